@@ -1,0 +1,33 @@
+#pragma once
+// The engine's log: message, warning and error lines. Every line is kept in memory (tests and the
+// headless dump read them) and echoed to stderr unless echoing is switched off.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Message, Warning, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+class Debug {
+ public:
+  static void Log(std::string_view text);
+  static void LogWarning(std::string_view text);
+  static void LogError(std::string_view text);
+
+  // Every line written since the last ClearLog, oldest first. Main thread only.
+  static const std::vector<LogLine>& Lines();
+  static void ClearLog();
+  // True when some kept line contains `fragment` (tests use this).
+  static bool Contains(std::string_view fragment);
+  // Whether lines are also written to stderr (on by default).
+  static void SetEcho(bool echo);
+  static const char* LevelName(LogLevel level);
+};
+
+}  // namespace engine
