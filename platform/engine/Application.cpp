@@ -1,0 +1,69 @@
+#include "platform/engine/Application.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace engine {
+namespace {
+
+struct AppState {
+  std::string dataPath = ".";
+  std::string language = "English";
+  std::vector<std::string> urls;
+  bool quit = false;
+  bool headless = false;
+  void (*opener)(const std::string&) = nullptr;
+  int width = 1280;
+  int height = 720;
+};
+
+AppState& State() {
+  static AppState state;
+  return state;
+}
+
+}  // namespace
+
+const std::string& Application::persistentDataPath() { return State().dataPath; }
+void Application::SetPersistentDataPath(std::string path) { State().dataPath = std::move(path); }
+const std::string& Application::systemLanguage() { return State().language; }
+void Application::SetSystemLanguage(std::string language) { State().language = std::move(language); }
+
+void Application::OpenURL(const std::string& url) {
+  State().urls.push_back(url);
+  if (State().opener) State().opener(url);
+}
+
+const std::vector<std::string>& Application::openedUrls() { return State().urls; }
+void Application::Quit() { State().quit = true; }
+bool Application::quitRequested() { return State().quit; }
+bool Application::isHeadless() { return State().headless; }
+void Application::SetHeadless(bool headless) { State().headless = headless; }
+void Application::SetUrlOpener(void (*opener)(const std::string&)) { State().opener = opener; }
+
+std::string Application::LanguageFromLocale(const std::string& locale) {
+  static const std::pair<const char*, const char*> kLanguages[] = {
+      {"en", "English"},    {"es", "Spanish"}, {"de", "German"},   {"fr", "French"},
+      {"it", "Italian"},    {"pt", "Portuguese"}, {"ru", "Russian"}, {"tr", "Turkish"},
+      {"ja", "Japanese"},   {"ko", "Korean"},  {"zh", "Chinese"},  {"nl", "Dutch"},
+      {"pl", "Polish"},     {"sv", "Swedish"}, {"ar", "Arabic"},
+  };
+  std::string code = locale.substr(0, 2);
+  std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const auto& [prefix, name] : kLanguages) {
+    if (code == prefix) return name;
+  }
+  return "English";
+}
+
+int Screen::width() { return State().width; }
+int Screen::height() { return State().height; }
+void Screen::SetSize(int width, int height) {
+  if (width > 0 && height > 0) {
+    State().width = width;
+    State().height = height;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// Facts about the running program and the screen, and the few things a game asks of its host.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Application {
+ public:
+  // Where saved state lives (the headless runner's --data-dir).
+  static const std::string& persistentDataPath();
+  static void SetPersistentDataPath(std::string path);
+  // The device language as an English enumeration name ("English", "Spanish", ...).
+  static const std::string& systemLanguage();
+  static void SetSystemLanguage(std::string language);
+  // Opens a link with the host; recorded so headless runs can check it.
+  static void OpenURL(const std::string& url);
+  static const std::vector<std::string>& openedUrls();
+  static void Quit();
+  static bool quitRequested();
+  static bool isHeadless();
+  static void SetHeadless(bool headless);
+  // Sets how OpenURL reaches the host (the window backend installs one; headless records only).
+  static void SetUrlOpener(void (*opener)(const std::string&));
+  // Language name for a POSIX locale such as "de_DE.UTF-8"; "English" when unknown.
+  static std::string LanguageFromLocale(const std::string& locale);
+};
+
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static void SetSize(int width, int height);
+};
+
+}  // namespace engine

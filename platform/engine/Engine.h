@@ -1,0 +1,32 @@
+#pragma once
+// The frame loop. One frame: the Start of new components, Update of every active component,
+// delayed calls and waiting routines, LateUpdate, destruction of what was destroyed during the
+// frame, then a pending scene load. Input is fed before Step and drawing happens after it.
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+class Engine {
+ public:
+  // Advances game and unscaled time by `dt` (game time by dt × time scale) and runs one frame.
+  static void Step(float dt);
+  // Destroys every object (surviving ones too), drops delayed calls and routines and rewinds the
+  // clock. Registered scenes stay. Tests call it between cases.
+  static void Reset();
+  // Every live root object, in creation order.
+  static std::vector<GameObject*> RootObjects();
+  static size_t objectCount();
+  static size_t componentCount();
+  // Runs `fn` at the end of every frame, after destruction (the runner's script and dump hooks).
+  static void AddEndOfFrameHook(std::function<void()> fn);
+  // Pauses or resumes the application (OnApplicationPause on every component).
+  static void SetApplicationPaused(bool paused);
+  // Sends OnApplicationQuit to every component.
+  static void NotifyQuit();
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// Read-only game resources by path below the assets folder ("Data/Config" finds
+// assets/Data/Config.json). Paths never leave the assets folder.
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Resources {
+ public:
+  static void SetRoot(std::string assetsDir);
+  static const std::string& root();
+  // The text of the resource, trying the path as given, then with ".json" and ".txt" appended.
+  // Returns nothing (and logs why) when it is absent or the path is not a plain relative path.
+  static std::optional<std::string> LoadText(std::string_view path);
+  // The file path a resource resolves to, or nothing; for loaders of pictures and sounds.
+  static std::optional<std::string> Resolve(std::string_view path,
+                                            std::initializer_list<std::string_view> extensions);
+};
+
+}  // namespace engine

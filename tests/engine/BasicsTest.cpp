@@ -1,0 +1,70 @@
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "EngineFixture.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
+
+using namespace engine;
+
+TEST(Random, IntegerRangesExcludeTheTopFloatRangesIncludeBoth) {
+  Random::InitState(7);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) seen.insert(Random::Range(0, 3));
+  EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(Random::Range(5, 5), 5);
+  EXPECT_EQ(Random::Range(5, 2), 5);
+  for (int i = 0; i < 2000; ++i) {
+    const float f = Random::Range(1.f, 2.f);
+    ASSERT_GE(f, 1.f);
+    ASSERT_LE(f, 2.f);
+  }
+  EXPECT_EQ(Random::Range(3.f, 3.f), 3.f);
+}
+
+TEST(Random, SameSeedSameSequence) {
+  Random::InitState(99);
+  std::vector<int> a, b;
+  for (int i = 0; i < 50; ++i) a.push_back(Random::Range(0, 1000));
+  Random::InitState(99);
+  for (int i = 0; i < 50; ++i) b.push_back(Random::Range(0, 1000));
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(EngineTest, WorldTransformsComposeThroughParents) {
+  auto& parent = GameObject::Create("P");
+  parent.transform().SetPosition({2, 0, 0});
+  parent.transform().SetLocalRotation(90);
+  parent.transform().SetLocalScale({2, 2, 1});
+  auto& child = GameObject::Create("C", &parent.transform());
+  child.transform().SetLocalPosition({1, 0, 0});
+  const Vec3 w = child.transform().position();
+  EXPECT_NEAR(w.x, 2, 1e-5);
+  EXPECT_NEAR(w.y, 2, 1e-5);
+  EXPECT_NEAR(child.transform().rotation(), 90, 1e-4);
+  const Vec3 back = parent.transform().InverseTransformPoint(w);
+  EXPECT_NEAR(back.x, 1, 1e-5);
+  EXPECT_NEAR(back.y, 0, 1e-5);
+
+  auto& other = GameObject::Create("O");
+  child.transform().SetParent(&other.transform(), true);
+  EXPECT_NEAR(child.transform().position().x, 2, 1e-5);
+  EXPECT_NEAR(child.transform().position().y, 2, 1e-5);
+  EXPECT_EQ(parent.transform().childCount(), 0);
+}
+
+TEST_F(EngineTest, ResourcesStayInsideTheAssetsFolder) {
+  const auto dir = std::filesystem::temp_directory_path() / "dravo_resources_test";
+  std::filesystem::create_directories(dir / "Data");
+  std::ofstream(dir / "Data" / "Thing.json") << "{\"a\":1}";
+  std::ofstream(dir.parent_path() / "secret.txt") << "no";
+  Resources::SetRoot(dir.string());
+  EXPECT_EQ(Resources::LoadText("Data/Thing").value_or(""), "{\"a\":1}");
+  EXPECT_FALSE(Resources::LoadText("Data/Missing"));
+  EXPECT_FALSE(Resources::LoadText("../secret"));
+  EXPECT_FALSE(Resources::LoadText("/etc/passwd"));
+  EXPECT_TRUE(Debug::Contains("not a plain path"));
+  std::filesystem::remove_all(dir);
+}
