@@ -1,8 +1,14 @@
 # Helpers shared by every folder's CMakeLists.
 
 # Adds each listed sub-folder that has a CMakeLists.txt, so folders can arrive one at a time.
+# DRAVO_SKIP_DIRS (paths relative to the source root, ";"-separated) leaves folders out of a
+# local build.
 function(dravo_add_subdirs)
+  file(RELATIVE_PATH here ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(dir ${ARGN})
+    if("${here}/${dir}" IN_LIST DRAVO_SKIP_DIRS)
+      continue()
+    endif()
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
       add_subdirectory(${dir})
     endif()

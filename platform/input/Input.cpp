@@ -1,0 +1,145 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+
+namespace input {
+namespace {
+
+enum class RawKind { Down, Move, Up };
+
+struct RawTouch {
+  RawKind kind;
+  int fingerId;
+  engine::Vec2 position;
+};
+
+struct KeyState {
+  std::string name;
+  bool held = false, down = false, up = false;
+};
+
+struct State {
+  std::vector<RawTouch> rawTouches;
+  std::vector<std::pair<std::string, bool>> rawKeys;
+  std::vector<Touch> touches;
+  std::vector<KeyState> keys;
+  bool pointerDown = false, pointerHeld = false, pointerUp = false;
+  engine::Vec2 pointer;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+Touch* FindTouch(int fingerId) {
+  for (auto& t : S().touches) {
+    if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+  }
+  return nullptr;
+}
+
+KeyState& Key(std::string_view name) {
+  for (auto& k : S().keys) {
+    if (k.name == name) return k;
+  }
+  S().keys.push_back({std::string(name)});
+  return S().keys.back();
+}
+
+void AgeTouches() {
+  auto& list = S().touches;
+  std::erase_if(list, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  for (auto& t : list) t.phase = TouchPhase::Stationary;
+}
+
+// Returns false when the event must wait a frame: a finger lifted in the frame it came down
+// still shows its Began phase once.
+bool ApplyTouch(const RawTouch& raw) {
+  Touch* t = FindTouch(raw.fingerId);
+  switch (raw.kind) {
+    case RawKind::Down:
+      if (t) t->phase = TouchPhase::Ended;  // a lost lift: end the old one, start anew
+      S().touches.push_back({raw.fingerId, raw.position, TouchPhase::Began});
+      break;
+    case RawKind::Move:
+      if (t) {
+        t->position = raw.position;
+        if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+      }
+      break;
+    case RawKind::Up:
+      if (t && t->phase == TouchPhase::Began) return false;
+      if (t) t->phase = TouchPhase::Ended;
+      break;
+  }
+  return true;
+}
+
+void UpdatePointer() {
+  auto& s = S();
+  const bool was = s.pointerHeld;
+  const Touch* first = s.touches.empty() ? nullptr : &s.touches.front();
+  s.pointerHeld = first && first->phase != TouchPhase::Ended && first->phase != TouchPhase::Canceled;
+  s.pointerDown = first && first->phase == TouchPhase::Began;
+  s.pointerUp = was && (!first || first->phase == TouchPhase::Ended);
+  if (first) s.pointer = first->position;
+}
+
+}  // namespace
+
+void Input::FeedTouchDown(int fingerId, engine::Vec2 p) { S().rawTouches.push_back({RawKind::Down, fingerId, p}); }
+void Input::FeedTouchMove(int fingerId, engine::Vec2 p) { S().rawTouches.push_back({RawKind::Move, fingerId, p}); }
+void Input::FeedTouchUp(int fingerId) { S().rawTouches.push_back({RawKind::Up, fingerId, {}}); }
+void Input::FeedKey(std::string_view name, bool down) { S().rawKeys.emplace_back(std::string(name), down); }
+
+void Input::BeginFrame() {
+  auto& s = S();
+  AgeTouches();
+  std::vector<RawTouch> later;
+  for (const auto& raw : s.rawTouches) {
+    if (!ApplyTouch(raw)) later.push_back(raw);
+  }
+  s.rawTouches = std::move(later);
+  for (auto& k : s.keys) k.down = k.up = false;
+  for (const auto& [name, down] : s.rawKeys) {
+    KeyState& k = Key(name);
+    if (down && !k.held) k.down = true;
+    if (!down && k.held) k.up = true;
+    k.held = down;
+  }
+  s.rawKeys.clear();
+  UpdatePointer();
+}
+
+void Input::Reset() { S() = State{}; }
+
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+const Touch& Input::GetTouch(int index) { return S().touches.at(static_cast<size_t>(index)); }
+const std::vector<Touch>& Input::touches() { return S().touches; }
+
+bool Input::GetMouseButtonDown(int button) { return button == 0 && S().pointerDown; }
+bool Input::GetMouseButton(int button) { return button == 0 && S().pointerHeld; }
+bool Input::GetMouseButtonUp(int button) { return button == 0 && S().pointerUp; }
+engine::Vec2 Input::mousePosition() { return S().pointer; }
+
+bool Input::GetKey(std::string_view name) {
+  for (const auto& k : S().keys) {
+    if (k.name == name) return k.held;
+  }
+  return false;
+}
+bool Input::GetKeyDown(std::string_view name) {
+  for (const auto& k : S().keys) {
+    if (k.name == name) return k.down;
+  }
+  return false;
+}
+bool Input::GetKeyUp(std::string_view name) {
+  for (const auto& k : S().keys) {
+    if (k.name == name) return k.up;
+  }
+  return false;
+}
+
+}  // namespace input

@@ -1,0 +1,50 @@
+#pragma once
+// Touches, the primary pointer and the keyboard, as they stood at the start of this frame. A
+// backend (window events, a headless script) feeds raw events between frames; BeginFrame turns
+// them into this frame's state before the engine steps.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace input {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  engine::Vec2 position;  // pixels, origin at the bottom left
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  // Raw events, queued until the next BeginFrame. Pixel positions have their origin bottom left.
+  static void FeedTouchDown(int fingerId, engine::Vec2 position);
+  static void FeedTouchMove(int fingerId, engine::Vec2 position);
+  static void FeedTouchUp(int fingerId);
+  static void FeedKey(std::string_view name, bool down);
+
+  // Applies the queued events: new touches read Began for exactly this frame, lifted ones Ended.
+  static void BeginFrame();
+  // Drops every touch, key and queued event (tests, scene resets).
+  static void Reset();
+
+  static int touchCount();
+  static const Touch& GetTouch(int index);
+  static const std::vector<Touch>& touches();
+
+  // The primary pointer: the first touch, as a mouse button 0.
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonUp(int button);
+  static engine::Vec2 mousePosition();
+
+  // Keys by name ("Left", "Right", "Escape", "Space" ...).
+  static bool GetKey(std::string_view name);
+  static bool GetKeyDown(std::string_view name);
+  static bool GetKeyUp(std::string_view name);
+};
+
+}  // namespace input
