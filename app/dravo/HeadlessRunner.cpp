@@ -1,0 +1,118 @@
+#include "app/dravo/HeadlessRunner.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/dravo/Script.h"
+#include "game/scenes/GameDump.h"
+#include "game/scenes/Scenes.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/json/Document.h"
+#include "platform/ui/Button.h"
+
+namespace {
+
+void Apply(const ScriptAction& a, bool& quit) {
+  using K = ScriptAction::Kind;
+  switch (a.kind) {
+    case K::TouchDown: input::Input::FeedTouchDown(a.id, {a.x, a.y}); break;
+    case K::TouchUp: input::Input::FeedTouchUp(a.id); break;
+    case K::KeyDown: input::Input::FeedKey(a.name, true); break;
+    case K::KeyUp: input::Input::FeedKey(a.name, false); break;
+    case K::Pause: engine::Engine::SetApplicationPaused(a.paused); break;
+    case K::Quit: quit = true; break;
+    case K::Click: {
+      engine::Ref<engine::GameObject> target = engine::GameObject::Find(a.name);
+      ui::Button* button = target ? target->GetComponent<ui::Button>() : nullptr;
+      if (!button) engine::Debug::LogError("script: no button at " + a.name);
+      else if (!button->Click()) engine::Debug::LogWarning("script: the button at " + a.name + " is not clickable");
+      break;
+    }
+  }
+}
+
+bool LoadScript(const std::string& path, std::optional<Script>& script) {
+  if (path.empty()) return true;
+  std::ifstream in(path);
+  if (!in) {
+    std::cerr << "dravo: cannot read script " << path << "\n";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  script = Script::Parse(text.str(), error);
+  if (!script) std::cerr << "dravo: " << error << "\n";
+  return script.has_value();
+}
+
+json::Value BaseDump() {
+  json::Value d = json::Value::MakeObject();
+  d.Set("frame", engine::Time::frameCount());
+  d.Set("time", static_cast<double>(engine::Time::time()));
+  d.Set("unscaledTime", static_cast<double>(engine::Time::unscaledTime()));
+  d.Set("timeScale", static_cast<double>(engine::Time::timeScale()));
+  d.Set("scene", engine::SceneManager::GetActiveScene().buildIndex);
+  return d;
+}
+
+json::Value LogDump() {
+  json::Value log = json::Value::MakeArray();
+  for (const auto& line : engine::Debug::Lines()) {
+    json::Value entry = json::Value::MakeObject();
+    entry.Set("level", engine::Debug::LevelName(line.level));
+    entry.Set("message", line.text);
+    log.Push(std::move(entry));
+  }
+  return log;
+}
+
+bool WriteDump(const std::string& path) {
+  json::Value dump = BaseDump();
+  GameDump::Write(dump);
+  dump.Set("log", LogDump());
+  std::ofstream out(path, std::ios::trunc);
+  out << json::Write(dump, json::Style::Pretty) << "\n";
+  if (!out) std::cerr << "dravo: cannot write dump " << path << "\n";
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int RunHeadless(const Options& o) {
+  std::optional<Script> script;
+  if (!LoadScript(o.script, script)) return 2;
+  engine::Application::SetHeadless(true);
+  engine::Screen::SetSize(o.width, o.height);
+  if (!Scenes::Boot(o.dataDir, o.seeded ? o.seed : 0)) return 1;
+  engine::SceneManager::LoadSceneNow(o.scene);
+  if (engine::SceneManager::GetActiveScene().buildIndex != o.scene) {
+    std::cerr << "dravo: there is no scene " << o.scene << "\n";
+    return 2;
+  }
+  const long frameLimit = o.frames ? *o.frames
+                          : o.seconds ? static_cast<long>(*o.seconds / o.dt + 0.5)
+                                      : (script ? -1 : 600);
+  bool quit = false;
+  for (long frame = 1; !quit && !engine::Application::quitRequested(); ++frame) {
+    if (frameLimit >= 0 && frame > frameLimit) break;
+    if (frameLimit < 0 && script && script->done() && frame > 1) break;  // ran to the script's end
+    if (script) {
+      for (const auto& a : script->TakeDue(frame, engine::Time::unscaledTimeExact())) Apply(a, quit);
+    }
+    if (quit) break;
+    input::Input::BeginFrame();
+    engine::Engine::Step(o.dt);
+  }
+  engine::Engine::NotifyQuit();
+  const bool dumped = o.dump.empty() || WriteDump(o.dump);
+  Scenes::Shutdown();
+  return dumped ? 0 : 1;
+}

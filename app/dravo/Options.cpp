@@ -1,0 +1,79 @@
+#include "app/dravo/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+const char* const kUsage =
+    "usage: dravo [--headless] [--dt SECONDS] [--seed N] [--frames N | --seconds S]\n"
+    "             [--data-dir DIR] [--scene N] [--script FILE] [--dump FILE]\n"
+    "             [--screenshot FILE] [--size WxH] [--bot]\n";
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  const size_t x = text.find('x');
+  return x != std::string::npos && ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) &&
+         w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    bool ok = true;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--bot") o.bot = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--dt") ok = value(v) && ParseNumber(v, o.dt) && o.dt > 0 && o.dt <= 1;
+    else if (a == "--seed") ok = value(v) && ParseNumber(v, o.seed) && (o.seeded = true);
+    else if (a == "--frames") {
+      long n = 0;
+      ok = value(v) && ParseNumber(v, n) && n >= 0;
+      o.frames = n;
+    } else if (a == "--seconds") {
+      double s = 0;
+      ok = value(v) && ParseNumber(v, s) && s >= 0;
+      o.seconds = s;
+    } else if (a == "--scene") ok = value(v) && ParseNumber(v, o.scene) && o.scene >= 0;
+    else if (a == "--data-dir") ok = value(o.dataDir) && !o.dataDir.empty();
+    else if (a == "--script") ok = value(o.script);
+    else if (a == "--dump") ok = value(o.dump);
+    else if (a == "--screenshot") ok = value(o.screenshot);
+    else if (a == "--size") ok = value(v) && ParseSize(v, o.width, o.height);
+    else {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+    if (!ok) {
+      error = "bad or missing value for " + a;
+      return std::nullopt;
+    }
+  }
+  if (o.frames && o.seconds) {
+    error = "give --frames or --seconds, not both";
+    return std::nullopt;
+  }
+  if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  return o;
+}
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/dravo";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/dravo";
+  return "dravo-data";
+}

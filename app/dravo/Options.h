@@ -1,0 +1,29 @@
+#pragma once
+// Command line of the game.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  float dt = 1.f / 60;
+  uint64_t seed = 0;
+  bool seeded = false;
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  std::string dataDir;
+  int scene = 0;
+  std::string script;
+  std::string dump;
+  std::string screenshot;
+  int width = 1280, height = 720;
+  bool bot = false;
+  bool help = false;
+};
+
+// Parses argv; returns nothing and sets `error` on a bad option.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+// The user's data directory for saved state ($XDG_DATA_HOME/dravo or ~/.local/share/dravo).
+std::string DefaultDataDir();
+extern const char* const kUsage;

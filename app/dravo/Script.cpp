@@ -1,0 +1,95 @@
+#include "app/dravo/Script.h"
+
+#include "platform/json/Document.h"
+
+namespace {
+
+bool ParseTiming(const json::Value& a, ScriptAction& out) {
+  if (const json::Value* t = a.Find("t")) {
+    if (!t->IsNumber() || t->AsDouble() < 0) return false;
+    out.t = t->AsDouble();
+  }
+  if (const json::Value* f = a.Find("frame")) {
+    if (!f->IsInt() || f->AsInt64() < 0) return false;
+    out.frame = static_cast<long>(f->AsInt64());
+  }
+  return out.t.has_value() != out.frame.has_value();
+}
+
+bool ParseKind(const json::Value& a, ScriptAction& out, std::string& why) {
+  using K = ScriptAction::Kind;
+  if (const json::Value* touch = a.Find("touch")) {
+    const std::string phase = touch->AsString();
+    if (phase != "down" && phase != "up") return why = "\"touch\" must be \"down\" or \"up\"", false;
+    out.kind = phase == "down" ? K::TouchDown : K::TouchUp;
+    out.x = static_cast<float>(a["x"].AsDouble());
+    out.y = static_cast<float>(a["y"].AsDouble());
+    out.id = a["id"].AsInt();
+    if (out.kind == K::TouchDown && (!a["x"].IsNumber() || !a["y"].IsNumber()))
+      return why = "a touch down needs \"x\" and \"y\"", false;
+    return true;
+  }
+  if (const json::Value* key = a.Find("key")) {
+    const std::string phase = key->AsString();
+    out.name = a["name"].AsString();
+    if ((phase != "down" && phase != "up") || out.name.empty())
+      return why = "a key action needs \"key\": \"down\"|\"up\" and a \"name\"", false;
+    out.kind = phase == "down" ? K::KeyDown : K::KeyUp;
+    return true;
+  }
+  if (const json::Value* click = a.Find("click")) {
+    out.kind = K::Click;
+    out.name = click->AsString();
+    if (out.name.empty()) return why = "\"click\" needs an object path", false;
+    return true;
+  }
+  if (const json::Value* pause = a.Find("pause")) {
+    if (!pause->IsBool()) return why = "\"pause\" must be true or false", false;
+    out.kind = K::Pause;
+    out.paused = pause->AsBool();
+    return true;
+  }
+  if (a.Find("quit")) {
+    out.kind = K::Quit;
+    return true;
+  }
+  why = "no known action (touch, key, click, pause, quit)";
+  return false;
+}
+
+}  // namespace
+
+std::optional<Script> Script::Parse(const std::string& text, std::string& error) {
+  std::string why;
+  const json::Value doc = json::Parse(text, &why);
+  if (!why.empty()) return error = "script: " + why, std::nullopt;
+  if (!doc.IsArray()) return error = "script: the document must be an array of actions", std::nullopt;
+  Script script;
+  for (size_t i = 0; i < doc.Size(); ++i) {
+    ScriptAction action;
+    const json::Value& a = doc[i];
+    if (!a.IsObject() || !ParseTiming(a, action)) {
+      error = "script: action " + std::to_string(i) + " needs exactly one of \"t\" (seconds) or \"frame\"";
+      return std::nullopt;
+    }
+    if (!ParseKind(a, action, why)) {
+      error = "script: action " + std::to_string(i) + ": " + why;
+      return std::nullopt;
+    }
+    script.actions_.push_back(std::move(action));
+  }
+  return script;
+}
+
+std::vector<ScriptAction> Script::TakeDue(long frame, double unscaledTime) {
+  std::vector<ScriptAction> due;
+  // In order: an action waits for every action listed before it.
+  while (next_ < actions_.size()) {
+    const ScriptAction& a = actions_[next_];
+    const bool ready = a.frame ? frame >= *a.frame : unscaledTime + 1e-9 >= *a.t;
+    if (!ready) break;
+    due.push_back(a);
+    ++next_;
+  }
+  return due;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A headless run's script: timed actions applied at the start of a frame, in order.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScriptAction {
+  enum class Kind { TouchDown, TouchUp, KeyDown, KeyUp, Click, Pause, Quit };
+  Kind kind = Kind::Quit;
+  std::optional<double> t;     // unscaled seconds since start
+  std::optional<long> frame;   // or a frame number (the first frame is 1)
+  float x = 0, y = 0;
+  int id = 0;
+  std::string name;            // key name or object path
+  bool paused = false;
+};
+
+class Script {
+ public:
+  // Parses the JSON text; on a bad document or action returns nothing and sets `error`.
+  static std::optional<Script> Parse(const std::string& text, std::string& error);
+  // The actions due at the start of frame `frame` whose start is at `unscaledTime`, in order.
+  std::vector<ScriptAction> TakeDue(long frame, double unscaledTime);
+  bool done() const { return next_ >= actions_.size(); }
+
+ private:
+  std::vector<ScriptAction> actions_;
+  size_t next_ = 0;
+};

@@ -1,0 +1,81 @@
+#include "game/core/ObserverCenter.h"
+
+#include <exception>
+
+#include "game/core/ObserverRemover.h"
+#include "platform/engine/Log.h"
+
+ObserverCenter& ObserverCenter::GetInstance() {
+  if (!instance) {
+    auto& go = engine::GameObject::Create("ObserverCenter");
+    go.transform().SetPosition({0, 0, 0});
+    go.DontDestroyOnLoad();
+    instance = engine::Ref<ObserverCenter>(&go.AddComponent<ObserverCenter>());
+  }
+  return *instance;
+}
+
+void ObserverCenter::AddObserver(const std::string& key, const std::string& methodName, engine::GameObject& obj) {
+  auto& list = observers[key];
+  const engine::Ref<engine::GameObject> ref(&obj);
+  bool found = false;
+  for (auto& r : list) {
+    if (r.obj == ref) {
+      r.methodName = methodName;
+      found = true;
+      break;
+    }
+  }
+  if (!found) list.push_back({ref, methodName});
+  if (!obj.GetComponent<ObserverRemover>()) obj.AddComponent<ObserverRemover>();
+}
+
+void ObserverCenter::PostMessage(const std::string& key, std::any data) {
+  const std::lock_guard<std::recursive_mutex> hold(lockObj_);
+  auto it = observers.find(key);
+  if (it == observers.end()) return;
+  auto shared = std::make_shared<const std::any>(std::move(data));
+  for (const auto& r : it->second) {
+    if (r.obj == nullptr) {
+      engine::Debug::Log(key + " has a null object");
+      continue;
+    }
+    try {
+      notifications.push_back({r.methodName, shared, r.obj});
+    } catch (const std::exception& e) {
+      engine::Debug::Log(key + " is inactive. Ex:" + e.what());
+    }
+  }
+}
+
+void ObserverCenter::RemoveObserver(const engine::GameObject& obj) {
+  const engine::Ref<engine::GameObject> ref(const_cast<engine::GameObject*>(&obj));
+  for (auto& [key, list] : observers) {
+    std::erase_if(list, [&](const Registration& r) { return r.obj == ref; });
+  }
+}
+
+void ObserverCenter::LateUpdate() {
+  std::unique_lock<std::recursive_mutex> hold(lockObj_, std::try_to_lock);
+  if (!hold.owns_lock()) return;  // another thread is posting: the records wait a frame
+  Deliver();
+}
+
+void ObserverCenter::Deliver() {
+  // Taken out first: a handler that posts appends to a fresh list, never to the one walked here.
+  std::vector<Notification> batch;
+  batch.swap(notifications);
+  for (const auto& n : batch) {
+    if (engine::GameObject* receiver = n.receiver.get()) receiver->SendMessage(n.methodName, *n.data);
+  }
+}
+
+size_t ObserverCenter::pendingCount() {
+  const std::lock_guard<std::recursive_mutex> hold(lockObj_);
+  return notifications.size();
+}
+
+size_t ObserverCenter::observerCount(std::string_view key) const {
+  auto it = observers.find(std::string(key));
+  return it == observers.end() ? 0 : it->second.size();
+}

@@ -1,0 +1,3 @@
+#include "game/scenes/GameDump.h"
+
+void GameDump::Write(json::Value& /*dump*/) {}

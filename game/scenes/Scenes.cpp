@@ -1,0 +1,40 @@
+#include "game/scenes/Scenes.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/prefs/Storage.h"
+
+std::string Scenes::AssetsDir() {
+  if (const char* env = std::getenv("DRAVO_ASSETS"); env && *env) return env;
+  return DRAVO_ASSETS_DIR;
+}
+
+bool Scenes::Boot(const std::string& dataDir, uint64_t seed) {
+  engine::Resources::SetRoot(AssetsDir());
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (ec) {
+    engine::Debug::LogError("cannot create the data directory " + dataDir + ": " + ec.message());
+    return false;
+  }
+  engine::Application::SetPersistentDataPath(dataDir);
+  // On failure Open has logged why; the game still runs, keeping its state in memory.
+  prefs::Storage::Open(dataDir);
+  if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  engine::Random::InitState(seed);
+  RegisterAll();
+  return true;
+}
+
+void Scenes::Shutdown() { prefs::Storage::Close(); }
+
+void Scenes::RegisterAll() {
+  engine::SceneManager::Register(Opening, "Opening", [] {});
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The plain preference store: ints, floats and strings by key, for settings and counters that
+// need no protection. Class-level operations on the store prefs::Storage opened (in memory only
+// until one is open). Each Set is on disk when it returns; reads are served from memory. A key
+// holds one value of one type: a getter of another type gives its default.
+#include <string>
+#include <string_view>
+
+namespace prefs {
+
+class PlayerPrefs {
+ public:
+  // The int under `key`; `defaultValue` when the key is absent or holds another type.
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  // The float under `key`; `defaultValue` when the key is absent or holds another type.
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  // The string under `key`; `defaultValue` when the key is absent or holds another type.
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+
+  // Each Set replaces the value of `key`, whatever its type, and returns once it is on disk.
+  // False when the disk write failed: the value then holds for this run only (one error line).
+  static bool SetInt(std::string_view key, int value);
+  static bool SetFloat(std::string_view key, float value);
+  static bool SetString(std::string_view key, std::string_view value);
+
+  // True when `key` holds a value of any type.
+  static bool HasKey(std::string_view key);
+  // Removes `key` (absent is fine).
+  static void DeleteKey(std::string_view key);
+  // Removes every key of this store; the other store is untouched.
+  static void DeleteAll();
+};
+
+}  // namespace prefs

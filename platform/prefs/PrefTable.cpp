@@ -1,0 +1,145 @@
+#include "platform/prefs/PrefTable.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/Log.h"
+#include "platform/prefs/PrefsCipher.h"
+
+namespace prefs {
+namespace {
+
+StoredValue PlainForm(const PrefValue& value) {
+  if (const int* i = std::get_if<int>(&value)) return static_cast<int64_t>(*i);
+  if (const float* f = std::get_if<float>(&value)) return static_cast<double>(*f);
+  if (const bool* b = std::get_if<bool>(&value)) return static_cast<int64_t>(*b ? 1 : 0);
+  return std::get<std::string>(value);
+}
+
+bool FromPlainForm(int64_t kind, const StoredValue& stored, PrefValue& value) {
+  const int64_t* i = std::get_if<int64_t>(&stored);
+  switch (static_cast<PrefKind>(kind)) {
+    case PrefKind::Int:
+      if (!i || *i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max())
+        return false;
+      value = static_cast<int>(*i);
+      return true;
+    case PrefKind::Float:
+      if (const double* d = std::get_if<double>(&stored)) {
+        value = static_cast<float>(*d);
+        return true;
+      }
+      // SQLite stores a NaN as NULL.
+      if (!std::holds_alternative<std::monostate>(stored)) return false;
+      value = std::nanf("");
+      return true;
+    case PrefKind::String:
+      if (const std::string* s = std::get_if<std::string>(&stored)) {
+        value = *s;
+        return true;
+      }
+      return false;
+    case PrefKind::Bool:
+      if (!i || (*i != 0 && *i != 1)) return false;
+      value = *i == 1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool PrefTable::Attach(PrefsDatabase& database, const PrefsCipher* cipher, std::string& error) {
+  Detach();
+  std::vector<StoredRow> rows;
+  if (!database.ReadAll(id_, rows, error)) return false;
+  database_ = &database;
+  cipher_ = cipher;
+  for (const StoredRow& row : rows) {
+    PrefValue value;
+    if (Decode(row, value)) {
+      entries_.emplace(row.key, Entry{std::move(value)});
+    } else {
+      const char* why = cipher_ ? "altered, moved from another key, or sealed with another key"
+                                : "damaged or of an unknown type";
+      engine::Debug::LogError(std::string(label_) + " preference \"" + row.key +
+                              "\" cannot be read (" + why +
+                              "): it reads as absent until it is set again");
+    }
+  }
+  return true;
+}
+
+void PrefTable::Detach() {
+  entries_.clear();
+  database_ = nullptr;
+  cipher_ = nullptr;
+  failing_ = false;
+}
+
+bool PrefTable::Decode(const StoredRow& row, PrefValue& value) const {
+  if (!cipher_) return FromPlainForm(row.kind, row.value, value);
+  const Blob* sealed = std::get_if<Blob>(&row.value);
+  if (row.kind != static_cast<int64_t>(PrefKind::Sealed) || !sealed) return false;
+  std::optional<std::string> bytes = cipher_->Unseal(sealed->bytes, row.key);
+  return bytes && DecodeValue(*bytes, value);
+}
+
+const PrefValue* PrefTable::Find(std::string_view key) const {
+  const auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : &it->second.value;
+}
+
+bool PrefTable::Set(std::string_view key, PrefValue value) {
+  auto it = entries_.find(key);
+  if (it != entries_.end() && it->second.saved && SameValue(it->second.value, value)) return true;
+  std::string error;
+  const bool saved = !database_ || Report(Save(key, value, error), key, "saved to", error);
+  if (it == entries_.end()) {
+    entries_.emplace(std::string(key), Entry{std::move(value), saved});
+  } else {
+    it->second = Entry{std::move(value), saved};
+  }
+  return saved;
+}
+
+bool PrefTable::Save(std::string_view key, const PrefValue& value, std::string& error) {
+  if (!cipher_) {
+    const int64_t kind = static_cast<int64_t>(KindOf(value));
+    return database_->Upsert(id_, key, kind, PlainForm(value), error);
+  }
+  Blob sealed{cipher_->Seal(EncodeValue(value), key)};
+  return database_->Upsert(id_, key, static_cast<int64_t>(PrefKind::Sealed), sealed, error);
+}
+
+void PrefTable::Delete(std::string_view key) {
+  const auto it = entries_.find(key);
+  if (it != entries_.end()) entries_.erase(it);
+  std::string error;
+  // Also for keys not in memory: an unreadable row on disk is removed too.
+  if (database_) Report(database_->Delete(id_, key, error), key, "deleted on", error);
+}
+
+void PrefTable::DeleteAll() {
+  entries_.clear();
+  std::string error;
+  if (database_) Report(database_->Clear(id_, error), "(all keys)", "deleted on", error);
+}
+
+// A full disk fails every write in a row: say so once, and once more when writes work again.
+bool PrefTable::Report(bool ok, std::string_view key, const char* action,
+                       const std::string& error) {
+  if (!ok && !failing_) {
+    engine::Debug::LogError(
+        std::string(label_) + " preference \"" + std::string(key) + "\" could not be " + action +
+        " disk (" + error +
+        "): the change holds for this run only; further failures are not logged");
+  } else if (ok && failing_) {
+    engine::Debug::Log(std::string(label_) + " preferences are saved to disk again");
+  }
+  failing_ = !ok;
+  return ok;
+}
+
+}  // namespace prefs

@@ -1,0 +1,72 @@
+#pragma once
+// The preference file: one SQLite database with a table for each store, one row per key
+// (key, type, value). Every write is a single auto-committed statement in WAL mode with full
+// sync, so it is on disk when it returns and a crash leaves each row at its old or its new value.
+// Statements are prepared once at open. Internal to the preference stores; not thread-safe (the
+// stores call it under their lock).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace prefs {
+
+enum class PrefTableId { Plain = 0, Protected = 1 };
+
+// Bytes stored as a BLOB rather than as TEXT.
+struct Blob {
+  std::string bytes;
+};
+// A value column as SQLite holds it; monostate is NULL.
+using StoredValue = std::variant<std::monostate, int64_t, double, std::string, Blob>;
+
+struct StoredRow {
+  std::string key;
+  int64_t kind = 0;
+  StoredValue value;
+};
+
+class PrefsDatabase {
+ public:
+  PrefsDatabase() = default;
+  PrefsDatabase(const PrefsDatabase&) = delete;
+  PrefsDatabase& operator=(const PrefsDatabase&) = delete;
+  ~PrefsDatabase();
+
+  // Opens or creates the file at `path` and its tables. Empty on success, else the reason (the
+  // database is then closed).
+  std::string Open(const std::string& path);
+  void Close();
+  bool isOpen() const { return db_ != nullptr; }
+
+  // Every row of `table`. False with `error` set when the table cannot be read.
+  bool ReadAll(PrefTableId table, std::vector<StoredRow>& rows, std::string& error);
+  // Inserts or replaces the row of `key` in one durable statement. False with `error` set.
+  bool Upsert(PrefTableId table, std::string_view key, int64_t kind, const StoredValue& value,
+              std::string& error);
+  // Removes the row of `key` (none is fine). False with `error` set.
+  bool Delete(PrefTableId table, std::string_view key, std::string& error);
+  // Removes every row of `table`. False with `error` set.
+  bool Clear(PrefTableId table, std::string& error);
+
+ private:
+  struct Statements {
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* clear = nullptr;
+    sqlite3_stmt* selectAll = nullptr;
+  };
+  std::string Configure();
+  std::string Prepare(const char* sql, sqlite3_stmt** statement);
+  bool Run(sqlite3_stmt* statement, std::string& error);
+  Statements& For(PrefTableId table) { return statements_[static_cast<int>(table)]; }
+
+  sqlite3* db_ = nullptr;
+  Statements statements_[2];
+};
+
+}  // namespace prefs

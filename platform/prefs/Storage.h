@@ -1,0 +1,30 @@
+#pragma once
+// Where PlayerPrefs and ProtectedPrefs keep their values: one SQLite file, prefs.db, in the data
+// directory, with a table for each store, and for the protected store the key file prefs.key
+// beside it unless DRAVO_PREFS_KEY (64 hex digits) supplies the key; the variable is read at Open.
+// Until Open succeeds both stores live in memory only: the first use without any Open logs one
+// warning, so unit tests of other code run without a directory. One process owns a directory at a
+// time: values are read once at Open and served from memory. All members are thread-safe.
+#include <filesystem>
+
+namespace prefs {
+
+class Storage {
+ public:
+  static constexpr const char* kDatabaseFile = "prefs.db";
+  static constexpr const char* kKeyFile = "prefs.key";
+
+  // Closes any open store, then opens (creating them if needed) the directory, its preference file
+  // and the protected store's key, and loads every value. On failure logs one error line and
+  // leaves both stores empty in memory; returns whether the directory is in use. Calling it again
+  // (same or another directory) reloads from disk.
+  static bool Open(const std::filesystem::path& directory);
+  // Closes the file; both stores are empty and in memory only until the next Open.
+  static void Close();
+  // True while a directory is open.
+  static bool IsOpen();
+  // The open directory, empty when none is.
+  static std::filesystem::path Directory();
+};
+
+}  // namespace prefs

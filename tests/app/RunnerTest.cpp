@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/dravo/Options.h"
+#include "app/dravo/Script.h"
+#include "platform/json/Document.h"
+
+namespace fs = std::filesystem;
+
+TEST(Runner, OptionsRejectBadValues) {
+  std::string error;
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frames", "x"}, {"--dt", "0"}, {"--frames", "5", "--seconds", "1"}, {"--size", "12"}, {"--what"}, {"--seed"}};
+  for (const auto& args : bad) EXPECT_FALSE(ParseOptions(args, error)) << args[0];
+  auto ok = ParseOptions({"--headless", "--seed", "9", "--seconds", "2.5", "--size", "800x600"}, error);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->seed, 9u);
+  EXPECT_EQ(ok->width, 800);
+  EXPECT_FALSE(ok->dataDir.empty());
+}
+
+TEST(Runner, ScriptActionsComeDueInOrder) {
+  std::string error;
+  auto s = Script::Parse(R"([{"t":0.5,"touch":"down","x":1,"y":2,"id":3},{"frame":10,"key":"down","name":"Left"},
+                             {"t":0.2,"pause":true}])", error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_TRUE(s->TakeDue(1, 0.3).empty()) << "a later-listed action waits for the ones before it";
+  auto due = s->TakeDue(5, 0.5);
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].id, 3);
+  EXPECT_EQ(s->TakeDue(10, 0.6).size(), 2u);
+  EXPECT_TRUE(s->done());
+  for (const char* bad : {"{}", "[1]", R"([{"t":1}])", R"([{"t":1,"frame":2,"quit":true}])",
+                          R"([{"t":1,"touch":"sideways"}])", "[{"}) {
+    EXPECT_FALSE(Script::Parse(bad, error)) << bad;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(Runner, HeadlessRunDumpsStateAndLog) {
+  const fs::path dir = fs::temp_directory_path() / "dravo_runner_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "script.json") << R"([{"t":0.5,"click":"Missing/Button"},{"t":1,"quit":true}])";
+  const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo --headless --seed 4 --data-dir " +
+                          (dir / "data").string() + " --script " + (dir / "script.json").string() + " --dump " +
+                          (dir / "dump.json").string() + " 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(dir / "dump.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  const json::Value dump = json::Parse(text.str(), &error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_EQ(dump["frame"].AsInt(), 60);
+  EXPECT_EQ(dump["scene"].AsInt(), 0);
+  EXPECT_NEAR(dump["unscaledTime"].AsDouble(), 1.0, 1e-4);
+  ASSERT_GE(dump["log"].Size(), 1u);
+  EXPECT_EQ(dump["log"][0]["message"].AsString(), "script: no button at Missing/Button");
+  EXPECT_TRUE(fs::is_directory(dir / "data"));
+  fs::remove_all(dir);
+}

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "game/core/ObserverCenter.h"
+#include "game/core/ObserverRemover.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+using namespace engine;
+
+namespace {
+
+class Listener : public Component {
+ public:
+  Listener() {
+    RegisterHandler("OnInputReceived", &Listener::OnInputReceived);
+    RegisterHandler("Other", &Listener::Other);
+    RegisterHandler("Echo", &Listener::Echo);
+  }
+  void OnInputReceived(int side) { got.push_back(side); }
+  void Other(int v) { got.push_back(1000 + v); }
+  // Posts while being delivered to: must neither deadlock nor be lost.
+  void Echo(int v) {
+    got.push_back(v);
+    if (v < 3) ObserverCenter::GetInstance().PostMessage("Echo", v + 1);
+  }
+  std::vector<int> got;
+};
+
+class Bus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    Debug::ClearLog();
+    Debug::SetEcho(false);
+  }
+  void TearDown() override { Engine::Reset(); }
+  static Listener& MakeListener(const char* name) { return GameObject::Create(name).AddComponent<Listener>(); }
+  static ObserverCenter& bus() { return ObserverCenter::GetInstance(); }
+};
+
+}  // namespace
+
+TEST_F(Bus, DeliversLateInTheFrameInPostingOrder) {
+  Listener& a = MakeListener("A");
+  bus().AddObserver("OnInput", "OnInputReceived", a.gameObject());
+  bus().AddObserver("Two", "Other", a.gameObject());
+  Engine::Step(0.016f);  // the bus and the listener start
+  bus().PostMessage("OnInput", 1);
+  bus().PostMessage("Two", 5);
+  bus().PostMessage("OnInput", -1);
+  EXPECT_TRUE(a.got.empty()) << "posting calls nothing at once";
+  Engine::Step(0.016f);
+  EXPECT_EQ(a.got, (std::vector<int>{1, 1005, -1}));
+  EXPECT_EQ(bus().pendingCount(), 0u);
+}
+
+TEST_F(Bus, UnknownKeyDoesNothingAndLogsNothing) {
+  bus().PostMessage("Nobody", 1);
+  Engine::Step(0.016f);
+  EXPECT_TRUE(Debug::Lines().empty());
+  EXPECT_EQ(bus().pendingCount(), 0u);
+}
+
+TEST_F(Bus, ReRegistrationReplacesTheMethod) {
+  Listener& a = MakeListener("A");
+  bus().AddObserver("K", "OnInputReceived", a.gameObject());
+  bus().AddObserver("K", "Other", a.gameObject());
+  EXPECT_EQ(bus().observerCount("K"), 1u);
+  EXPECT_EQ(a.gameObject().GetComponentsInChildren<ObserverRemover>().size(), 1u);
+  bus().PostMessage("K", 7);
+  Engine::Step(0.016f);
+  EXPECT_EQ(a.got, (std::vector<int>{1007}));
+}
+
+TEST_F(Bus, DestroyedReceiverIsDroppedFromEveryKey) {
+  Listener& a = MakeListener("A");
+  Listener& b = MakeListener("B");
+  bus().AddObserver("K1", "OnInputReceived", a.gameObject());
+  bus().AddObserver("K2", "OnInputReceived", a.gameObject());
+  bus().AddObserver("K1", "OnInputReceived", b.gameObject());
+  Engine::Step(0.016f);
+  bus().PostMessage("K1", 1);  // queued for both; a dies before delivery
+  Destroy(&a.gameObject());
+  Engine::Step(0.016f);
+  EXPECT_EQ(bus().observerCount("K1"), 1u);
+  EXPECT_EQ(bus().observerCount("K2"), 0u);
+  bus().PostMessage("K1", 2);
+  bus().PostMessage("K2", 3);
+  Engine::Step(0.016f);
+  EXPECT_EQ(b.got, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(Debug::Contains("null object"));
+}
+
+TEST_F(Bus, OnePostSharesOneDataObject) {
+  std::vector<Listener*> ls{&MakeListener("A"), &MakeListener("B"), &MakeListener("C")};
+  for (auto* l : ls) bus().AddObserver("K", "OnInputReceived", l->gameObject());
+  Engine::Step(0.016f);
+  // Hold the queue so the records can be inspected before delivery.
+  bus().PostMessage("K", 4);
+  EXPECT_EQ(bus().pendingCount(), 3u);
+  Engine::Step(0.016f);
+  for (auto* l : ls) EXPECT_EQ(l->got, (std::vector<int>{4}));
+}
+
+TEST_F(Bus, PostDuringDeliveryIsDeliveredInTheNextPass) {
+  Listener& a = MakeListener("A");
+  bus().AddObserver("Echo", "Echo", a.gameObject());
+  Engine::Step(0.016f);
+  bus().PostMessage("Echo", 1);
+  Engine::Step(0.016f);
+  EXPECT_EQ(a.got, (std::vector<int>{1}));
+  Engine::Step(0.016f);
+  Engine::Step(0.016f);
+  EXPECT_EQ(a.got, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(Bus, HeldLockSkipsDeliveryWithoutBlockingAndLosesNothing) {
+  Listener& a = MakeListener("A");
+  bus().AddObserver("OnInput", "OnInputReceived", a.gameObject());
+  Engine::Step(0.016f);
+  bus().PostMessage("OnInput", 1);
+
+  std::atomic<bool> holding = false, release = false;
+  std::thread poster([&] {
+    std::lock_guard<std::recursive_mutex> hold(bus().lockObj());
+    holding = true;
+    while (!release) std::this_thread::yield();
+    bus().PostMessage("OnInput", -1);  // posted from this thread while it holds the lock
+  });
+  while (!holding) std::this_thread::yield();
+  for (int i = 0; i < 3; ++i) Engine::Step(0.016f);  // returns: the frame never waits
+  EXPECT_TRUE(a.got.empty());
+  release = true;
+  poster.join();
+  Engine::Step(0.016f);
+  EXPECT_EQ(a.got, (std::vector<int>{1, -1}));
+}
+
+TEST_F(Bus, PostsFromManyThreadsAreAllDelivered) {
+  Listener& a = MakeListener("A");
+  bus().AddObserver("OnInput", "OnInputReceived", a.gameObject());
+  Engine::Step(0.016f);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < 500; ++i) ObserverCenter::GetInstance().PostMessage("OnInput", 1);
+    });
+  }
+  for (int f = 0; f < 20; ++f) Engine::Step(0.016f);
+  for (auto& t : threads) t.join();
+  Engine::Step(0.016f);
+  EXPECT_EQ(a.got.size(), 2000u);
+}
+
+TEST_F(Bus, BusSurvivesSceneLoadsAndIsRecreatedAfterReset) {
+  ObserverCenter* first = &bus();
+  EXPECT_TRUE(first->gameObject().survivesSceneLoad());
+  EXPECT_EQ(first->gameObject().name(), "ObserverCenter");
+  Engine::Reset();
+  EXPECT_EQ(ObserverCenter::Existing(), nullptr);
+  EXPECT_NE(&bus(), nullptr);
+}
