@@ -1,0 +1,156 @@
+#include "platform/skeleton/Skeleton.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/engine/Log.h"
+
+namespace skeleton {
+
+using engine::mathf::kDeg2Rad;
+
+Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
+  bones_.resize(data_->bones.size());
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    const BoneData& bd = data_->bones[i];
+    bones_[i].data = &bd;
+    bones_[i].parent = bd.parent >= 0 ? &bones_[static_cast<size_t>(bd.parent)] : nullptr;
+  }
+  slots_.resize(data_->slots.size());
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    slots_[i].data = &data_->slots[i];
+    slots_[i].bone = &bones_[static_cast<size_t>(data_->slots[i].bone)];
+  }
+  SetToSetupPose();
+  UpdateWorldTransform();
+}
+
+void Skeleton::UpdateWorldTransform() {
+  const float flip = flipX ? -1.0f : 1.0f;
+  for (Bone& bone : bones_) {
+    const float r = bone.rotation * kDeg2Rad;
+    const float cs = std::cos(r), sn = std::sin(r);
+    const float la = cs * bone.scaleX, lb = -sn * bone.scaleY;
+    const float lc = sn * bone.scaleX, ld = cs * bone.scaleY;
+    float pa = flip, pb = 0, pc = 0, pd = 1, px = x, py = y;
+    if (bone.parent) {
+      const Bone& p = *bone.parent;
+      pa = p.a, pb = p.b, pc = p.c, pd = p.d, px = p.worldX, py = p.worldY;
+    }
+    bone.worldX = pa * bone.x + pb * bone.y + px;
+    bone.worldY = pc * bone.x + pd * bone.y + py;
+    bone.a = pa * la + pb * lc;
+    bone.b = pa * lb + pb * ld;
+    bone.c = pc * la + pd * lc;
+    bone.d = pc * lb + pd * ld;
+  }
+}
+
+void Skeleton::SetToSetupPose() {
+  SetBonesToSetupPose();
+  SetSlotsToSetupPose();
+}
+
+void Skeleton::SetBonesToSetupPose() {
+  for (Bone& bone : bones_) bone.SetToSetupPose();
+}
+
+void Skeleton::SetSlotsToSetupPose() {
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    slots_[i].color = slots_[i].data->color;
+    SetAttachment(static_cast<int>(i), slots_[i].data->attachmentName);
+  }
+}
+
+Bone* Skeleton::FindBone(std::string_view name) {
+  const int i = data_->FindBone(name);
+  return i < 0 ? nullptr : &bones_[static_cast<size_t>(i)];
+}
+
+const Bone* Skeleton::FindBone(std::string_view name) const {
+  const int i = data_->FindBone(name);
+  return i < 0 ? nullptr : &bones_[static_cast<size_t>(i)];
+}
+
+Slot* Skeleton::FindSlot(std::string_view name) {
+  const int i = data_->FindSlot(name);
+  return i < 0 ? nullptr : &slots_[static_cast<size_t>(i)];
+}
+
+bool Skeleton::SetSkin(std::string_view skinName) {
+  const Skin* skin = data_->FindSkin(skinName);
+  if (!skin) {
+    engine::Debug::LogError("skeleton '" + data_->name + "' has no skin '" + std::string(skinName) +
+                            "'; the skin is unchanged");
+    return false;
+  }
+  skin_ = skin;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const int setup = slots_[i].data->attachmentName;
+    if (setup >= 0) SetAttachment(static_cast<int>(i), setup);
+  }
+  return true;
+}
+
+void Skeleton::SetAttachment(int slot, int name) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  const Attachment* found = nullptr;
+  if (name >= 0) {
+    if (skin_) found = skin_->Find(slot, name);
+    if (!found) found = data_->DefaultSkin().Find(slot, name);
+  }
+  s.attachment = found;
+  s.attachmentName = found ? name : -1;
+}
+
+bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachmentName) {
+  const int slot = data_->FindSlot(slotName);
+  if (slot < 0) {
+    engine::Debug::LogError("skeleton '" + data_->name + "' has no slot '" + std::string(slotName) +
+                            "'; no attachment changed");
+    return false;
+  }
+  if (attachmentName.empty()) {
+    SetAttachment(slot, -1);
+    return true;
+  }
+  const int name = data_->FindName(attachmentName);
+  const bool known = name >= 0 && ((skin_ && skin_->Find(slot, name)) ||
+                                   data_->DefaultSkin().Find(slot, name));
+  if (!known) {
+    engine::Debug::LogError("skeleton '" + data_->name + "': slot '" + std::string(slotName) +
+                            "' has no attachment '" + std::string(attachmentName) +
+                            "' in the active or default skin; the slot is unchanged");
+    return false;
+  }
+  SetAttachment(slot, name);
+  return true;
+}
+
+void Skeleton::BuildDrawList(DrawList& out) const {
+  out.Clear();
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const Slot& slot = slots_[i];
+    const Attachment* att = slot.attachment;
+    if (!att || att->vertices.empty()) continue;
+    DrawItem item;
+    item.slot = static_cast<int>(i);
+    item.texture = att->type == Attachment::Type::Region ? &att->texture : nullptr;
+    item.color = {color.r * slot.color.r * att->color.r, color.g * slot.color.g * att->color.g,
+                  color.b * slot.color.b * att->color.b, color.a * slot.color.a * att->color.a};
+    if (item.color.a <= 0) continue;
+    item.firstVertex = static_cast<std::uint32_t>(out.vertices.size());
+    item.vertexCount = static_cast<std::uint32_t>(att->vertices.size());
+    item.firstIndex = static_cast<std::uint32_t>(out.indices.size());
+    item.indexCount = static_cast<std::uint32_t>(att->triangles.size());
+    for (size_t v = 0; v < att->vertices.size(); ++v) {
+      const engine::Vec2 p = slot.bone->LocalToWorld(att->vertices[v]);
+      const engine::Vec2 uv = v < att->uvs.size() ? att->uvs[v] : engine::Vec2{};
+      out.vertices.push_back({p.x, p.y, uv.x, uv.y});
+    }
+    for (std::uint16_t t : att->triangles) out.indices.push_back(static_cast<int>(item.firstVertex + t));
+    out.items.push_back(item);
+  }
+}
+
+}  // namespace skeleton
