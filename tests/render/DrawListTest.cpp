@@ -1,0 +1,65 @@
+// What a drawing backend will read: the visible sprites in drawing order, and the main camera.
+#include <gtest/gtest.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+
+using namespace engine;
+using render::Camera;
+using render::SpriteRenderer;
+
+namespace {
+
+SpriteRenderer& Sprite(const char* name, int order) {
+  auto& r = GameObject::Create(name).AddComponent<SpriteRenderer>();
+  r.sprite = name;
+  r.sortingOrder = order;
+  return r;
+}
+
+std::vector<std::string> Names() {
+  std::vector<std::string> out;
+  for (const SpriteRenderer* r : SpriteRenderer::DrawList()) out.push_back(r->sprite);
+  return out;
+}
+
+}  // namespace
+
+TEST(DrawList, VisibleSpritesBySortingOrderThenCreation) {
+  Engine::Reset();
+  Sprite("back", -1);
+  Sprite("a", 0);
+  Sprite("top", 5);
+  Sprite("b", 0);
+  Sprite("hidden", 1).SetEnabled(false);
+  Sprite("clear", 1).color.a = 0;
+  Sprite("off", 1).gameObject().SetActive(false);
+  GameObject::Create("blank").AddComponent<SpriteRenderer>();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"back", "a", "b", "top"}));
+  EXPECT_EQ(SpriteRenderer::All().size(), 8u);
+  Engine::Reset();
+  EXPECT_TRUE(SpriteRenderer::All().empty());
+}
+
+TEST(DrawList, MainCameraAndScreenMapping) {
+  Engine::Reset();
+  EXPECT_EQ(Camera::main(), nullptr);
+  auto& side = GameObject::Create("Side").AddComponent<Camera>();
+  side.isMain = false;
+  auto& first = GameObject::Create("Main").AddComponent<Camera>();
+  auto& second = GameObject::Create("Main2").AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), &first);
+  first.gameObject().SetActive(false);
+  EXPECT_EQ(Camera::main(), &second);
+
+  second.transform().SetPosition({2, 1, -10});
+  second.orthographicSize = 5;
+  const Vec2 centre = second.WorldToScreenPoint({2, 1, 0}, 1280, 720);
+  EXPECT_FLOAT_EQ(centre.x, 640);
+  EXPECT_FLOAT_EQ(centre.y, 360);
+  const Vec2 top = second.WorldToScreenPoint({2, 6, 0}, 1280, 720);
+  EXPECT_FLOAT_EQ(top.y, 720);
+  Engine::Reset();
+}
