@@ -113,6 +113,7 @@ int RunHeadless(const Options& o) {
   }
   engine::Engine::NotifyQuit();
   const bool dumped = o.dump.empty() || WriteDump(o.dump);
+  engine::Engine::Reset();  // every OnDestroy runs while the stores are still open
   Scenes::Shutdown();
   return dumped ? 0 : 1;
 }

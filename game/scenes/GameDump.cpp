@@ -1,3 +1,85 @@
 #include "game/scenes/GameDump.h"
 
-void GameDump::Write(json::Value& /*dump*/) {}
+#include "game/data/EconomyManager.h"
+#include "game/data/SaveKeys.h"
+#include "game/data/SetupManager.h"
+#include "platform/prefs/ProtectedPrefs.h"
+
+namespace {
+
+using SM = SetupManager;
+
+json::Value OptionalText(const std::optional<std::string>& text) { return text ? json::Value(*text) : json::Value(); }
+
+json::Value State() {
+  json::Value s = json::Value::MakeObject();
+  s.Set("rating", SM::rating);
+  s.Set("mastery", SM::mastery);
+  s.Set("socialId", OptionalText(SM::socialId));
+  s.Set("playerName", SM::playerName);
+  s.Set("tutorial1Played", SM::tutorial1Played);
+  s.Set("tutorial2Played", SM::tutorial2Played);
+  s.Set("tutorial3Played", SM::tutorial3Played);
+  s.Set("tutorial2ReplayState", SM::tutorial2ReplayState);
+  s.Set("tutorial3ReplayState", SM::tutorial3ReplayState);
+  s.Set("backgroundId", SM::backgroundId);
+  s.Set("tempHighScore", SM::tempHighScore);
+  s.Set("dailyHighScore", SM::dailyHighScore);
+  s.Set("reviewState", SM::reviewState);
+  s.Set("reviewShowCount", SM::reviewShowCount);
+  s.Set("duelWinCount", SM::duelWinCount);
+  s.Set("consecutiveDuelWins", SM::consecutiveDuelWins);
+  s.Set("consecutiveDuelLosses", SM::consecutiveDuelLosses);
+  s.Set("doubledSoulAmount", SM::doubledSoulAmount);
+  s.Set("isBloodRed", SM::isBloodRed);
+  s.Set("isRangeMarkersOn", SM::isRangeMarkersOn);
+  s.Set("dailyRewardString", OptionalText(SM::dailyRewardString));
+  s.Set("weeklyRewardString", OptionalText(SM::weeklyRewardString));
+  return s;
+}
+
+// The wallet as held in memory, or as saved when no scene has asked for it yet.
+json::Value Wallet() {
+  json::Value w = json::Value::MakeObject();
+  const EconomyManager* wallet = EconomyManager::Existing();
+  w.Set("souls", wallet ? wallet->souls : prefs::ProtectedPrefs::GetInt(savekeys::kSouls, 0));
+  w.Set("jades", wallet ? wallet->jades : prefs::ProtectedPrefs::GetInt(savekeys::kJades, 0));
+  return w;
+}
+
+void Progress(json::Value& dump, const SM::ConfigRoot& data) {
+  json::Value items = json::Value::MakeObject();
+  json::Value equipped = json::Value::MakeArray();
+  for (const auto& cat : data.itemCategories) {
+    for (const auto& item : cat.items) {
+      json::Value entry = json::Value::MakeObject();
+      entry.Set("purchaseState", item.purchaseState);
+      entry.Set("level", item.level);
+      items.Set(item.id, std::move(entry));
+    }
+    equipped.Push(cat.equippedItemId);
+  }
+  json::Value packs = json::Value::MakeArray();
+  for (const auto& p : data.packs) packs.Push(p.amount);
+  json::Value stones = json::Value::MakeArray();
+  for (const auto& p : data.packItems) stones.Push(p.amount);
+  json::Value achievements = json::Value::MakeArray();
+  for (const auto& cat : data.achievementCategories) {
+    json::Value list = json::Value::MakeArray();
+    for (const auto& a : cat.achievements) list.Push(a.achieved);
+    achievements.Push(std::move(list));
+  }
+  dump.Set("items", std::move(items));
+  dump.Set("equipped", std::move(equipped));
+  dump.Set("packs", std::move(packs));
+  dump.Set("stones", std::move(stones));
+  dump.Set("achievements", std::move(achievements));
+}
+
+}  // namespace
+
+void GameDump::Write(json::Value& dump) {
+  dump.Set("state", State());
+  dump.Set("wallet", Wallet());
+  if (SM::data) Progress(dump, *SM::data);
+}

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "game/core/AudioManager.h"
+#include "game/data/SetupManager.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
@@ -35,6 +38,19 @@ bool Scenes::Boot(const std::string& dataDir, uint64_t seed) {
 
 void Scenes::Shutdown() { prefs::Storage::Close(); }
 
+// Hands the core services what they read from the game data.
+static void ConnectServices() {
+  AudioManager::equippedWeaponProvider = []() -> std::optional<AudioManager::EquippedWeapon> {
+    const SetupManager::ItemCategory* weapons = SetupManager::GetCategory(0);
+    if (!weapons || !weapons->equippedItem) return std::nullopt;
+    return AudioManager::EquippedWeapon{weapons->equippedItem->id, weapons->equippedItem->subCategory};
+  };
+}
+
 void Scenes::RegisterAll() {
-  engine::SceneManager::Register(Opening, "Opening", [] {});
+  ConnectServices();
+  engine::SceneManager::Register(Opening, "Opening", [] {
+    // The game data loads once per process, here, before any other scene object starts.
+    engine::GameObject::Create("SetupManager").AddComponent<SetupManager>();
+  });
 }

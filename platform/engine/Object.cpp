@@ -16,9 +16,11 @@ struct HandleTable {
   uint32_t live = 0;
 };
 
+// Never destroyed: objects held by other statics (the world, class-level Refs) may release
+// their handles during exit, after this file's statics would otherwise be gone.
 HandleTable& Table() {
-  static HandleTable table;
-  return table;
+  static HandleTable* table = new HandleTable;
+  return *table;
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ class Button : public engine::Component {
   void RemoveAllListeners() { onClick_.clear(); }
   bool interactable() const { return interactable_; }
   void SetInteractable(bool on) { interactable_ = on; }
-  // Presses the button: nothing when it is inactive or not interactable.
+  // Presses the button: nothing when it is inactive, not interactable, or inside a canvas group
+  // that is not interactable.
   bool Click();
 
  private:

@@ -1,0 +1,72 @@
+#include "game/data/EconomyManager.h"
+
+#include <climits>
+#include <cmath>
+
+#include "game/data/SaveKeys.h"
+#include "game/data/SetupManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/prefs/ProtectedPrefs.h"
+
+using prefs::ProtectedPrefs;
+
+namespace {
+// Balances stop at the int limits instead of wrapping round to a nonsense amount.
+int SaturatedAdd(int a, long long b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+}  // namespace
+
+EconomyManager& EconomyManager::GetInstance() {
+  if (instance) return *instance;
+  engine::GameObject& object = engine::GameObject::Create("EconomyManager");
+  object.DontDestroyOnLoad();
+  EconomyManager& wallet = object.AddComponent<EconomyManager>();
+  instance = &wallet;
+  wallet.LoadData();
+  return wallet;
+}
+
+void EconomyManager::LoadData() {
+  souls = ProtectedPrefs::GetInt(savekeys::kSouls, 0);
+  jades = ProtectedPrefs::GetInt(savekeys::kJades, 0);
+}
+
+void EconomyManager::SaveSouls() {
+  ProtectedPrefs::SetInt(savekeys::kSouls, souls);
+  CheckSoulAchievements();
+}
+
+void EconomyManager::SaveJades() { ProtectedPrefs::SetInt(savekeys::kJades, jades); }
+
+int EconomyManager::GainSoul(int amount) {
+  // The doubling runs in single precision, as every soul income always has.
+  const float doubled = static_cast<float>(amount) * 2.0f;
+  const int d = doubled >= 2147483648.0f ? INT_MAX : doubled <= -2147483648.0f ? INT_MIN : static_cast<int>(doubled);
+  souls = SaturatedAdd(souls, d);
+  return d;
+}
+
+bool EconomyManager::TryBuyWithSoul(int amount) {
+  if (souls < amount) return false;
+  souls -= amount;
+  SaveSouls();
+  return true;
+}
+
+void EconomyManager::GainJade(int amount) {
+  jades = SaturatedAdd(jades, amount);
+  SaveJades();
+}
+
+bool EconomyManager::TryBuyWithJade(int amount) {
+  if (jades < amount) return false;
+  jades -= amount;
+  SaveJades();
+  return true;
+}
+
+void EconomyManager::CheckSoulAchievements() {
+  if (auto* cat = SetupManager::GetAchievementCategory(1)) cat->CompleteHighestBelow(souls);
+}

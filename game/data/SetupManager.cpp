@@ -1,0 +1,95 @@
+#include "game/data/SetupManager.h"
+
+#include "game/data/SaveKeys.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/ProtectedPrefs.h"
+
+using prefs::PlayerPrefs;
+using prefs::ProtectedPrefs;
+
+namespace {
+// Set on the instance that did the load, so that a copy being removed does no start-up work.
+const SetupManager* loader = nullptr;
+}  // namespace
+
+void SetupManager::Awake() {
+  if (data) {
+    engine::Destroy(&gameObject());
+    return;
+  }
+  loader = this;
+  gameObject().DontDestroyOnLoad();
+  Setup();
+}
+
+void SetupManager::Start() {
+  if (loader != this) return;
+  SettleCompensation();
+  if (onStartupDone) onStartupDone();
+}
+
+void SetupManager::SettleCompensation() {
+  if (!tutorial1Played) {
+    // A new player has nothing to be compensated for.
+    ProtectedPrefs::SetBool(savekeys::kHasCompensated, true);
+    return;
+  }
+  if (ProtectedPrefs::GetBool(savekeys::kHasCompensated, false)) return;
+  // Stored first: a crash while the popup is up must not pay the compensation twice.
+  ProtectedPrefs::SetBool(savekeys::kHasCompensated, true);
+  ShowReward(false, 999, 0);
+}
+
+void SetupManager::ToggleBlood() {
+  isBloodRed = !isBloodRed;
+  PlayerPrefs::SetInt(savekeys::kBloodRed, isBloodRed ? 1 : 0);
+}
+
+void SetupManager::ToggleRangeMarkers() {
+  isRangeMarkersOn = !isRangeMarkersOn;
+  PlayerPrefs::SetInt(savekeys::kRangeMarkers, isRangeMarkersOn ? 1 : 0);
+}
+
+void SetupManager::ChangeBackground() {
+  backgroundId += 1;
+  if (backgroundId > 2) backgroundId = 0;
+}
+
+bool SetupManager::CheckReviewRewardWin() {
+  if (reviewState != 0) return false;
+  reviewShowCount += 1;
+  const bool show = reviewShowCount > 9;
+  if (show) reviewShowCount = 0;
+  PlayerPrefs::SetInt(savekeys::kReviewShowCount, reviewShowCount);
+  return show;
+}
+
+void SetupManager::PressedReviewButton() {
+  reviewState = 1;
+  PlayerPrefs::SetInt(savekeys::kReviewState, 1);
+}
+
+void SetupManager::ResetState() {
+  data.reset();
+  languageData.Clear();
+  items.clear();
+  playerName.clear();
+  rating = 1000;
+  mastery = 0;
+  socialId.reset();
+  isBloodRed = isRangeMarkersOn = true;
+  tutorial1Played = tutorial2Played = tutorial3Played = false;
+  tutorial2ReplayState = tutorial3ReplayState = 0;
+  backgroundId = 0;
+  bgColor = engine::Color::black();
+  reviewState = reviewShowCount = 0;
+  duelWinCount = consecutiveDuelWins = consecutiveDuelLosses = 0;
+  tempHighScore = dailyHighScore = 0;
+  dailyRewardString.reset();
+  weeklyRewardString.reset();
+  duelIp = kDefaultDuelIp;
+  doubledSoulAmount = 0;
+  loader = nullptr;
+}

@@ -1,0 +1,76 @@
+#include "game/online/GotRewardPopup.h"
+
+#include "game/core/Translator.h"
+#include "game/data/RewardPayment.h"
+#include "game/data/SetupManager.h"
+
+namespace {
+
+void Put(const engine::Ref<ui::Label>& label, const std::string& text) {
+  if (label) label->SetText(text);
+}
+
+}  // namespace
+
+void GotRewardPopup::Awake() {
+  PopUp::Awake();
+  instance = this;
+  SetupManager::rewardPresenter = [](bool isDaily, int type, int amount) {
+    GotRewardPopup* popup = instance.get();
+    if (!popup) return false;
+    popup->SetReward(isDaily, type, amount);
+    popup->Open();
+    return true;
+  };
+}
+
+void GotRewardPopup::OnDestroy() {
+  if (instance.get() == this || !instance) {
+    instance = nullptr;
+    SetupManager::rewardPresenter = nullptr;
+  }
+}
+
+const std::string* GotRewardPopup::PictureResource() const {
+  return picture >= 0 && picture < static_cast<int>(sprites.size()) ? &sprites[picture] : nullptr;
+}
+
+void GotRewardPopup::SetReward(bool isDaily, int type, int amount) {
+  SetTexts(isDaily, type, amount);
+  RewardPayment::Pay(type, amount);
+}
+
+void GotRewardPopup::SetTexts(bool isDaily, int type, int amount) {
+  switch (type) {
+    case 100:
+      Put(amountText, "");
+      Put(descText, Translator::TranslateText("reviewReward"));
+      picture = 4;
+      return;
+    case 101:
+      Put(amountText, "");
+      Put(descText, Translator::TranslateText("wonReward"));
+      picture = 2;
+      return;
+    case 102:
+      Put(amountText, std::to_string(SetupManager::doubledSoulAmount));
+      Put(descText, "+ " + Translator::TranslateText("souls"));
+      picture = 0;
+      return;
+    case 999:
+      Put(descText, "The upgrade system has changed and old stones are removed!");
+      Put(amountText, std::to_string(RewardPayment::kCompensationJades));
+      picture = 1;
+      return;
+    default:
+      Put(descText, Translator::TranslateText(isDaily ? "dailyChallengeReward" : "weeklyChallengeReward"));
+      Put(amountText, amount >= 2 ? std::to_string(amount) : std::string());
+      picture = type;
+      return;
+  }
+}
+
+void GotRewardPopup::Close() {
+  PopUp::Close();
+  SetupManager::CheckForRewards();
+}
