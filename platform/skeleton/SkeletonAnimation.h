@@ -1,0 +1,60 @@
+#pragma once
+// The component that gives a scene object a skeleton: it owns a posed Skeleton and its
+// AnimationState, advances the state each frame by game time × `timeScale` (not while `freeze`
+// is set) and poses the skeleton. Without usable data it stays empty and every call is a quiet
+// no-op, so a broken resource costs one log line, never a crash.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Component.h"
+#include "platform/skeleton/AnimationState.h"
+#include "platform/skeleton/Skeleton.h"
+
+namespace skeleton {
+
+class SkeletonAnimation : public engine::Component {
+ public:
+  // Playback rate of every track (on top of the state's own time scale).
+  float timeScale = 1;
+  // While set, time does not advance: the pose holds.
+  bool freeze = false;
+
+  // Builds the skeleton from the data at resource `path`; logs one line and stays (or becomes)
+  // empty when the data is missing or malformed. Returns whether the skeleton is usable.
+  bool Load(std::string_view path);
+  // The same from data already loaded; null data empties the component.
+  bool Initialize(std::shared_ptr<const SkeletonData> data);
+  bool valid() const { return skeleton_ != nullptr; }
+
+  // Null while empty.
+  Skeleton* skeleton() { return skeleton_.get(); }
+  const Skeleton* skeleton() const { return skeleton_.get(); }
+  AnimationState* state() { return state_.get(); }
+  const AnimationState* state() const { return state_.get(); }
+
+  // Mirrors the skeleton horizontally.
+  void SetFlip(bool flipX);
+  bool flip() const { return skeleton_ && skeleton_->flipX; }
+  bool HasAnimation(std::string_view name) const;
+
+  // Plays `name` on `track` from now, first clearing every track when `clearFirst` is set. An
+  // unknown name logs one line naming it and changes nothing (the tracks are not cleared either).
+  // Returns the entry, or null.
+  TrackEntry* Play(int track, std::string_view name, bool loop, bool clearFirst = false);
+  // Queues `name` after the last entry of `track` (delay as AnimationState::AddAnimation).
+  TrackEntry* Queue(int track, std::string_view name, bool loop, float delay);
+  void ClearTracks();
+  // The animation playing on `track`, or "" when none.
+  std::string_view CurrentName(int track = 0) const;
+
+  void Update() override;
+
+ private:
+  bool Known(std::string_view name) const;
+
+  std::unique_ptr<Skeleton> skeleton_;
+  std::unique_ptr<AnimationState> state_;
+};
+
+}  // namespace skeleton

@@ -1,0 +1,177 @@
+// The fighter against scripted enemies, as a player would see it.
+#include <cmath>
+
+#include "FightFixture.h"
+#include "platform/engine/Time.h"
+
+using States = CharacterController::States;
+using NS = Npc::States;
+
+namespace {
+std::vector<std::string> Strikes(const std::vector<std::string>& shown) {
+  std::vector<std::string> out;
+  for (const auto& s : shown)
+    if (s.find("Attack") != std::string::npos) out.push_back(s);
+  return out;
+}
+}  // namespace
+
+TEST_F(FightTest, KillChainPlaysTheFourStrikesWithTheirCameraKicks) {
+  Build();
+  ASSERT_FLOAT_EQ(P().baseRange, 3.7f);
+  ASSERT_FLOAT_EQ(P().baseReach, 1.0f);
+  for (float x : {2.f, 4.f, 6.f, 8.f}) Place('1', 1, x);
+  for (int i = 0; i < 4; ++i) {
+    TapRight();
+    ASSERT_TRUE(RunUntil([&] { return listener->souls.size() == static_cast<size_t>(i + 1) && P().state == States::Idle; }));
+    // Each strike stops at reach distance in front of its enemy; the fighter never steps back.
+    EXPECT_FLOAT_EQ(PlayerX(), 1.f + 2.f * static_cast<float>(i));
+  }
+  EXPECT_EQ(Strikes(shown), (std::vector<std::string>{"SwordAttack0_0", "SwordAttack0_1", "SwordAttack0_2", "SwordAttack0_3"}));
+  ASSERT_EQ(kicks.size(), 4u);
+  // Sword reactions: down, up, up, sideways.
+  EXPECT_EQ(kicks[0], engine::Vec3(0, -1, 0));
+  EXPECT_EQ(kicks[1], engine::Vec3(0, 1, 0));
+  EXPECT_EQ(kicks[2], engine::Vec3(0, 1, 0));
+  EXPECT_TRUE(kicks[3] == engine::Vec3(1, 0, 0) || kicks[3] == engine::Vec3(2, 0, 0));
+  EXPECT_EQ(listener->souls, (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(M().GetNpcCount(), 0);
+  // The kick eases back to rest.
+  Frames(240);
+  EXPECT_LT(scene.cameraTarget->transform().localPosition().Length(), 0.01f);
+}
+
+TEST_F(FightTest, MissDashesFullRangeRecoversAndDiscardsTaps) {
+  Build();
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return P().state == States::Running; }));
+  TapRight();  // queued during the dash, lost with the miss
+  ASSERT_TRUE(RunUntil([&] { return P().state == States::Recovering; }));
+  EXPECT_FLOAT_EQ(PlayerX(), P().baseRange);
+  EXPECT_TRUE(P().moveQueue.empty());
+  EXPECT_EQ(scene.shake->started(), std::vector<int>{render::CameraShake::kMiss});
+  const float recoverStart = engine::Time::time();
+  TapLeft();  // ignored while recovering
+  Frames(3);
+  EXPECT_TRUE(P().moveQueue.empty());
+  ASSERT_TRUE(RunUntil([&] { return P().state == States::Idle; }));
+  EXPECT_NEAR(engine::Time::time() - recoverStart, 1.2f, 2 * kDt);  // hat0: recovery 1.2 s
+  Frames(30);
+  EXPECT_FLOAT_EQ(PlayerX(), P().baseRange);
+}
+
+TEST_F(FightTest, ReachEdgeIsStruckAndJustBeyondIsMissedUnlessMarked) {
+  struct Case {
+    const char* name;
+    bool beyond, marked, struck;
+  };
+  for (const Case& c : {Case{"exact", false, false, true}, Case{"beyond", true, false, false},
+                        Case{"beyond marked", true, true, true}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Build();
+    const float edge = P().baseRange + P().baseReach;
+    Npc& n = Place('1', 1, c.beyond ? std::nextafter(edge, 100.f) : edge);
+    n.marked = c.marked;
+    Frame();
+    TapRight();
+    Frames(12);  // the tap's delivery and the whole dash
+    EXPECT_EQ(listener->souls.size(), c.struck ? 1u : 0u);
+    EXPECT_EQ(P().state, c.struck ? States::Idle : States::Recovering);
+  }
+}
+
+TEST_F(FightTest, EnemyInsideReachIsStruckAfterAShortStep) {
+  Build();
+  Place('1', 1, 0.7f);
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return listener->souls.size() == 1; }, 1));
+  EXPECT_NEAR(PlayerX(), 0.1f, 1e-6);
+}
+
+TEST_F(FightTest, BruteBlocksAndCountersHalfASecondLater) {
+  Build();
+  P().hatOn = false;
+  Npc& brute = Place('2', 1, 2);
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return brute.state == NS::Triggered; }, 1));
+  EXPECT_EQ(Anim(brute), "BruteBlock");
+  const float blockedAt = engine::Time::time();
+  ASSERT_TRUE(RunUntil([&] { return P().state == States::Dead; }, 2));
+  EXPECT_NEAR(engine::Time::time() - blockedAt, 0.5f, 1.5f * kDt);
+  EXPECT_EQ(Anim(brute), "BruteHit");
+  Frame();
+  EXPECT_EQ(listener->playerKilled, 1);
+  EXPECT_TRUE(listener->souls.empty());
+  EXPECT_EQ(scene.shake->started().back(), render::CameraShake::kHeavy);
+}
+
+TEST_F(FightTest, SecondStrikeKillsATriggeredBruteBeforeItCounters) {
+  Build();
+  P().hatOn = false;
+  Npc& brute = Place('2', 1, 2);
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return brute.state == NS::Triggered; }, 1));
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return brute.state == NS::Dead; }, 0.45f));
+  EXPECT_EQ(Anim(brute, 1), "BruteGotHit");
+  Frames(60);
+  EXPECT_EQ(P().state, States::Idle);
+  EXPECT_EQ(listener->souls, std::vector<int>{2});
+}
+
+TEST_F(FightTest, BlinkerTeleportsBehindAndStrikesFromThere) {
+  Build();
+  P().hatOn = false;
+  Npc& blinker = Place('3', 1, 2);
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return blinker.state == NS::Triggered; }, 1));
+  EXPECT_NEAR(X(blinker), PlayerX() - 1 / 1.5f, 1e-5);
+  EXPECT_FALSE(blinker.anim->flip());  // faces right, toward the fighter
+  EXPECT_EQ(Anim(blinker), "Blink");
+  EXPECT_EQ(M().GetFrontNpc(1), &blinker);  // still in the list of the side it came from
+  const float blinkedAt = engine::Time::time();
+  ASSERT_TRUE(RunUntil([&] { return P().state == States::Dead; }, 2));
+  EXPECT_NEAR(engine::Time::time() - blinkedAt, 0.5f, 1.5f * kDt);
+  EXPECT_EQ(Anim(blinker), "BlinkHit");
+  EXPECT_EQ(P().side, -1);
+}
+
+TEST_F(FightTest, TappingTowardWhereTheBlinkerStandsKillsIt) {
+  Build();
+  Npc& blinker = Place('3', 1, 2);
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return blinker.state == NS::Triggered; }, 1));
+  TapLeft();
+  ASSERT_TRUE(RunUntil([&] { return blinker.state == NS::Dead; }, 0.45f));
+  EXPECT_EQ(P().side, -1);
+  EXPECT_EQ(listener->souls, std::vector<int>{2});
+}
+
+TEST_F(FightTest, TappingAwayFromATriggeredBruteIsPunished) {
+  Build();
+  P().hatOn = false;
+  Npc& brute = Place('2', 1, 2);
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return brute.state == NS::Triggered; }, 1));
+  TapLeft();
+  ASSERT_TRUE(RunUntil([&] { return P().state == States::Dead; }, 0.3f));
+  EXPECT_EQ(P().side, 1);  // turned back to face the brute's blow
+}
+
+TEST_F(FightTest, EnemyReachingTheIdleFighterStrikesAndTheFieldFreezes) {
+  Build();
+  P().hatOn = false;
+  Npc& thug = Place('1', -1, -3, true);
+  ASSERT_TRUE(RunUntil([&] { return P().state == States::Dead; }, 3));
+  EXPECT_EQ(thug.state, NS::Hitting);
+  EXPECT_EQ(Anim(thug), "FistAttack0_0");
+  EXPECT_EQ(P().side, -1);
+  const float x = X(thug);
+  Npc& late = Place('1', 1, 5, true);
+  Frames(30);
+  EXPECT_FLOAT_EQ(X(late), 5);  // frozen after the fighter's death
+  EXPECT_FLOAT_EQ(X(thug), x);
+  EXPECT_EQ(listener->playerKilled, 1);
+}

@@ -1,0 +1,142 @@
+// Lightning, slow motion and the hat block, driven by taps and the animations' events.
+#include "FightFixture.h"
+#include "game/core/FadeManager.h"
+#include "platform/engine/Time.h"
+
+using States = CharacterController::States;
+using NS = Npc::States;
+using engine::Time;
+
+class SpecialMovesTest : public FightTest {
+ protected:
+  void SetUp() override {
+    FightTest::SetUp();
+    ItemById("sword1").baseStats = {44, 1, 10, 10};  // both moves
+  }
+  void Ready() {
+    P().lightningProcTime = 0;
+    P().slowTimeProcTime = 0;
+  }
+  bool InputOn() { return scene.input->gameObject().activeSelf(); }
+};
+
+TEST_F(SpecialMovesTest, LightningThenSlowMotionFireFromTapsAndEndWithTheirEvents) {
+  Build();
+  EXPECT_FLOAT_EQ(P().lightningCooldown, 85);
+  Ready();
+  Npc& right = Place('1', 1, 6, true);
+  Npc& left = Place('2', -1, -6, true);
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return Anim() == "LightningGod"; }, 0.2f));
+  const float start = Time::time();
+  EXPECT_TRUE(P().moveQueue.empty());  // the tap went into the move
+  EXPECT_FALSE(InputOn());
+  EXPECT_EQ(right.state, NS::Idle);
+  EXPECT_EQ(left.state, NS::Idle);
+  EXPECT_EQ(FadeManager::GetInstance().state, FadeManager::States::FadingIn);
+  ASSERT_TRUE(RunUntil([&] { return listener->souls.size() == 2; }, 1));
+  EXPECT_NEAR(Time::time() - start, 0.6f, 2 * kDt);  // the strike waits for the animation's event
+  EXPECT_EQ(Anim(right), "LightningStruct");
+  EXPECT_EQ(Anim(left), "LightningStruct");
+  EXPECT_EQ(scene.shake->started().back(), render::CameraShake::kHeavy);
+  EXPECT_EQ(M().GetNpcCount(), 0);
+  ASSERT_TRUE(RunUntil([&] { return InputOn(); }, 1));
+  EXPECT_NEAR(Time::time() - start, 1.4f, 2 * kDt);
+  Frame();
+  EXPECT_EQ(Anim(), "SwordIdle0");
+  EXPECT_FALSE(P().blockState);
+
+  TapLeft();  // lightning is cooling down: this one fires slow motion
+  ASSERT_TRUE(RunUntil([&] { return Anim() == "StopTime"; }, 0.2f));
+  EXPECT_TRUE(P().timeSlowed);
+  ASSERT_TRUE(RunUntil([&] { return Time::timeScale() == CharacterController::kSlowTimeScale; }, 1));
+  const float slowFrom = Time::time();
+  EXPECT_FLOAT_EQ(P().slowTimeProccedTime, slowFrom);
+  ASSERT_TRUE(RunUntil([&] { return Time::timeScale() == 1; }, 12));
+  EXPECT_NEAR(Time::time() - slowFrom, 7, 2 * kDt);
+  EXPECT_FALSE(P().timeSlowed);
+  EXPECT_EQ(P().slowTimeProccedTime, 0);
+  EXPECT_EQ(FadeManager::GetInstance().state, FadeManager::States::FadingOut);
+}
+
+TEST_F(SpecialMovesTest, TapWhileRecoveringStillFiresAReadyMove) {
+  Build();
+  TapRight();  // a miss
+  ASSERT_TRUE(RunUntil([&] { return P().state == States::Recovering; }, 1));
+  P().lightningProcTime = 0;
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return Anim() == "LightningGod"; }, 0.2f));
+}
+
+TEST_F(SpecialMovesTest, WeaponWithoutLightningNeverFiresIt) {
+  ItemById("sword1").baseStats = {44, 1, 0, 0};
+  Build();
+  EXPECT_FLOAT_EQ(P().lightningCooldown, 100);
+  Ready();
+  TapRight();
+  Frames(3);
+  EXPECT_NE(Anim(), "LightningGod");
+  EXPECT_NE(Anim(), "StopTime");
+  EXPECT_FALSE(P().blockState);
+}
+
+TEST_F(SpecialMovesTest, HatBlockStrikesTheAttackerWithLightning) {
+  ItemById("hat1").baseStats = {100, 10};
+  Equip("hat1");
+  Build();
+  auto* hatSlot = P().anim->skeleton()->FindSlot("Hat");
+  ASSERT_NE(hatSlot->attachment, nullptr);  // worn from the start
+  Npc& thug = Place('1', 1, 3, true);
+  ASSERT_TRUE(RunUntil([&] { return Anim() == "Block"; }, 3));
+  EXPECT_FALSE(P().hatOn);
+  EXPECT_EQ(hatSlot->attachment, nullptr);
+  EXPECT_FALSE(InputOn());
+  const float blockedAt = Time::time();
+  ASSERT_TRUE(RunUntil([&] { return thug.state == NS::Dead; }, 1));
+  EXPECT_NEAR(Time::time() - blockedAt, 0.3f, 2 * kDt);
+  EXPECT_EQ(Anim(thug), "LightningStruct");
+  Frame();
+  EXPECT_EQ(listener->souls, std::vector<int>{1});
+  ASSERT_TRUE(RunUntil([&] { return !P().blockState; }, 1));
+  EXPECT_EQ(P().state, States::Idle);
+  EXPECT_EQ(listener->playerKilled, 0);
+  EXPECT_EQ(P().anim->skeleton()->skin()->name, "sword1");  // weapon back, hat gone for good
+  EXPECT_EQ(hatSlot->attachment, nullptr);
+}
+
+TEST_F(SpecialMovesTest, FatalStrikeDuringSlowMotionRestoresTheTimeScale) {
+  Build();
+  P().hatOn = false;
+  P().slowTimeProcTime = 0;
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return Time::timeScale() == CharacterController::kSlowTimeScale; }, 1));
+  Place('1', 1, 1.5f, true);
+  ASSERT_TRUE(RunUntil([&] { return P().state == States::Dead; }, 3));
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_FALSE(P().timeSlowed);
+  EXPECT_EQ(FadeManager::GetInstance().state, FadeManager::States::FadingOut);
+  Frame();
+  EXPECT_EQ(listener->playerKilled, 1);
+}
+
+TEST_F(SpecialMovesTest, GaugesEmptyWhenAMoveFiresAndRefillOverItsCooldown) {
+  Build();
+  Ready();
+  Frame();
+  EXPECT_FLOAT_EQ(scene.lightningGauge->fill->fillAmount(), 1);
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return Anim() == "LightningGod"; }, 0.2f));
+  Frame();
+  EXPECT_NEAR(scene.lightningGauge->fill->fillAmount(), 0, 0.001f);
+  Frames(600);  // 10 s of 85
+  EXPECT_NEAR(scene.lightningGauge->fill->fillAmount(), 10.f / 85, 0.01f);
+}
+
+TEST_F(SpecialMovesTest, WeaponWithoutSlowMotionHidesItsGaugeAndShowsAnEmptyLightningOne) {
+  ItemById("sword1").baseStats = {44, 1, 0, 0};
+  Build();
+  Frame();
+  EXPECT_FALSE(scene.slowGauge->gameObject().activeSelf());
+  EXPECT_TRUE(scene.lightningGauge->gameObject().activeSelf());
+  EXPECT_EQ(scene.lightningGauge->fill->fillAmount(), 0);
+}

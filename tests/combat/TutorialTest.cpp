@@ -1,0 +1,89 @@
+// The three survival tutorial encounters: the pauses, the tap hints and taps turned into moves.
+#include "FightFixture.h"
+#include "game/core/ObserverCenter.h"
+#include "platform/engine/Time.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+using engine::Time;
+using NS = Npc::States;
+
+class TutorialTest : public FightTest {
+ protected:
+  void SetUp() override {
+    FightTest::SetUp();
+    SetTutorialsPlayed(false);
+    prefs::PlayerPrefs::DeleteAll();
+    SetupManager::isRangeMarkersOn = false;
+    Build();
+    M().isSurvival = true;
+    M().Continue();
+  }
+  bool Paused() { return Time::timeScale() == 0; }
+  bool Hint(bool right) { return (right ? M().tapRight : M().tapLeft)->activeSelf(); }
+  // Waits for the pause, checks its hint, taps that side and waits for the kill count.
+  void PauseAndTap(bool right, size_t kills) {
+    ASSERT_TRUE(RunUntil([&] { return Paused(); }, 10));
+    EXPECT_EQ(Hint(right), true);
+    EXPECT_EQ(Hint(!right), false);
+    Frames(20);  // the pause holds
+    EXPECT_TRUE(Paused());
+    Touch(right ? 1000 : 200);
+    Frame();
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(Hint(true));
+    EXPECT_FALSE(Hint(false));
+    ASSERT_TRUE(RunUntil([&] { return listener->souls.size() >= kills; }, 1));
+  }
+};
+
+TEST_F(TutorialTest, ThreeEncountersPauseShowTheHintAndTurnTapsIntoStrikes) {
+  Frame();
+  EXPECT_TRUE(SetupManager::isRangeMarkersOn);  // forced on during the tutorial
+  ASSERT_EQ(M().GetNpcCount(), 2);
+  EXPECT_EQ(M().speed, 1);  // the tutorial wave itself ran at speed 0 (+2.5)
+  EXPECT_FLOAT_EQ(M().npcs[1][0]->speed, 2.5f);
+
+  PauseAndTap(true, 1);
+  PauseAndTap(false, 2);
+  EXPECT_TRUE(SetupManager::tutorial1Played);
+  EXPECT_EQ(prefs::PlayerPrefs::GetInt("tutorial1Played"), 1);
+
+  // Encounter 2: a brute from the right. Marking pauses, then its block pauses again.
+  ASSERT_TRUE(RunUntil([&] { return M().GetNpcCount() == 1; }, 1));
+  Npc* brute = M().GetFrontNpc(1);
+  ASSERT_TRUE(brute && brute->isBrute);
+  PauseAndTap(true, 2);
+  ASSERT_TRUE(RunUntil([&] { return brute->state == NS::Triggered; }, 1));
+  PauseAndTap(true, 3);
+  EXPECT_TRUE(SetupManager::tutorial2Played);
+
+  // Encounter 3: a blinker; after its blink the hint points left, where it stands.
+  ASSERT_TRUE(RunUntil([&] { return M().GetNpcCount() == 1; }, 1));
+  Npc* blinker = M().GetFrontNpc(1);
+  ASSERT_TRUE(blinker && blinker->isBlinker);
+  PauseAndTap(true, 3);
+  ASSERT_TRUE(RunUntil([&] { return blinker->state == NS::Triggered; }, 1));
+  PauseAndTap(false, 4);
+  EXPECT_TRUE(SetupManager::tutorial3Played);
+  EXPECT_EQ(prefs::PlayerPrefs::GetInt("tutorial3Played"), 1);
+
+  // Then the random waves begin, from speed 0.
+  Frame();
+  EXPECT_GE(M().GetNpcCount(), 8);
+  EXPECT_EQ(M().npcs[0][0]->speed, 2.5f);
+  EXPECT_EQ(listener->playerKilled, 0);
+}
+
+TEST_F(TutorialTest, MovesComeFromTheEnemiesNotFromTheFightersInput) {
+  Frame();
+  ObserverCenter::GetInstance().PostMessage("OnInput", 1);
+  Frames(3);
+  EXPECT_EQ(P().state, CharacterController::States::Idle);
+  EXPECT_FLOAT_EQ(PlayerX(), 0);
+  // A tap on the right reaches the fighter through the one right enemy: a single dash, a miss at
+  // this distance.
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return P().state == CharacterController::States::Recovering; }, 1));
+  EXPECT_FLOAT_EQ(PlayerX(), P().baseRange);
+  EXPECT_TRUE(P().moveQueue.empty());
+}
