@@ -92,6 +92,7 @@ int RunHeadless(const Options& o) {
   engine::Application::SetHeadless(true);
   engine::Screen::SetSize(o.width, o.height);
   if (!Scenes::Boot(o.dataDir, o.seeded ? o.seed : 0)) return 1;
+  if (o.bot) Scenes::AddBot();
   engine::SceneManager::LoadSceneNow(o.scene);
   if (engine::SceneManager::GetActiveScene().buildIndex != o.scene) {
     std::cerr << "dravo: there is no scene " << o.scene << "\n";

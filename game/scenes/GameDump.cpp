@@ -1,5 +1,6 @@
 #include "game/scenes/GameDump.h"
 
+#include "game/combat/FightDump.h"
 #include "game/data/EconomyManager.h"
 #include "game/data/SaveKeys.h"
 #include "game/data/SetupManager.h"
@@ -82,4 +83,5 @@ void GameDump::Write(json::Value& dump) {
   dump.Set("state", State());
   dump.Set("wallet", Wallet());
   if (SM::data) Progress(dump, *SM::data);
+  if (json::Value fight; FightDump::Write(fight)) dump.Set("fight", std::move(fight));
 }

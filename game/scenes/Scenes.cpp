@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "game/combat/FightBot.h"
+#include "game/combat/FightTemplate.h"
+#include "game/combat/NpcManager.h"
 #include "game/core/AudioManager.h"
 #include "game/data/SetupManager.h"
 #include "platform/engine/Application.h"
@@ -45,12 +48,34 @@ static void ConnectServices() {
     if (!weapons || !weapons->equippedItem) return std::nullopt;
     return AudioManager::EquippedWeapon{weapons->equippedItem->id, weapons->equippedItem->subCategory};
   };
+  AudioManager::waveSpeedProvider = []() -> std::optional<float> {
+    const NpcManager* waves = NpcManager::instance.get();
+    if (!waves) return std::nullopt;
+    return waves->speed;
+  };
+}
+
+// Every scene holds the game data object; the first one loads and survives, later copies remove
+// themselves, so a run may start at any scene.
+static void AddGameData() { engine::GameObject::Create("SetupManager").AddComponent<SetupManager>(); }
+
+// The survival fight: the fight template with its wave manager spawning on its own. The survival
+// rules around it (stones, score, game over) build on this scene.
+static void BuildSurvival() {
+  AddGameData();
+  const FightScene fight = FightTemplate::Build();
+  fight.npcManager->isSurvival = true;
+  fight.npcManager->Continue();
+}
+
+void Scenes::AddBot() {
+  engine::GameObject& bot = engine::GameObject::Create("Bot");
+  bot.AddComponent<FightBot>();
+  bot.DontDestroyOnLoad();
 }
 
 void Scenes::RegisterAll() {
   ConnectServices();
-  engine::SceneManager::Register(Opening, "Opening", [] {
-    // The game data loads once per process, here, before any other scene object starts.
-    engine::GameObject::Create("SetupManager").AddComponent<SetupManager>();
-  });
+  engine::SceneManager::Register(Opening, "Opening", AddGameData);
+  engine::SceneManager::Register(Survival, "Survival", BuildSurvival);
 }

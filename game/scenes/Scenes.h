@@ -15,4 +15,6 @@ class Scenes {
   // Where the assets are: $DRAVO_ASSETS when set, else the folder the build was made from.
   static std::string AssetsDir();
   static void RegisterAll();
+  // A built-in player that taps for the fighter of whatever fight is loaded (headless runs).
+  static void AddBot();
 };

@@ -27,6 +27,12 @@ class Bone {
   }
   // Resets the local pose to the bone's setup values.
   void SetToSetupPose();
+
+ private:
+  friend class Skeleton;
+  // Cosine and sine of `trigRotation_` degrees: most bones keep their rotation from one frame to
+  // the next, so the world update recomputes them only on change.
+  float trigRotation_ = 0, cos_ = 1, sin_ = 0;
 };
 
 }  // namespace skeleton

@@ -28,8 +28,13 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
 void Skeleton::UpdateWorldTransform() {
   const float flip = flipX ? -1.0f : 1.0f;
   for (Bone& bone : bones_) {
-    const float r = bone.rotation * kDeg2Rad;
-    const float cs = std::cos(r), sn = std::sin(r);
+    if (bone.rotation != bone.trigRotation_) {
+      const float r = bone.rotation * kDeg2Rad;
+      bone.trigRotation_ = bone.rotation;
+      bone.cos_ = std::cos(r);
+      bone.sin_ = std::sin(r);
+    }
+    const float cs = bone.cos_, sn = bone.sin_;
     const float la = cs * bone.scaleX, lb = -sn * bone.scaleY;
     const float lc = sn * bone.scaleX, ld = cs * bone.scaleY;
     float pa = flip, pb = 0, pc = 0, pd = 1, px = x, py = y;

@@ -41,26 +41,57 @@ TEST(Runner, ScriptActionsComeDueInOrder) {
   }
 }
 
-TEST(Runner, HeadlessRunDumpsStateAndLog) {
-  const fs::path dir = fs::temp_directory_path() / "dravo_runner_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "script.json") << R"([{"t":0.5,"click":"Missing/Button"},{"t":1,"quit":true}])";
-  const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo --headless --seed 4 --data-dir " +
-                          (dir / "data").string() + " --script " + (dir / "script.json").string() + " --dump " +
-                          (dir / "dump.json").string() + " 2>/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+namespace {
+
+// Runs the game headless with `args` and the dump at `dir`/dump.json; returns the dump.
+json::Value RunDumped(const fs::path& dir, const std::string& args) {
+  const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo --headless --data-dir " + (dir / "data").string() +
+                          " --dump " + (dir / "dump.json").string() + " " + args + " 2>/dev/null";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(dir / "dump.json");
   std::stringstream text;
   text << in.rdbuf();
   std::string error;
-  const json::Value dump = json::Parse(text.str(), &error);
-  ASSERT_TRUE(error.empty()) << error;
+  json::Value dump = json::Parse(text.str(), &error);
+  EXPECT_TRUE(error.empty()) << error;
+  return dump;
+}
+
+fs::path FreshDir(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+}  // namespace
+
+TEST(Runner, HeadlessRunDumpsStateAndLog) {
+  const fs::path dir = FreshDir("dravo_runner_test");
+  std::ofstream(dir / "script.json") << R"([{"t":0.5,"click":"Missing/Button"},{"t":1,"quit":true}])";
+  const json::Value dump = RunDumped(dir, "--seed 4 --script " + (dir / "script.json").string());
   EXPECT_EQ(dump["frame"].AsInt(), 60);
   EXPECT_EQ(dump["scene"].AsInt(), 0);
   EXPECT_NEAR(dump["unscaledTime"].AsDouble(), 1.0, 1e-4);
   ASSERT_GE(dump["log"].Size(), 1u);
   EXPECT_EQ(dump["log"][0]["message"].AsString(), "script: no button at Missing/Button");
   EXPECT_TRUE(fs::is_directory(dir / "data"));
+  fs::remove_all(dir);
+}
+
+TEST(Runner, BotPlaysTheSurvivalTutorialAndItsProgressIsSaved) {
+  const fs::path dir = FreshDir("dravo_runner_bot_test");
+  const json::Value first = RunDumped(dir, "--scene 3 --bot --seed 3 --seconds 40");
+  for (const char* key : {"tutorial1Played", "tutorial2Played", "tutorial3Played"})
+    EXPECT_TRUE(first["state"][key].AsBool()) << key;
+  const json::Value& fight = first["fight"];
+  EXPECT_GE(fight["numberOfWaves"].AsInt(), 2);  // the tutorial wave and at least one random one
+  EXPECT_GE(fight["enemies"].Size(), 1u);
+  EXPECT_GE(fight["speed"].AsDouble(), 1.0);
+  // The next run starts with the tutorials behind it.
+  const json::Value second = RunDumped(dir, "--scene 3 --frames 1");
+  EXPECT_TRUE(second["state"]["tutorial3Played"].AsBool());
+  EXPECT_EQ(second["fight"]["numberOfWaves"].AsInt(), 1);
+  EXPECT_GE(second["fight"]["enemies"].Size(), 8u);
   fs::remove_all(dir);
 }

@@ -110,3 +110,14 @@ TEST_F(FightTest, DumpNamesPlayerEnemiesAndDifficulty) {
   EXPECT_EQ(fight["numberOfWaves"].AsInt(), 0);
   EXPECT_DOUBLE_EQ(fight["variety"].AsDouble(), 1);
 }
+
+TEST_F(FightTest, LightningOnACorpsePaysNoSecondKill) {
+  Build();
+  Npc& thug = Place('1', 1, 2);
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return listener->souls.size() == 1; }, 1));
+  thug.LightningStruct(true);
+  Frame();
+  EXPECT_EQ(listener->souls.size(), 1u);
+  EXPECT_EQ(thug.state, Npc::States::Dead);
+}

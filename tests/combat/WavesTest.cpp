@@ -129,7 +129,9 @@ TEST_F(FightTest, CreateWaveStringKindShares) {
     }
     const double share = static_cast<double>(brutes + blinkers) / occupied;
     EXPECT_NEAR(share, c.special, 0.01);
-    if (c.special > 0) EXPECT_NEAR(static_cast<double>(brutes) / (brutes + blinkers), c.brutes, 0.04);
+    if (c.special > 0) {
+      EXPECT_NEAR(static_cast<double>(brutes) / (brutes + blinkers), c.brutes, 0.04);
+    }
   }
 }
 
