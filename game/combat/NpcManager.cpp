@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/core/AudioManager.h"
 #include "game/data/SetupManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -19,17 +18,10 @@ bool IsEnemyKind(char c) { return c >= '0' && c <= '3'; }
 void NpcManager::Awake() {
   instance = this;
   RegisterHandler("Continue", &NpcManager::Continue);
-  AudioManager::waveSpeedProvider = []() -> std::optional<float> {
-    if (const NpcManager* m = instance.get()) return m->speed;
-    return std::nullopt;
-  };
 }
 
 void NpcManager::OnDestroy() {
-  if (instance.get() == this) {
-    instance = nullptr;
-    AudioManager::waveSpeedProvider = nullptr;
-  }
+  if (instance.get() == this) instance = nullptr;
 }
 
 void NpcManager::Start() {
