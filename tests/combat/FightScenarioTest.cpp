@@ -175,3 +175,31 @@ TEST_F(FightTest, EnemyReachingTheIdleFighterStrikesAndTheFieldFreezes) {
   EXPECT_FLOAT_EQ(X(thug), x);
   EXPECT_EQ(listener->playerKilled, 1);
 }
+
+TEST_F(FightTest, DerivedValuesFollowTheEquippedItems) {
+  struct Case {
+    std::vector<int> weapon, hat;
+    float range, lightning, slow, recovery, block;
+  };
+  for (const Case& c : {Case{{10, 0, 0, 0}, {0, 10}, 2, 100, 100, 0.7f, 0},
+                        Case{{30, 5, 10, 20}, {25, 0}, 3, 85, 70, 1.2f, 25},
+                        Case{{0, 0, 40, 0}, {5, 20}, 1.5f, 40, 100, 0.2f, 5}}) {
+    SetupManager::Item& weapon = ItemById("sword1");
+    SetupManager::Item& hat = ItemById("hat2");
+    weapon.baseStats = c.weapon;
+    weapon.level = 1;
+    hat.baseStats = c.hat;
+    hat.level = 1;
+    Equip("hat2");
+    Build();
+    SCOPED_TRACE(c.range);
+    EXPECT_FLOAT_EQ(P().baseRange, c.range);
+    EXPECT_FLOAT_EQ(P().baseReach, weapon.reach);
+    EXPECT_FLOAT_EQ(P().lightningCooldown, c.lightning);
+    EXPECT_FLOAT_EQ(P().slowTimeCooldown, c.slow);
+    EXPECT_FLOAT_EQ(P().baseRecovery, c.recovery);
+    EXPECT_FLOAT_EQ(P().hatBlockChance, c.block);
+    engine::Destroy(scene.root);
+    Frame();
+  }
+}
