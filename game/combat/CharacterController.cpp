@@ -41,6 +41,13 @@ void CharacterController::Awake() { player = this; }
 
 void CharacterController::OnDestroy() {
   if (player.get() == this) player = nullptr;
+  // Leaving the fight during slow motion: its sound loop, the slowed clock and the darkened
+  // overlay all outlive the scene, so they end here.
+  if (!timeSlowed) return;
+  timeSlowed = false;
+  Time::SetTimeScale(1);
+  if (AudioManager* audio = Audio()) audio->endSlow();
+  if (FadeManager* fade = FadeManager::instance.get()) fade->FadeOut(1);
 }
 
 int CharacterController::WeaponStat(int n) {

@@ -78,7 +78,20 @@ std::array<int, 4> ComboManager::GetComboTypes(int subCategory) {
   }
 }
 
-void ComboManager::AddNewCombo(std::vector<HitAnimationInfo> combo) { combos.push_back(std::move(combo)); }
+void ComboManager::AddNewCombo(std::vector<HitAnimationInfo> combo) {
+  if (combo.empty()) {
+    engine::Debug::LogError("combo refused: it has no strikes to play");
+    return;
+  }
+  for (const HitAnimationInfo& hit : combo) {
+    // The kind picks a struck-animation family; an unknown one has no variants to draw from.
+    if (hit.gotHitType >= 0 && hit.gotHitType < static_cast<int>(gotHitTypeCounts.size())) continue;
+    engine::Debug::LogError("combo refused: strike \"" + hit.hitString + "\" has reaction kind " +
+                            std::to_string(hit.gotHitType) + "; kinds are 0 sideways, 1 upward, 2 downward");
+    return;
+  }
+  combos.push_back(std::move(combo));
+}
 
 const HitAnimationInfo* ComboManager::CurrentHit() const {
   if (currentComboIndex < 0 || currentComboIndex >= static_cast<int>(combos.size())) return nullptr;

@@ -49,6 +49,8 @@ class ComboManager : public engine::Component {
   // The idle of the equipped weapon, read now.
   std::string GetIdleString() const;
   std::string GetIdleString(const SetupManager::Item& item) const;
+  // Appends a combo; one without strikes or with a reaction kind outside 0..2 is refused (one error
+  // line, combos unchanged).
   void AddNewCombo(std::vector<HitAnimationInfo> combo);
   // Builds the single combo of a weapon sub-category (Start does it for the equipped weapon).
   void BuildCombo(int subCategory);

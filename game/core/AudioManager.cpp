@@ -68,7 +68,8 @@ void AudioManager::StartNextTrack() {
 }
 
 void AudioManager::PlayEffect(const Source& source, const audio::ClipRef& clip) {
-  if (!soundOn || !source) return;
+  // A clip the scene left unset must not cut off what the source is playing.
+  if (!soundOn || !source || !clip) return;
   source->SetClip(clip);
   source->Play();
 }
@@ -129,7 +130,8 @@ void AudioManager::startSlow() {
 }
 
 void AudioManager::endSlow() {
-  if (!soundOn) return;
+  // The loop stops even with sound off: switched off while slow time ran, it would otherwise loop
+  // on for good. Stopping a source that is not playing changes nothing.
   if (effect2Source) {
     effect2Source->SetLoop(false);
     effect2Source->Stop();

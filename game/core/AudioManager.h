@@ -75,7 +75,7 @@ class AudioManager : public engine::Component {
   void playGruntSound();
   // Slow time: the loop on effect source 2 and the start sound on effect source 1.
   void startSlow();
-  // Stops the slow-time loop and plays its end sound.
+  // Stops the slow-time loop (whatever the sound switch) and plays its end sound.
   void endSlow();
   // Flips the sound switch, stores it and returns the new value.
   bool toggleSound();
@@ -86,7 +86,7 @@ class AudioManager : public engine::Component {
   const Clips& HitClipsFor(const std::string& itemId, int subCategory) const;
 
  private:
-  // Puts `clip` on `source` and plays it, while sound is on.
+  // Puts `clip` on `source` and plays it, while sound is on; an unset clip leaves the source alone.
   void PlayEffect(const Source& source, const audio::ClipRef& clip);
   void PlayRandom(const Source& source, const Clips& clips);
   void StartNextTrack();

@@ -119,6 +119,18 @@ TEST_F(SpecialMovesTest, FatalStrikeDuringSlowMotionRestoresTheTimeScale) {
   EXPECT_EQ(listener->playerKilled, 1);
 }
 
+TEST_F(SpecialMovesTest, LeavingTheFightDuringSlowMotionEndsIt) {
+  Build();
+  P().slowTimeProcTime = 0;
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return Time::timeScale() == CharacterController::kSlowTimeScale; }, 1));
+  engine::Destroy(scene.root);
+  Frame();
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_FALSE(scene.audio->effect2Source->isPlaying());  // the slow-motion loop
+  EXPECT_EQ(FadeManager::GetInstance().state, FadeManager::States::FadingOut);
+}
+
 TEST_F(SpecialMovesTest, GaugesEmptyWhenAMoveFiresAndRefillOverItsCooldown) {
   Build();
   Ready();

@@ -355,6 +355,30 @@ TEST_F(AudioManagerTest, SlowTimeWithSoundOffStaysSilentEvenIfSoundReturnsMidway
   EXPECT_TRUE(Effects().empty());
 }
 
+TEST_F(AudioManagerTest, SoundSwitchedOffDuringSlowTimeStillEndsTheLoop) {
+  AudioManager& m = Build();
+  m.startSlow();
+  ASSERT_TRUE(m.effect2Source->isPlaying());
+  m.toggleSound();
+  mixer.Clear();
+  m.endSlow();
+  EXPECT_FALSE(m.effect2Source->isPlaying());
+  EXPECT_FALSE(m.effect2Source->loop());
+  EXPECT_TRUE(Effects().empty()) << "no end sound while sound is off";
+  for (int i = 0; i < 20; ++i) Engine::Step(0.1f);
+  EXPECT_FALSE(m.effect2Source->isPlaying());
+}
+
+TEST_F(AudioManagerTest, AnUnsetClipLeavesTheSourcePlaying) {
+  AudioManager& m = Build();
+  m.playLightning();
+  m.shieldClip = nullptr;
+  m.playBlock();
+  EXPECT_TRUE(m.effect1Source->isPlaying());
+  EXPECT_EQ(m.effect1Source->clip()->name(), "lightning");
+  EXPECT_EQ(Effects(), (std::vector<std::string>{"Effect1:lightning"}));
+}
+
 TEST_F(AudioManagerTest, ALaterCopyRemovesItselfAndTheFirstSurvivesSceneLoads) {
   AudioManager& m = Build();
   auto& second = GameObject::Create("Copy");
