@@ -144,6 +144,32 @@ TEST_F(SpecialMovesTest, GaugesEmptyWhenAMoveFiresAndRefillOverItsCooldown) {
   EXPECT_NEAR(scene.lightningGauge->fill->fillAmount(), 10.f / 85, 0.01f);
 }
 
+TEST_F(SpecialMovesTest, SlowMotionGaugeShowsTheShareUsedAndFreezesOnceThePlayerIsDead) {
+  Build();
+  P().lightningProcTime = 1e6f;
+  P().slowTimeProcTime = 0;
+  const ui::Image& fill = *scene.slowGauge->fill;
+  const ui::Image& used = *scene.slowGauge->fillSlow;
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return P().slowTimeProccedTime != 0; }, 1));
+  const float began = P().slowTimeProccedTime;
+  ASSERT_TRUE(RunUntil([&] { return Time::time() - began >= 3.5f; }, 6));
+  EXPECT_NEAR(used.fillAmount(), 0.5f, 0.01f);
+  EXPECT_NEAR(fill.fillAmount(), (Time::time() - began) / 85, 0.02f);
+  // The cooldown starts over when the slow motion ends.
+  ASSERT_TRUE(RunUntil([&] { return P().slowTimeProccedTime == 0; }, 6));
+  Frame();
+  EXPECT_EQ(used.fillAmount(), 0);
+  EXPECT_NEAR(fill.fillAmount(), 0, 0.001f);
+  Frames(600);
+  EXPECT_NEAR(fill.fillAmount(), 10.f / 85, 0.01f);
+  P().hatOn = false;
+  P().GotHit(1, nullptr);  // also restarts the slow-motion cooldown
+  ASSERT_EQ(P().state, States::Dead);
+  Frames(60);
+  EXPECT_NEAR(fill.fillAmount(), 10.f / 85, 0.01f);
+}
+
 TEST_F(SpecialMovesTest, WeaponWithoutSlowMotionHidesItsGaugeAndShowsAnEmptyLightningOne) {
   ItemById("sword1").baseStats = {44, 1, 0, 0};
   Build();
