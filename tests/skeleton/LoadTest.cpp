@@ -1,6 +1,7 @@
 // Loading: malformed documents give one error naming the fault; the cache logs and retries.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "Fixture.h"
@@ -69,6 +70,39 @@ TEST(LoadSkeletonData, ConcavePolygonsTriangulateInsideTheirOutline) {
     area += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
   }
   EXPECT_NEAR(area, 3, 1e-5f);  // covers the L exactly, never the missing corner
+}
+
+// Damaged copies of the shipped fighter (cut short, bytes changed, spans removed) either load or
+// are refused with one line; none crashes or reads out of bounds (the sanitizer build checks).
+TEST(LoadSkeletonData, DamagedShippedDataLoadsOrIsRefusedCleanly) {
+  engine::Resources::SetRoot(DRAVO_ASSETS_DIR);
+  const auto text = engine::Resources::LoadText("Skeletons/Fighter");
+  ASSERT_TRUE(text.has_value());
+  std::mt19937 rng(1234);
+  auto at = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  const std::string changes = "{}[]\",:-0.e9xa ";
+  int refused = 0;
+  for (int i = 0; i < 150; ++i) {
+    std::string damaged = *text;
+    switch (i % 3) {
+      case 0: damaged.resize(at(damaged.size())); break;
+      case 1:
+        for (int k = 0; k < 4; ++k) damaged[at(damaged.size())] = changes[at(changes.size())];
+        break;
+      default: {
+        const size_t from = at(damaged.size());
+        damaged.erase(from, at(200) + 1);
+      }
+    }
+    std::string error;
+    const auto data = skeleton::LoadSkeletonData(damaged, &error);
+    if (!data) {
+      ++refused;
+      EXPECT_FALSE(error.empty());
+      EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+  }
+  EXPECT_GT(refused, 100);
 }
 
 TEST(SkeletonDataCache, SharesLoadedDataAndLogsMissingResources) {
