@@ -16,6 +16,7 @@
 namespace {
 
 using SM = SetupManager;
+using engine::SetActive;
 using engine::Time;
 
 const SM::Item* Equipped(int category) {
@@ -24,10 +25,6 @@ const SM::Item* Equipped(int category) {
 }
 
 AudioManager* Audio() { return AudioManager::instance.get(); }
-
-void SetActive(const engine::Ref<engine::GameObject>& obj, bool active) {
-  if (engine::GameObject* o = obj.get()) o->SetActive(active);
-}
 
 }  // namespace
 

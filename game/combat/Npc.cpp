@@ -20,13 +20,10 @@
 namespace {
 
 using SM = SetupManager;
+using engine::SetActive;
 using engine::Time;
 
 bool AnyTutorialUnset() { return !SM::tutorial1Played || !SM::tutorial2Played || !SM::tutorial3Played; }
-
-void SetActive(const engine::Ref<engine::GameObject>& obj, bool active) {
-  if (engine::GameObject* o = obj.get()) o->SetActive(active);
-}
 
 }  // namespace
 

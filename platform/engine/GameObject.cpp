@@ -116,6 +116,10 @@ void Destroy(GameObject* object) {
 
 void Destroy(const Ref<GameObject>& object) { Destroy(object.get()); }
 
+void SetActive(const Ref<GameObject>& object, bool active) {
+  if (GameObject* o = object.get()) o->SetActive(active);
+}
+
 void Destroy(Component* component) {
   if (!component || component->destroyPending_) return;
   component->destroyPending_ = true;

@@ -81,6 +81,8 @@ class GameObject : public Object {
 void Destroy(GameObject* object);
 void Destroy(const Ref<GameObject>& object);
 void Destroy(Component* component);
+// Switches `object` on or off; nothing when it is none (destroyed or never set).
+void SetActive(const Ref<GameObject>& object, bool active);
 
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
