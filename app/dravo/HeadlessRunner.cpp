@@ -4,17 +4,15 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/dravo/GameRun.h"
 #include "app/dravo/Script.h"
-#include "game/scenes/GameDump.h"
-#include "game/scenes/Scenes.h"
+#include "platform/backend/sdl/HeadlessDrivers.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
-#include "platform/json/Document.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -53,51 +51,14 @@ bool LoadScript(const std::string& path, std::optional<Script>& script) {
   return script.has_value();
 }
 
-json::Value BaseDump() {
-  json::Value d = json::Value::MakeObject();
-  d.Set("frame", engine::Time::frameCount());
-  d.Set("time", static_cast<double>(engine::Time::time()));
-  d.Set("unscaledTime", static_cast<double>(engine::Time::unscaledTime()));
-  d.Set("timeScale", static_cast<double>(engine::Time::timeScale()));
-  d.Set("scene", engine::SceneManager::GetActiveScene().buildIndex);
-  return d;
-}
-
-json::Value LogDump() {
-  json::Value log = json::Value::MakeArray();
-  for (const auto& line : engine::Debug::Lines()) {
-    json::Value entry = json::Value::MakeObject();
-    entry.Set("level", engine::Debug::LevelName(line.level));
-    entry.Set("message", line.text);
-    log.Push(std::move(entry));
-  }
-  return log;
-}
-
-bool WriteDump(const std::string& path) {
-  json::Value dump = BaseDump();
-  GameDump::Write(dump);
-  dump.Set("log", LogDump());
-  std::ofstream out(path, std::ios::trunc);
-  out << json::Write(dump, json::Style::Pretty) << "\n";
-  if (!out) std::cerr << "dravo: cannot write dump " << path << "\n";
-  return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int RunHeadless(const Options& o) {
   std::optional<Script> script;
   if (!LoadScript(o.script, script)) return 2;
+  backend::sdl::UseHeadlessDrivers();  // screenshots use SDL, which must not look for a display
   engine::Application::SetHeadless(true);
-  engine::Screen::SetSize(o.width, o.height);
-  if (!Scenes::Boot(o.dataDir, o.seeded ? o.seed : 0)) return 1;
-  if (o.bot) Scenes::AddBot();
-  engine::SceneManager::LoadSceneNow(o.scene);
-  if (engine::SceneManager::GetActiveScene().buildIndex != o.scene) {
-    std::cerr << "dravo: there is no scene " << o.scene << "\n";
-    return 2;
-  }
+  if (const int failed = StartRun(o, o.scene)) return failed;
   const long frameLimit = o.frames ? *o.frames
                           : o.seconds ? static_cast<long>(*o.seconds / o.dt + 0.5)
                                       : (script ? -1 : 600);
@@ -112,9 +73,5 @@ int RunHeadless(const Options& o) {
     input::Input::BeginFrame();
     engine::Engine::Step(o.dt);
   }
-  engine::Engine::NotifyQuit();
-  const bool dumped = o.dump.empty() || WriteDump(o.dump);
-  engine::Engine::Reset();  // every OnDestroy runs while the stores are still open
-  Scenes::Shutdown();
-  return dumped ? 0 : 1;
+  return FinishRun(o);
 }

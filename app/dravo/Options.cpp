@@ -6,7 +6,10 @@
 const char* const kUsage =
     "usage: dravo [--headless] [--dt SECONDS] [--seed N] [--frames N | --seconds S]\n"
     "             [--data-dir DIR] [--scene N] [--script FILE] [--dump FILE]\n"
-    "             [--screenshot FILE] [--size WxH] [--bot]\n";
+    "             [--screenshot FILE] [--size WxH] [--bot]\n"
+    "Without --headless the game opens a window of --size (default 1280x720); Escape or closing\n"
+    "the window quits. --screenshot writes a PNG of the last frame at the end of the run.\n"
+    "--dt and --script apply to headless runs; in a window --seconds counts real time.\n";
 
 namespace {
 
@@ -49,7 +52,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       double s = 0;
       ok = value(v) && ParseNumber(v, s) && s >= 0;
       o.seconds = s;
-    } else if (a == "--scene") ok = value(v) && ParseNumber(v, o.scene) && o.scene >= 0;
+    } else if (a == "--scene") ok = value(v) && ParseNumber(v, o.scene) && o.scene >= 0 && (o.sceneGiven = true);
     else if (a == "--data-dir") ok = value(o.dataDir) && !o.dataDir.empty();
     else if (a == "--script") ok = value(o.script);
     else if (a == "--dump") ok = value(o.dump);

@@ -14,6 +14,7 @@ struct Options {
   std::optional<double> seconds;
   std::string dataDir;
   int scene = 0;
+  bool sceneGiven = false;  // --scene was on the command line
   std::string script;
   std::string dump;
   std::string screenshot;

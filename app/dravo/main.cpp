@@ -1,10 +1,11 @@
-// The game. With --headless it runs without window or sound for tests, bots and benchmarks.
+// The game: in a window, or with --headless without window or sound for tests, bots and benchmarks.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/dravo/HeadlessRunner.h"
 #include "app/dravo/Options.h"
+#include "app/dravo/WindowRunner.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -17,8 +18,5 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  if (!options->headless) {
-    std::cerr << "dravo: the window backend is not part of this build yet; running headless\n";
-  }
-  return RunHeadless(*options);
+  return options->headless ? RunHeadless(*options) : RunWindowed(*options);
 }

@@ -19,6 +19,8 @@ class SkeletonAnimation : public engine::Component {
   float timeScale = 1;
   // While set, time does not advance: the pose holds.
   bool freeze = false;
+  // Drawn among sprites by this order as a SpriteRenderer's sortingOrder (higher on top).
+  int sortingOrder = 0;
 
   // Builds the skeleton from the data at resource `path`; logs one line and stays (or becomes)
   // empty when the data is missing or malformed. Returns whether the skeleton is usable.

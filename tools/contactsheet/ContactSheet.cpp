@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SheetOptions.h"
+#include "platform/backend/sdl/Painter.h"
 #include "platform/skeleton/AnimationState.h"
 #include "platform/skeleton/Skeleton.h"
 
@@ -24,31 +25,24 @@ struct Cell {
   int x0, y0, size;
   float Scale() const { return static_cast<float>(size) / kUnitsPerCell; }
   // Skeleton origin sits at the bottom centre of the cell, a little above its edge.
-  float Px(float wx) const { return static_cast<float>(x0) + size * 0.5f + wx * Scale(); }
-  float Py(float wy) const { return static_cast<float>(y0 + size) - size * 0.12f - wy * Scale(); }
+  backend::sdl::PixelMap Map() const {
+    return backend::sdl::PixelMap::FlipY(Scale(), static_cast<float>(x0) + size * 0.5f,
+                                         static_cast<float>(y0 + size) - size * 0.12f);
+  }
+  float Px(float wx) const { return Map().Apply({wx, 0}).x; }
+  float Py(float wy) const { return Map().Apply({0, wy}).y; }
 };
 
-SDL_Color ToSdl(const engine::Color& c) {
-  auto u8 = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  return {u8(c.r), u8(c.g), u8(c.b), u8(c.a)};
-}
+// No pictures here: regions show as grey cards.
+const backend::sdl::RegionPictures kCards{nullptr, engine::Color(160 / 255.f, 160 / 255.f, 170 / 255.f, 1)};
 
-void DrawSkeleton(SDL_Renderer* r, const skeleton::Skeleton& sk, const Cell& cell, bool bones,
-                  skeleton::DrawList& list, std::vector<SDL_Vertex>& verts) {
+void DrawSkeleton(SDL_Renderer* r, const skeleton::Skeleton& sk, const Cell& cell, bool bones, skeleton::DrawList& list) {
   SDL_SetRenderDrawColor(r, 150, 150, 150, 255);
   SDL_RenderDrawLine(r, cell.x0 + 4, static_cast<int>(cell.Py(0)), cell.x0 + cell.size - 4, static_cast<int>(cell.Py(0)));
   sk.BuildDrawList(list);
-  for (const skeleton::DrawItem& item : list.items) {
-    verts.clear();
-    SDL_Color c = ToSdl(item.color);
-    if (item.texture) c = {160, 160, 170, c.a};  // no pictures here: show regions as grey cards
-    for (uint32_t v = 0; v < item.vertexCount; ++v) {
-      const auto& dv = list.vertices[item.firstVertex + v];
-      verts.push_back({{cell.Px(dv.x), cell.Py(dv.y)}, c, {dv.u, dv.v}});
-    }
-    std::vector<int> idx;
-    for (uint32_t i = 0; i < item.indexCount; ++i) idx.push_back(list.indices[item.firstIndex + i] - static_cast<int>(item.firstVertex));
-    SDL_RenderGeometry(r, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+  {
+    backend::sdl::Painter painter(r);  // flushes before the bones go on top
+    painter.Draw(list, cell.Map(), kCards);
   }
   if (!bones) return;
   for (const skeleton::Bone& b : sk.bones()) {
@@ -131,7 +125,6 @@ int main(int argc, char** argv) {
   SDL_RenderClear(r);
 
   skeleton::DrawList list;
-  std::vector<SDL_Vertex> verts;
   for (size_t row = 0; row < o.animations.size(); ++row) {
     const auto* anim = data->FindAnimation(o.animations[row]);
     skeleton::Skeleton sk(data);
@@ -152,7 +145,7 @@ int main(int argc, char** argv) {
       SDL_SetRenderDrawColor(r, 200, 196, 186, 255);
       SDL_Rect frame{cell.x0, cell.y0, cell.size, cell.size};
       SDL_RenderDrawRect(r, &frame);
-      DrawSkeleton(r, sk, cell, o.bones, list, verts);
+      DrawSkeleton(r, sk, cell, o.bones, list);
       DrawText(r, font, "t=" + Fmt(times[col]), cell.x0 + 3, cell.y0 + 2, {90, 90, 90, 255});
     }
   }

@@ -1,0 +1,80 @@
+#include "app/dravo/GameRun.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "game/scenes/GameDump.h"
+#include "game/scenes/Scenes.h"
+#include "platform/backend/sdl/Screenshot.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/json/Document.h"
+
+namespace {
+
+json::Value BaseDump() {
+  json::Value d = json::Value::MakeObject();
+  d.Set("frame", engine::Time::frameCount());
+  d.Set("time", static_cast<double>(engine::Time::time()));
+  d.Set("unscaledTime", static_cast<double>(engine::Time::unscaledTime()));
+  d.Set("timeScale", static_cast<double>(engine::Time::timeScale()));
+  d.Set("scene", engine::SceneManager::GetActiveScene().buildIndex);
+  return d;
+}
+
+json::Value LogDump() {
+  json::Value log = json::Value::MakeArray();
+  for (const auto& line : engine::Debug::Lines()) {
+    json::Value entry = json::Value::MakeObject();
+    entry.Set("level", engine::Debug::LevelName(line.level));
+    entry.Set("message", line.text);
+    log.Push(std::move(entry));
+  }
+  return log;
+}
+
+bool WriteDump(const std::string& path) {
+  json::Value dump = BaseDump();
+  GameDump::Write(dump);
+  dump.Set("log", LogDump());
+  std::ofstream out(path, std::ios::trunc);
+  out << json::Write(dump, json::Style::Pretty) << "\n";
+  if (!out) std::cerr << "dravo: cannot write dump " << path << "\n";
+  return static_cast<bool>(out);
+}
+
+bool WriteScreenshot(const std::string& path) {
+  std::string error;
+  if (backend::sdl::Screenshot::Write(path, engine::Screen::width(), engine::Screen::height(), error)) return true;
+  std::cerr << "dravo: " << error << "\n";
+  return false;
+}
+
+}  // namespace
+
+int StartRun(const Options& o, int scene) {
+  engine::Screen::SetSize(o.width, o.height);
+  if (!Scenes::Boot(o.dataDir, o.seeded ? o.seed : 0)) return 1;
+  if (o.bot) Scenes::AddBot();
+  engine::SceneManager::LoadSceneNow(scene);
+  if (engine::SceneManager::GetActiveScene().buildIndex != scene) {
+    std::cerr << "dravo: there is no scene " << scene << "\n";
+    engine::Engine::Reset();
+    Scenes::Shutdown();
+    return 2;
+  }
+  return 0;
+}
+
+int FinishRun(const Options& o) {
+  // The picture shows the last frame as it was drawn, before quitting changes anything.
+  const bool shot = o.screenshot.empty() || WriteScreenshot(o.screenshot);
+  engine::Engine::NotifyQuit();
+  const bool dumped = o.dump.empty() || WriteDump(o.dump);
+  engine::Engine::Reset();  // every OnDestroy runs while the stores are still open
+  Scenes::Shutdown();
+  return shot && dumped ? 0 : 1;
+}

@@ -1,0 +1,66 @@
+#include "app/dravo/WindowRunner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
+#include "app/dravo/GameRun.h"
+#include "game/scenes/Scenes.h"
+#include "platform/backend/sdl/EventPump.h"
+#include "platform/backend/sdl/Window.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+
+namespace {
+
+// A long stall (a dragged window, a debugger) must not throw the fight a huge step.
+constexpr float kMaxFrameSeconds = 0.1f;
+
+// Until the main menu exists a window without --scene opens on the survival fight.
+// The menu work removes this and starts on the opening scene, as headless runs do.
+int StartScene(const Options& o) {
+  if (o.sceneGiven) return o.scene;
+  engine::Debug::Log("no --scene given: starting in the survival fight (scene 3) until the main menu exists");
+  return Scenes::Survival;
+}
+
+bool LimitReached(const Options& o, long framesRun) {
+  if (o.frames) return framesRun >= *o.frames;
+  if (o.seconds) return engine::Time::unscaledTimeExact() >= *o.seconds;
+  return false;
+}
+
+}  // namespace
+
+int RunWindowed(const Options& o) {
+  if (!o.script.empty()) std::cerr << "dravo: --script runs headless only; ignored in a window\n";
+  backend::sdl::Window window;
+  std::string error;
+  if (!window.Open("Dravo", o.width, o.height, error)) {
+    std::cerr << "dravo: " << error << "\n";
+    return 1;
+  }
+  Options sized = o;  // the window may have come out at another size than asked
+  sized.width = window.pixelSize().width;
+  sized.height = window.pixelSize().height;
+  if (const int failed = StartRun(sized, StartScene(o))) return failed;
+  backend::sdl::EventPump pump;
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  float dt = 1.0f / 60;
+  for (long frames = 0; !engine::Application::quitRequested() && !LimitReached(o, frames); ++frames) {
+    backend::sdl::ApplyEvents(pump.Poll(window));
+    input::Input::BeginFrame();
+    if (input::Input::GetKeyDown("Escape")) engine::Application::Quit();
+    if (engine::Application::quitRequested()) break;
+    engine::Engine::Step(dt);
+    window.DrawFrame();
+    const auto now = Clock::now();
+    dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
+    last = now;
+  }
+  return FinishRun(sized);
+}

@@ -1,0 +1,82 @@
+#include "platform/backend/sdl/Painter.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/backend/sdl/TextureCache.h"
+
+namespace backend::sdl {
+namespace {
+
+SDL_Color ToSdl(const engine::Color& c) {
+  auto u8 = [](float v) { return static_cast<Uint8>(engine::mathf::Clamp01(v) * 255.0f + 0.5f); };
+  return {u8(c.r), u8(c.g), u8(c.b), u8(c.a)};
+}
+
+}  // namespace
+
+struct Painter::Batch {
+  SDL_Texture* texture = nullptr;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+};
+
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer), batch_(std::make_unique<Batch>()) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Painter::~Painter() { Flush(); }
+
+void Painter::Flush() {
+  Batch& b = *batch_;
+  if (!b.indices.empty()) {
+    SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()), b.indices.data(),
+                       static_cast<int>(b.indices.size()));
+  }
+  b.vertices.clear();
+  b.indices.clear();
+}
+
+void Painter::Use(SDL_Texture* texture) {
+  if (texture != batch_->texture) {
+    Flush();
+    batch_->texture = texture;
+  }
+}
+
+void Painter::Draw(const skeleton::DrawList& list, const PixelMap& toPixels, const RegionPictures& pictures) {
+  for (const skeleton::DrawItem& item : list.items) {
+    SDL_Texture* texture = nullptr;
+    engine::Color color = item.color;
+    if (item.texture) {
+      const TextureCache::Texture* found = pictures.textures ? pictures.textures->Get(*item.texture) : nullptr;
+      if (found) texture = found->texture;
+      else if (pictures.standIn) color = {pictures.standIn->r, pictures.standIn->g, pictures.standIn->b, pictures.standIn->a * color.a};
+      else continue;
+    }
+    Use(texture);
+    Batch& b = *batch_;
+    const SDL_Color c = ToSdl(color);
+    const int base = static_cast<int>(b.vertices.size()) - static_cast<int>(item.firstVertex);
+    for (uint32_t v = 0; v < item.vertexCount; ++v) {
+      const skeleton::DrawVertex& dv = list.vertices[item.firstVertex + v];
+      const engine::Vec2 p = toPixels.Apply({dv.x, dv.y});
+      b.vertices.push_back({{p.x, p.y}, c, {dv.u, dv.v}});
+    }
+    for (uint32_t i = 0; i < item.indexCount; ++i) b.indices.push_back(list.indices[item.firstIndex + i] + base);
+  }
+}
+
+void Painter::Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, bool flipX) {
+  Use(texture);
+  Batch& b = *batch_;
+  const SDL_Color c = ToSdl(tint);
+  const float left = flipX ? 1.f : 0.f, right = 1 - left;
+  const SDL_FPoint uvs[4] = {{left, 0}, {right, 0}, {right, 1}, {left, 1}};
+  const int base = static_cast<int>(b.vertices.size());
+  for (int i = 0; i < 4; ++i) b.vertices.push_back({{corners[i].x, corners[i].y}, c, uvs[i]});
+  for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);
+}
+
+}  // namespace backend::sdl

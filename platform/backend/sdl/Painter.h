@@ -1,0 +1,51 @@
+#pragma once
+// Draws triangles on an SDL renderer, batching consecutive ones that share a texture into one
+// geometry call: sprite quads and skeleton draw lists, mapped to pixels (origin top left).
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "platform/backend/sdl/PixelMap.h"
+#include "platform/engine/Math.h"
+#include "platform/skeleton/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace backend::sdl {
+
+class TextureCache;
+
+// Where the pictures of a draw list's regions come from. A region's picture name is a resource
+// path, as a sprite's is.
+struct RegionPictures {
+  TextureCache* textures = nullptr;  // null: no pictures at all
+  // A region without a picture is filled with this colour (times its own alpha); unset skips it.
+  std::optional<engine::Color> standIn;
+};
+
+class Painter {
+ public:
+  // Sets the renderer's draw blending to alpha blending. Flushes when destroyed.
+  explicit Painter(SDL_Renderer* renderer);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // Every item of `list`, back to front, its vertices carried to pixels by `toPixels`.
+  void Draw(const skeleton::DrawList& list, const PixelMap& toPixels, const RegionPictures& pictures);
+  // A picture (a plain tint when `texture` is null) on a quad with corners in pixels, in the order
+  // top left, top right, bottom right, bottom left of the picture; `flipX` mirrors it.
+  void Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, bool flipX);
+  // Hands what is batched to the renderer. Call before drawing on the renderer by other means.
+  void Flush();
+
+ private:
+  struct Batch;
+  void Use(SDL_Texture* texture);
+
+  SDL_Renderer* renderer_;
+  std::unique_ptr<Batch> batch_;
+};
+
+}  // namespace backend::sdl

@@ -1,0 +1,37 @@
+#pragma once
+// Pictures as textures of one renderer, loaded once per resource path: "Sprites/Shadow" reads
+// <assets>/Sprites/Shadow.png. A missing or unreadable picture logs one line per path for the
+// whole process and draws nothing.
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace backend::sdl {
+
+class TextureCache {
+ public:
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;  // pixels
+  };
+
+  // The textures belong to `renderer`, which must outlive the cache.
+  explicit TextureCache(SDL_Renderer* renderer);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The picture at resource `path`, or null when it is missing or unreadable.
+  const Texture* Get(const std::string& path);
+
+ private:
+  std::optional<Texture> Load(const std::string& path);
+
+  SDL_Renderer* renderer_;
+  std::unordered_map<std::string, std::optional<Texture>> textures_;
+};
+
+}  // namespace backend::sdl

@@ -1,0 +1,58 @@
+#pragma once
+// The game's window and its renderer: accelerated with vsync when the machine has it, SDL's
+// software renderer otherwise. Keeps engine::Screen at the window's size in pixels.
+#include <memory>
+#include <string>
+
+#include "platform/backend/sdl/PointerMapping.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace backend::sdl {
+
+class SceneRenderer;
+
+class Window {
+ public:
+  Window();
+  ~Window();  // closes
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Starts SDL's video, opens a resizable window of width × height titled `title` and its
+  // renderer, and sets engine::Screen. Returns false with `error` set (and nothing open) on
+  // failure. Pair with Close.
+  bool Open(const std::string& title, int width, int height, std::string& error);
+  void Close();
+  bool isOpen() const { return window_ != nullptr; }
+
+  // The size in window units (mouse positions) and in pixels (drawing, touches); they differ on
+  // high-density screens.
+  Extent windowSize() const { return windowSize_; }
+  Extent pixelSize() const { return pixelSize_; }
+  // Reads both sizes again (after a resize) and returns the size in pixels.
+  Extent RefreshSize();
+
+  // Draws the engine's current frame and shows it, then waits so that frames come at most at
+  // 60 Hz without vsync (240 Hz with it): a game on a display that does not wait never spins the
+  // processor.
+  void DrawFrame();
+
+  const std::string& rendererName() const { return rendererName_; }
+  bool vsync() const { return vsync_; }
+
+ private:
+  bool CreateRenderer(std::string& error);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SceneRenderer> scene_;
+  Extent windowSize_, pixelSize_;
+  std::string rendererName_;
+  bool vsync_ = false;
+  bool videoStarted_ = false;
+  unsigned long long lastPresent_ = 0;  // performance counter
+};
+
+}  // namespace backend::sdl

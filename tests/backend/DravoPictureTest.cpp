@@ -1,0 +1,97 @@
+// The game program writes a picture of its last frame, headless or from a window on SDL's dummy
+// video driver (no display needed).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backend/sdl/PictureFile.h"
+
+namespace fs = std::filesystem;
+using backend::sdl::Picture;
+
+namespace {
+
+class DravoPictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("dravo-picture-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs dravo with `args` (and a fresh data directory); returns the exit code, stderr in `log`.
+  int Run(const std::string& args, const std::string& env = "") {
+    const std::string cmd = env + " " + DRAVO_BIN_DIR + "/dravo --data-dir " + (dir / "data").string() + " " + args +
+                            " 2>" + (dir / "stderr.txt").string();
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(dir / "stderr.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    log = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  Picture Read(const fs::path& path) {
+    std::string error;
+    auto picture = backend::sdl::ReadPicture(path.string(), error);
+    EXPECT_TRUE(picture) << error;
+    return picture ? *picture : Picture();
+  }
+
+  fs::path dir;
+  std::string log;
+};
+
+// True when some pixel of the box differs from the frame's bottom-left corner (the background).
+bool SomethingIn(const Picture& p, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (!(p.At(x, y) == p.At(0, 0))) return true;
+  return false;
+}
+
+TEST_F(DravoPictureTest, HeadlessFightScreenshotShowsTheFighterAtTheAskedSize) {
+  const fs::path shot = dir / "fight.png";
+  ASSERT_EQ(Run("--headless --scene 3 --frames 30 --screenshot " + shot.string()), 0) << log;
+  const Picture p = Read(shot);
+  EXPECT_EQ(p.width, 1280);
+  EXPECT_EQ(p.height, 720);
+  // The fighter stands in the middle with its feet a quarter up the screen (y 180) and its body
+  // above them; the same box mirrored below the ground is empty.
+  EXPECT_TRUE(SomethingIn(p, 600, 240, 680, 320)) << "the fighter's body";
+  EXPECT_FALSE(SomethingIn(p, 600, 40, 680, 120)) << "the fighter upside down";
+
+  const fs::path small = dir / "small.png";
+  ASSERT_EQ(Run("--headless --scene 3 --frames 30 --size 640x360 --screenshot " + small.string()), 0) << log;
+  const Picture q = Read(small);
+  EXPECT_EQ(q.width, 640);
+  EXPECT_EQ(q.height, 360);
+  EXPECT_TRUE(SomethingIn(q, 300, 120, 340, 160));
+  EXPECT_FALSE(SomethingIn(q, 300, 20, 340, 60));
+}
+
+TEST_F(DravoPictureTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  const fs::path shot = dir / "missing-folder" / "shot.png";
+  EXPECT_EQ(Run("--headless --scene 3 --frames 2 --screenshot " + shot.string()), 1);
+  EXPECT_NE(log.find("shot.png"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(shot));
+}
+
+TEST_F(DravoPictureTest, AWindowedRunStartsInTheFightAndQuitsAfterItsFrames) {
+  const fs::path shot = dir / "window.png";
+  ASSERT_EQ(Run("--frames 5 --size 400x300 --screenshot " + shot.string(), "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"), 0)
+      << log;
+  EXPECT_NE(log.find("starting in the survival fight (scene 3)"), std::string::npos) << log;
+  const Picture p = Read(shot);
+  EXPECT_EQ(p.width, 400);
+  EXPECT_EQ(p.height, 300);
+  EXPECT_TRUE(SomethingIn(p, 180, 95, 220, 125)) << "the fighter";
+}
+
+}  // namespace
