@@ -2,6 +2,9 @@
 
 #include "game/appearance/Dresser.h"
 #include "game/combat/NpcHead.h"
+#include "game/combat/ParallaxStrip.h"
+#include "game/core/AudioClips.h"
+#include "game/data/SetupManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/SpriteRenderer.h"
@@ -19,11 +22,49 @@ GameObject& Child(GameObject& parent, const char* name, bool active = true) {
   return o;
 }
 
-render::SpriteRenderer& Sprite(GameObject& o, const char* sprite, int order) {
+render::SpriteRenderer& Sprite(GameObject& o, const std::string& sprite, int order) {
   auto& sr = o.AddComponent<render::SpriteRenderer>();
   sr.sprite = sprite;
   sr.sortingOrder = order;
   return sr;
+}
+
+// Sprites are drawn at 100 pixels a unit; the background pictures are drawn at 64.
+constexpr float kBackdropScale = 100.0f / 64.0f;
+constexpr engine::Color kEarth{179 / 255.f, 166 / 255.f, 139 / 255.f, 1};
+
+// An effect object switched off until its move shows it.
+GameObject& Effect(GameObject& parent, const char* name, const char* sprite, engine::Vec3 at) {
+  GameObject& o = Child(parent, name, false);
+  o.transform().SetLocalPosition(at);
+  Sprite(o, sprite, 10);
+  return o;
+}
+
+// A tiled, drifting layer of `width` units (at its picture's own scale) centred at height `y`.
+void Strip(GameObject& parent, const char* name, const std::string& sprite, float width, float y, float scale,
+           float parallax, int order) {
+  GameObject& strip = Child(parent, name);
+  strip.transform().SetLocalPosition({0, y, 0});
+  auto& drift = strip.AddComponent<ParallaxStrip>();
+  drift.tileWidth = width * scale;
+  drift.parallax = parallax;
+  for (int k = -1; k <= 1; ++k) {
+    GameObject& tile = Child(strip, name);
+    tile.transform().SetLocalPosition({static_cast<float>(k) * drift.tileWidth, 0, 0});
+    tile.transform().SetLocalScale({scale, scale, 1});
+    Sprite(tile, sprite, order);
+  }
+}
+
+// Sky (one of three, by the player's current background), distant hills and the ground the
+// figures stand on: the ground's walking line is at y = 0.
+void BuildBackdrop(GameObject& root) {
+  GameObject& backdrop = Child(root, "Backdrop");
+  const std::string sky = "Sprites/BackgroundSky" + std::to_string(SetupManager::backgroundId);
+  Strip(backdrop, "Sky", sky, 32, 3, kBackdropScale * 1.3f, 0.9f, -30);
+  Strip(backdrop, "Hills", "Sprites/BackgroundHills", 32, 1.7f, kBackdropScale, 0.6f, -20);
+  Strip(backdrop, "Ground", "Sprites/Ground", 64, -1, kBackdropScale, 0, -10);
 }
 
 GameObject& BuildEnemy(Transform* parent, char kind) {
@@ -62,7 +103,7 @@ GameObject& BuildEnemy(Transform* parent, char kind) {
   return root;
 }
 
-CharacterController& BuildFighter(GameObject& root, FightScene& scene) {
+CharacterController& BuildFighter(GameObject& root) {
   GameObject& body = Child(root, "Character");
   auto& anim = body.AddComponent<skeleton::SkeletonAnimation>();
   anim.Load(FightTemplate::kFighterSkeleton);
@@ -79,21 +120,22 @@ CharacterController& BuildFighter(GameObject& root, FightScene& scene) {
   GameObject& shadow = Child(body, "Shadow");
   Sprite(shadow, "Sprites/Shadow", -1);
   player.shadow = &shadow;
-  player.lightningEffect = &Child(body, "LightningEffect", false);
-  player.blockEffect = &Child(body, "BlockEffect", false);
-  player.slowTimeEffect = &Child(body, "SlowTimeEffect", false);
-  player.cameraShaker = scene.shake;
-  player.cameraTarget = scene.cameraTarget;
+  player.lightningEffect = &Effect(body, "LightningEffect", "Sprites/Lightning", {0, 4, 0});
+  player.blockEffect = &Effect(body, "BlockEffect", "Sprites/BlockShield", {0, 1, 0});
+  player.slowTimeEffect = &Effect(body, "SlowTimeEffect", "Sprites/SlowTime", {0, 1, 0});
   return player;
 }
 
-void BuildCamera(GameObject& root, FightScene& scene) {
-  GameObject& rig = Child(root, "CameraRig");
+// The camera rides with the fighter (its target is kicked at each strike and eases back), so
+// the fighter stays in view however far the fight drifts.
+void BuildCamera(GameObject& fighter, FightScene& scene) {
+  GameObject& rig = Child(fighter, "CameraRig");
   rig.transform().SetLocalPosition({0, 2.5f, -10});
   GameObject& target = Child(rig, "CameraTarget");
   GameObject& cam = Child(target, "Main Camera");
   scene.camera = &cam.AddComponent<render::Camera>();
   scene.camera->orthographicSize = 5;
+  scene.camera->backgroundColor = kEarth;  // below the ground strip when the camera dips
   scene.shake = &cam.AddComponent<render::CameraShake>();
   scene.cameraTarget = &target;
 }
@@ -113,10 +155,11 @@ void BuildGauges(GameObject& root, FightScene& scene) {
   scene.slowGauge = &slowTimer;
 }
 
-void BuildWaves(GameObject& root, FightScene& scene) {
+// Waves spawn around the fighter wherever its dashes have taken it, so both sides stay fair.
+void BuildWaves(GameObject& root, GameObject& fighter, FightScene& scene) {
   GameObject& waves = Child(root, "WaveManager");
   auto& manager = waves.AddComponent<NpcManager>();
-  manager.anchor = &Child(root, "Anchor");
+  manager.anchor = &Child(fighter, "Anchor");
   manager.enemyParent = &root;
   manager.thugTemplate = FightTemplate::Enemy('1');
   manager.bruteTemplate = FightTemplate::Enemy('2');
@@ -148,20 +191,7 @@ AudioManager& FightTemplate::EnsureAudio() {
   audio.effect1Source = source("Effect1Source");
   audio.effect2Source = source("Effect2Source");
   audio.soundtrackSource = source("SoundtrackSource");
-  auto clip = [](const char* name) { return audio::AudioClip::Silent(name, 0.3f); };
-  audio.shieldClip = clip("shield");
-  audio.lightningClip = clip("lightning");
-  audio.slowClip = clip("slow");
-  audio.slowEnd = clip("slowEnd");
-  audio.slowContinuedClip = clip("slowContinued");
-  audio.startingClip = clip("starting");
-  audio.endingClip = clip("ending");
-  audio.swingClips = {clip("swing0"), clip("swing1")};
-  for (auto* list : {&audio.unarmedHitClips, &audio.clawHitClips, &audio.daggerHitClips, &audio.swordHitClips,
-                     &audio.axeHitClips, &audio.polearmHitClips, &audio.thugScreamClips, &audio.blinkerScreamClips,
-                     &audio.bruteScreamClips})
-    *list = {clip("hit0"), clip("hit1")};
-  for (int i = 0; i < 10; ++i) audio.soundtrackList.push_back(audio::AudioClip::Silent("track" + std::to_string(i), 60));
+  AudioClips::LoadInto(audio);
   o.SetActive(true);
   return audio;
 }
@@ -172,9 +202,13 @@ FightScene FightTemplate::Build() {
   GameObject& root = GameObject::Create("Fight");
   scene.root = &root;
   scene.combo = &Child(root, "ComboManager").AddComponent<ComboManager>();
-  BuildCamera(root, scene);
-  BuildWaves(root, scene);
-  scene.player = &BuildFighter(root, scene);
+  BuildBackdrop(root);
+  CharacterController& player = BuildFighter(root);
+  scene.player = &player;
+  BuildCamera(player.gameObject(), scene);
+  player.cameraShaker = scene.shake;
+  player.cameraTarget = scene.cameraTarget;
+  BuildWaves(root, player.gameObject(), scene);
   scene.input = &Child(root, "InputManager").AddComponent<InputManager>();
   BuildGauges(root, scene);
   return scene;

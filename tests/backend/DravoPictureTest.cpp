@@ -48,11 +48,14 @@ class DravoPictureTest : public ::testing::Test {
   std::string log;
 };
 
-// True when some pixel of the box differs from the frame's bottom-left corner (the background).
+// True when some pixel of the box is as dark as the fighter's clothes; the sky, hills and ground
+// behind the fight are all much lighter.
 bool SomethingIn(const Picture& p, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (!(p.At(x, y) == p.At(0, 0))) return true;
+    for (int x = x0; x < x1; ++x) {
+      const auto c = p.At(x, y);
+      if (c.r < 80 && c.g < 80 && c.b < 90) return true;
+    }
   return false;
 }
 
