@@ -10,8 +10,12 @@ FadeManager& FadeManager::GetInstance() {
     go.DontDestroyOnLoad();
     auto& fader = go.AddComponent<FadeManager>();
     auto& renderer = go.AddComponent<render::SpriteRenderer>();
-    // Transparent to match the starting state; the overlay picture itself is scene data.
+    // A white square tinted black, stretched far beyond any view the fight's camera can reach,
+    // over everything else in the world; transparent to match the starting state.
+    renderer.sprite = kOverlaySprite;
+    renderer.sortingOrder = kOverlayOrder;
     renderer.color = engine::Color(0, 0, 0, 0);
+    go.transform().SetLocalScale({kOverlayScale, kOverlayScale, 1});
     fader.sr = engine::Ref<render::SpriteRenderer>(&renderer);
     instance = engine::Ref<FadeManager>(&fader);
   }

@@ -9,6 +9,10 @@ class FadeManager : public engine::Component {
  public:
   enum class States { FadingIn = 0, FadingOut = 1, FadedIn = 2, FadedOut = 3 };
 
+  static constexpr const char* kOverlaySprite = "Sprites/Overlay";
+  static constexpr int kOverlayOrder = 100;
+  static constexpr float kOverlayScale = 6250;  // the 0.16-unit square covers 1000 units
+
   static inline engine::Ref<FadeManager> instance;
 
   engine::Ref<render::SpriteRenderer> sr;

@@ -265,5 +265,11 @@ def slow_time():
     return Sprite("SlowTime", 3.4, 3.4, body, defs)
 
 
+def overlay():
+    # A plain white square: the fight's darkening overlay, tinted and stretched over the view.
+    return Sprite("Overlay", 0.16, 0.16, [el("rect", x=-0.08, y=-0.08, width=0.16, height=0.16, fill=WHITE)])
+
+
 def sprites():
-    return [shadow(), range_marker(), hit_effect(), blood(), blink_particles(), lightning(), block_shield(), slow_time()]
+    return [shadow(), range_marker(), hit_effect(), blood(), blink_particles(), lightning(), block_shield(), slow_time(),
+            overlay()]
