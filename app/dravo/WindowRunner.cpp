@@ -6,6 +6,7 @@
 
 #include "app/dravo/GameRun.h"
 #include "game/scenes/Scenes.h"
+#include "platform/backend/sdl/AudioDevice.h"
 #include "platform/backend/sdl/EventPump.h"
 #include "platform/backend/sdl/Window.h"
 #include "platform/engine/Application.h"
@@ -46,6 +47,8 @@ int RunWindowed(const Options& o) {
   Options sized = o;  // the window may have come out at another size than asked
   sized.width = window.pixelSize().width;
   sized.height = window.pixelSize().height;
+  backend::sdl::AudioDevice sound;
+  sound.Open();  // without a device the game plays silent; Open has said why
   if (const int failed = StartRun(sized, StartScene(o))) return failed;
   backend::sdl::EventPump pump;
   using Clock = std::chrono::steady_clock;
@@ -57,10 +60,13 @@ int RunWindowed(const Options& o) {
     if (input::Input::GetKeyDown("Escape")) engine::Application::Quit();
     if (engine::Application::quitRequested()) break;
     engine::Engine::Step(dt);
+    sound.Submit();
     window.DrawFrame();
     const auto now = Clock::now();
     dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
     last = now;
   }
-  return FinishRun(sized);
+  const int code = FinishRun(sized);
+  sound.Close();
+  return code;
 }

@@ -5,7 +5,6 @@
 #include "game/combat/ParallaxStrip.h"
 #include "game/core/AudioClips.h"
 #include "game/data/SetupManager.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/skeleton/SkeletonAnimation.h"

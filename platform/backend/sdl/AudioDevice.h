@@ -1,0 +1,123 @@
+#pragma once
+// The sound card: a mixer that plays the game's audio sources through SDL's default output.
+//
+// Once per frame the main thread hands over what plays (Submit): a snapshot of every playing
+// source, each start of a source under its own id. SDL's audio thread mixes from the latest
+// snapshot. A voice keeps its own play position from the moment it starts, so it never jumps when
+// a new snapshot arrives; the snapshot only brings new starts, the current volume, pitch and loop
+// flag, and which voices stopped. A stopped voice fades out over one buffer instead of clicking;
+// a voice that reached the end of its clip plays what the device has left of it. The sum passes a
+// soft clipper, so loud moments bend instead of wrapping.
+//
+// The two threads share only the snapshot, swapped under a short lock that the audio thread never
+// waits for; the audio thread allocates nothing and never drops the last reference to a clip.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/Mixer.h"
+#include "platform/audio/Voice.h"
+
+namespace backend::sdl {
+
+class AudioDevice : public audio::Mixer {
+ public:
+  // One start of one source as the audio thread sees it.
+  struct Playing {
+    uint64_t id = 0;  // a new start of a source, even of the same clip, gets a new, higher id
+    audio::Voice voice;
+    bool ending = false;  // reached the end of its clip: play out what is left, no looping
+  };
+
+  static constexpr size_t kMaxVoices = 64;
+  // Sums below this level pass unchanged.
+  static constexpr float kKnee = 0.7f;
+
+  // A mixer at `rate` Hz with `channels` interleaved channels; Open takes what the device gives.
+  explicit AudioDevice(int rate = 48000, int channels = 2);
+  ~AudioDevice() override;  // closes
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+
+  // Opens the default output (float stereo, 48000 Hz or what the device prefers, a buffer of
+  // about 10 ms), starts it and makes this the current mixer. Without a usable device it logs
+  // one line and returns false; the game then runs silent. Pair with Close.
+  bool Open();
+  // Stops the device and, if this is the current mixer, restores the silent default.
+  void Close();
+  bool isOpen() const { return deviceId_ != 0; }
+  int rate() const { return rate_; }
+  int channels() const { return channels_; }
+
+  // Main thread, once per frame after the components' Update: hands what the sources play now
+  // to the audio thread.
+  void Submit();
+  // The same for a given list (ids must follow the rules of Playing::id).
+  void Submit(const std::vector<Playing>& playing);
+
+  // Writes `frames` frames (interleaved by channels()) mixed from the latest snapshot. The audio
+  // thread's callback; tests call it directly.
+  void Mix(float* out, size_t frames);
+
+  // The soft clipper: identity up to kKnee, then bending smoothly towards ±1 (never reaching it).
+  static float SoftClip(float x);
+
+  void OnPlay(const audio::AudioSource& source) override;
+  void OnStop(const audio::AudioSource& source) override;
+
+ private:
+  // A voice on the audio thread.
+  struct Slot {
+    uint64_t id = 0;
+    audio::Voice voice;  // mixed at volume 1; the gains below scale it
+    float gain = 0;      // volume reached at the end of the last buffer
+    float target = 0;    // volume of the latest snapshot
+    bool stopping = false;  // gone from the snapshot: fades out over this buffer
+    bool used = false;
+  };
+  // A source that reached the end of its clip, reported for a few more frames.
+  struct Ending {
+    Playing playing;
+    int framesLeft = 0;
+  };
+
+  void Publish();
+  void TakeSnapshot();
+  // Adds the slot's voice to `out`, moving its gain linearly to the target over the buffer;
+  // frees the slot when the voice has ended or faded out.
+  void MixSlot(Slot& slot, float* out, size_t frames);
+
+  int rate_;
+  int channels_;
+  uint32_t deviceId_ = 0;
+
+  // The current start of a source, and the last Submit that found it playing.
+  struct Start {
+    uint64_t id = 0;
+    uint64_t seen = 0;
+  };
+
+  // Main thread only.
+  std::unordered_map<const audio::AudioSource*, Start> starts_;
+  std::vector<Ending> ending_;
+  std::vector<Playing> pending_;
+  uint64_t nextId_ = 0;
+  uint64_t submits_ = 0;
+
+  // Shared, under mutex_.
+  std::mutex mutex_;
+  std::vector<Playing> shared_;
+  bool fresh_ = false;
+
+  // Audio thread only. The previous snapshot stays held for one more buffer, so voices fading
+  // out of it never release the last reference to their clip here.
+  std::vector<Playing> active_, previous_;
+  std::array<Slot, kMaxVoices> slots_{};
+  uint64_t lastSeenId_ = 0;
+  std::vector<float> scratch_;
+};
+
+}  // namespace backend::sdl

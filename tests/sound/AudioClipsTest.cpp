@@ -1,0 +1,133 @@
+// The shipped sounds reach every clip of the audio manager: none missing, none silent or clipped,
+// effects short and crisp, enough music for every pace; without the files the game still gets a
+// (silent) clip everywhere.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/core/AudioClips.h"
+#include "game/core/AudioManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+
+using audio::ClipRef;
+
+namespace {
+
+struct Single {
+  const char* name;
+  ClipRef AudioManager::*field;
+};
+struct List {
+  const char* name;
+  AudioManager::Clips AudioManager::*field;
+  size_t count;
+  float minSeconds, maxSeconds;
+};
+
+const Single kSingles[] = {{"button", &AudioManager::buttonClip},       {"scroll", &AudioManager::scrollClip},
+                           {"starting", &AudioManager::startingClip},   {"ending", &AudioManager::endingClip},
+                           {"shield", &AudioManager::shieldClip},       {"lightning", &AudioManager::lightningClip},
+                           {"slow", &AudioManager::slowClip},           {"slowEnd", &AudioManager::slowEnd},
+                           {"slowContinued", &AudioManager::slowContinuedClip}};
+// The highest pace picks from tracks 6 to 8.
+const List kLists[] = {{"swing", &AudioManager::swingClips, 4, 0.15f, 0.3f},
+                       {"hitUnarmed", &AudioManager::unarmedHitClips, 3, 0.1f, 0.3f},
+                       {"hitClaw", &AudioManager::clawHitClips, 3, 0.1f, 0.3f},
+                       {"hitDagger", &AudioManager::daggerHitClips, 3, 0.1f, 0.3f},
+                       {"hitSword", &AudioManager::swordHitClips, 3, 0.1f, 0.3f},
+                       {"hitAxe", &AudioManager::axeHitClips, 3, 0.1f, 0.3f},
+                       {"hitPolearm", &AudioManager::polearmHitClips, 3, 0.1f, 0.3f},
+                       {"screamThug", &AudioManager::thugScreamClips, 3, 0.2f, 0.8f},
+                       {"screamBlinker", &AudioManager::blinkerScreamClips, 3, 0.2f, 0.8f},
+                       {"screamBrute", &AudioManager::bruteScreamClips, 3, 0.2f, 0.8f},
+                       {"track", &AudioManager::soundtrackList, 9, 12.0f, 20.0f}};
+
+float Peak(const audio::AudioClip& clip) {
+  float p = 0;
+  for (float v : clip.samples()) p = std::max(p, std::fabs(v));
+  return p;
+}
+
+class AudioClipsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::Reset();
+    engine::Debug::SetEcho(false);
+    engine::Debug::ClearLog();
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    engine::Resources::SetRoot(DRAVO_ASSETS_DIR);
+  }
+  // A manager that never wakes: the loader only fills fields.
+  AudioManager& Manager() {
+    auto& o = engine::GameObject::Create("AudioManager");
+    o.SetActive(false);
+    return o.AddComponent<AudioManager>();
+  }
+};
+
+}  // namespace
+
+TEST_F(AudioClipsTest, EveryClipComesFromTheShippedFilesAudibleAndUnclipped) {
+  engine::Resources::SetRoot(DRAVO_ASSETS_DIR);
+  AudioManager& m = Manager();
+  AudioClips::LoadInto(m);
+  auto check = [](const ClipRef& clip, const std::string& name) {
+    ASSERT_TRUE(clip) << name;
+    EXPECT_EQ(clip->name(), name);
+    ASSERT_TRUE(clip->hasSamples()) << name;
+    const float peak = Peak(*clip);
+    EXPECT_GT(peak, 0.3f) << name;
+    EXPECT_LT(peak, 0.99f) << name;
+  };
+  for (const Single& s : kSingles) check(m.*s.field, s.name);
+  for (const List& l : kLists) {
+    const AudioManager::Clips& clips = m.*l.field;
+    ASSERT_EQ(clips.size(), l.count) << l.name;
+    for (size_t i = 0; i < clips.size(); ++i) {
+      const std::string name = l.name + std::to_string(i);
+      check(clips[i], name);
+      EXPECT_GE(clips[i]->length(), l.minSeconds) << name;
+      EXPECT_LE(clips[i]->length(), l.maxSeconds) << name;
+    }
+  }
+  EXPECT_FALSE(engine::Debug::Contains("not found"));
+  // One-shots start and end at rest; the slow-time loop joins itself without a step.
+  for (const ClipRef& clip : {m.buttonClip, m.shieldClip, m.swingClips[0], m.soundtrackList[8]}) {
+    EXPECT_LT(std::fabs(clip->samples().front()), 0.01f) << clip->name();
+    EXPECT_LT(std::fabs(clip->samples().back()), 0.01f) << clip->name();
+  }
+  const auto& loop = m.slowContinuedClip->samples();
+  EXPECT_LT(std::fabs(loop.front() - loop.back()), 0.05f);
+}
+
+TEST_F(AudioClipsTest, MissingFilesGiveSilentClipsWithALineEach) {
+  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "dravo-no-sounds";
+  std::filesystem::create_directories(empty);
+  engine::Resources::SetRoot(empty.string());
+  AudioManager& m = Manager();
+  AudioClips::LoadInto(m);
+  size_t clips = 0;
+  for (const Single& s : kSingles) {
+    ASSERT_TRUE(m.*s.field) << s.name;
+    EXPECT_FALSE((m.*s.field)->hasSamples());
+    ++clips;
+  }
+  for (const List& l : kLists) {
+    ASSERT_EQ((m.*l.field).size(), l.count) << l.name;
+    for (const ClipRef& c : m.*l.field) ASSERT_TRUE(c) << l.name;
+    clips += l.count;
+  }
+  EXPECT_EQ(engine::Debug::Lines().size(), clips);
+  EXPECT_TRUE(engine::Debug::Contains("Audio/track8"));
+  std::filesystem::remove_all(empty);
+}
