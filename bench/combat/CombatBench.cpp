@@ -1,8 +1,10 @@
 // The fight's logic cost: one frame of the densest fight (40 enemies, every skeleton animating),
-// goal under 50 us; and a bot-played 10-minute survival fight, goal over 2000x real time.
+// goal under 50 us, also measured with every figure posed for drawing; and a bot-played 10-minute
+// survival fight, goal over 2000x real time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <vector>
 
 #include "game/combat/FightBot.h"
 #include "game/combat/FightTemplate.h"
@@ -36,7 +38,9 @@ void Step() {
   engine::Engine::Step(kDt);
 }
 
+// The logic frame alone, and the same frame with every skeleton posed as drawing needs.
 void BM_DenseFightFrame(benchmark::State& state) {
+  const bool posed = state.range(0) != 0;
   LoadGame();
   FightScene fight = FightTemplate::Build();
   Step();
@@ -49,12 +53,21 @@ void BM_DenseFightFrame(benchmark::State& state) {
     }
   }
   Step();
-  for (auto _ : state) Step();
+  std::vector<const skeleton::SkeletonAnimation*> figures;
+  for (auto& side : fight.npcManager->npcs) {
+    for (auto& n : side) figures.push_back(n->anim.get());
+  }
+  figures.push_back(fight.player->anim.get());
+  for (auto _ : state) {
+    Step();
+    if (!posed) continue;
+    for (const auto* f : figures) benchmark::DoNotOptimize(f->Pose());
+  }
   state.counters["enemies"] = fight.npcManager->GetNpcCount();
   engine::Engine::Reset();
   engine::Debug::ClearLog();
 }
-BENCHMARK(BM_DenseFightFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DenseFightFrame)->ArgName("posed")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Ten minutes of survival at 60 frames a second, the bot tapping; a new fight begins whenever the
 // fighter falls.

@@ -27,11 +27,14 @@ bool SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
   skeleton_ = std::make_unique<Skeleton>(data);
   state_ = std::make_unique<AnimationState>(data);
   skeleton_->UpdateWorldTransform();
+  poseStale_ = true;
   return true;
 }
 
 void SkeletonAnimation::SetFlip(bool flipX) {
-  if (skeleton_) skeleton_->flipX = flipX;
+  if (!skeleton_ || skeleton_->flipX == flipX) return;
+  skeleton_->flipX = flipX;
+  poseStale_ = true;
 }
 
 bool SkeletonAnimation::HasAnimation(std::string_view name) const {
@@ -49,11 +52,13 @@ bool SkeletonAnimation::Known(std::string_view name) const {
 TrackEntry* SkeletonAnimation::Play(int track, std::string_view name, bool loop, bool clearFirst) {
   if (!Known(name)) return nullptr;
   if (clearFirst) state_->ClearTracks();
+  poseStale_ = true;
   return state_->SetAnimation(track, name, loop);
 }
 
 TrackEntry* SkeletonAnimation::Queue(int track, std::string_view name, bool loop, float delay) {
   if (!Known(name)) return nullptr;
+  poseStale_ = true;
   return state_->AddAnimation(track, name, loop, delay);
 }
 
@@ -70,8 +75,17 @@ std::string_view SkeletonAnimation::CurrentName(int track) const {
 void SkeletonAnimation::Update() {
   if (!skeleton_) return;
   if (!freeze) state_->Update(engine::Time::deltaTime() * timeScale);
-  state_->Apply(*skeleton_);
-  skeleton_->UpdateWorldTransform();
+  poseStale_ = true;
+}
+
+const Skeleton* SkeletonAnimation::Pose() const {
+  if (!skeleton_) return nullptr;
+  if (poseStale_) {
+    poseStale_ = false;
+    state_->Apply(*skeleton_);
+    skeleton_->UpdateWorldTransform();
+  }
+  return skeleton_.get();
 }
 
 }  // namespace skeleton

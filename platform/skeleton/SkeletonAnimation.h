@@ -1,7 +1,9 @@
 #pragma once
-// The component that gives a scene object a skeleton: it owns a posed Skeleton and its
-// AnimationState, advances the state each frame by game time × `timeScale` (not while `freeze`
-// is set) and poses the skeleton. Without usable data it stays empty and every call is a quiet
+// The component that gives a scene object a skeleton: it owns a Skeleton and its AnimationState
+// and advances the state each frame by game time × `timeScale` (not while `freeze` is set), which
+// fires the animations' events. The pose (bone transforms, keyed attachments and colours) is
+// worked out only when someone needs it, through Pose(): drawing does, the fight's logic does
+// not, so figures nobody looks at cost no posing. Without usable data it stays empty and every call is a quiet
 // no-op, so a broken resource costs one log line, never a crash.
 #include <memory>
 #include <string>
@@ -29,9 +31,12 @@ class SkeletonAnimation : public engine::Component {
   bool Initialize(std::shared_ptr<const SkeletonData> data);
   bool valid() const { return skeleton_ != nullptr; }
 
-  // Null while empty.
+  // Null while empty. Its bones hold the pose of the last Pose() call.
   Skeleton* skeleton() { return skeleton_.get(); }
   const Skeleton* skeleton() const { return skeleton_.get(); }
+  // Poses the skeleton for the animations' current time, when it has changed since the last call,
+  // and returns it; null while empty.
+  const Skeleton* Pose() const;
   AnimationState* state() { return state_.get(); }
   const AnimationState* state() const { return state_.get(); }
 
@@ -57,6 +62,8 @@ class SkeletonAnimation : public engine::Component {
 
   std::unique_ptr<Skeleton> skeleton_;
   std::unique_ptr<AnimationState> state_;
+  // The animations moved on since the pose was worked out (a cache, hence mutable).
+  mutable bool poseStale_ = true;
 };
 
 }  // namespace skeleton

@@ -61,7 +61,7 @@ void SceneRenderer::DrawSprite(Painter& painter, const render::SpriteRenderer& s
 }
 
 void SceneRenderer::DrawSkeleton(Painter& painter, const skeleton::SkeletonAnimation& anim, const PixelMap& view) {
-  anim.skeleton()->BuildDrawList(list_);
+  anim.Pose()->BuildDrawList(list_);
   painter.Draw(list_, view.After(ObjectMap(anim.transform())), {&textures_, std::nullopt});
 }
 
