@@ -5,28 +5,38 @@
 #include "game/core/ObserverRemover.h"
 #include "platform/engine/Log.h"
 
+ObserverCenter::~ObserverCenter() { OnDestroy(); }
+
 ObserverCenter& ObserverCenter::GetInstance() {
-  if (!instance) {
-    auto& go = engine::GameObject::Create("ObserverCenter");
-    go.transform().SetPosition({0, 0, 0});
-    go.DontDestroyOnLoad();
-    instance = engine::Ref<ObserverCenter>(&go.AddComponent<ObserverCenter>());
-  }
-  return *instance;
+  if (ObserverCenter* bus = instance.load(std::memory_order_acquire)) return *bus;
+  auto& go = engine::GameObject::Create("ObserverCenter");
+  go.transform().SetPosition({0, 0, 0});
+  go.DontDestroyOnLoad();
+  ObserverCenter& bus = go.AddComponent<ObserverCenter>();
+  instance.store(&bus, std::memory_order_release);
+  return bus;
+}
+
+void ObserverCenter::OnDestroy() {
+  ObserverCenter* self = this;
+  instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
 void ObserverCenter::AddObserver(const std::string& key, const std::string& methodName, engine::GameObject& obj) {
-  auto& list = observers[key];
-  const engine::Ref<engine::GameObject> ref(&obj);
-  bool found = false;
-  for (auto& r : list) {
-    if (r.obj == ref) {
-      r.methodName = methodName;
-      found = true;
-      break;
+  {
+    const std::lock_guard<std::recursive_mutex> hold(lockObj_);
+    auto& list = observers[key];
+    const engine::Ref<engine::GameObject> ref(&obj);
+    bool found = false;
+    for (auto& r : list) {
+      if (r.obj == ref) {
+        r.methodName = methodName;
+        found = true;
+        break;
+      }
     }
+    if (!found) list.push_back({ref, methodName});
   }
-  if (!found) list.push_back({ref, methodName});
   if (!obj.GetComponent<ObserverRemover>()) obj.AddComponent<ObserverRemover>();
 }
 
@@ -34,9 +44,12 @@ void ObserverCenter::PostMessage(const std::string& key, std::any data) {
   const std::lock_guard<std::recursive_mutex> hold(lockObj_);
   auto it = observers.find(key);
   if (it == observers.end()) return;
+  // Whether a receiver still exists is known only to the main thread; a record posted from
+  // elsewhere is checked when it is delivered, where a gone receiver is skipped.
+  const bool checkReceivers = std::this_thread::get_id() == mainThread_;
   auto shared = std::make_shared<const std::any>(std::move(data));
   for (const auto& r : it->second) {
-    if (r.obj == nullptr) {
+    if (checkReceivers && r.obj == nullptr) {
       engine::Debug::Log(key + " has a null object");
       continue;
     }
@@ -49,6 +62,7 @@ void ObserverCenter::PostMessage(const std::string& key, std::any data) {
 }
 
 void ObserverCenter::RemoveObserver(const engine::GameObject& obj) {
+  const std::lock_guard<std::recursive_mutex> hold(lockObj_);
   const engine::Ref<engine::GameObject> ref(const_cast<engine::GameObject*>(&obj));
   for (auto& [key, list] : observers) {
     std::erase_if(list, [&](const Registration& r) { return r.obj == ref; });
@@ -75,7 +89,8 @@ size_t ObserverCenter::pendingCount() {
   return notifications.size();
 }
 
-size_t ObserverCenter::observerCount(std::string_view key) const {
+size_t ObserverCenter::observerCount(std::string_view key) {
+  const std::lock_guard<std::recursive_mutex> hold(lockObj_);
   auto it = observers.find(std::string(key));
   return it == observers.end() ? 0 : it->second.size();
 }

@@ -12,6 +12,8 @@ namespace prefs::detail {
 struct TableAccess {
   std::unique_lock<std::mutex> lock;
   PrefTable& table;
+  // False while no preference file is open: changes then live in memory only.
+  bool onDisk;
 };
 
 // Locks the stores and returns the table; warns once per process when no Open ever came first.
@@ -33,8 +35,10 @@ inline std::string GetString(PrefTableId id, std::string_view key, std::string_v
   return typed ? *typed : std::string(fallback);
 }
 
+// True only once the value is on disk: without an open file a Set holds for this run only.
 inline bool Set(PrefTableId id, std::string_view key, PrefValue value) {
-  return Access(id).table.Set(key, std::move(value));
+  TableAccess access = Access(id);
+  return access.table.Set(key, std::move(value)) && access.onDisk;
 }
 
 inline bool Has(PrefTableId id, std::string_view key) {

@@ -41,8 +41,14 @@ std::optional<PrefsCipher::Key> PrefsKey::Resolve(const std::filesystem::path& k
                                                   std::string& error) {
   const char* setting = std::getenv(kEnvironmentVariable);
   if (setting && *setting) return FromHex(setting, error);
-  std::error_code ec;
-  if (std::filesystem::exists(keyFile, ec)) return ReadFile(keyFile, error);
+  // Only a key file that is certainly absent is made: one that cannot be looked at right now
+  // (permissions, a failing disk) must not be replaced, or every protected value is lost.
+  struct stat info {};
+  if (::lstat(keyFile.c_str(), &info) == 0) return ReadFile(keyFile, error);
+  if (errno != ENOENT) {
+    error = SystemError("cannot look for the key file", keyFile);
+    return std::nullopt;
+  }
   return CreateFile(keyFile, error);
 }
 

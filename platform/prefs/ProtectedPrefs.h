@@ -21,7 +21,8 @@ class ProtectedPrefs {
   static bool GetBool(std::string_view key, bool defaultValue = false);
 
   // Each Set replaces the value of `key`, whatever its type, and returns once it is on disk.
-  // False when the disk write failed: the value then holds for this run only (one error line).
+  // False when it is not on disk, because the write failed (one error line) or no data directory
+  // is open: the value then holds for this run only.
   static bool SetInt(std::string_view key, int value);
   static bool SetFloat(std::string_view key, float value);
   static bool SetString(std::string_view key, std::string_view value);

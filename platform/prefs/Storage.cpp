@@ -10,12 +10,14 @@
 #include "platform/prefs/PrefsCipher.h"
 #include "platform/prefs/PrefsDatabase.h"
 #include "platform/prefs/PrefsKey.h"
+#include "platform/prefs/PrefsLock.h"
 
 namespace prefs {
 namespace {
 
 struct State {
   std::mutex mutex;
+  PrefsLock lock;
   PrefsDatabase database;
   std::optional<PrefsCipher> cipher;
   PrefTable plain{PrefTableId::Plain, "plain"};
@@ -28,6 +30,7 @@ struct State {
     plain.Detach();
     protectedTable.Detach();
     database.Close();
+    lock.Release();
     cipher.reset();
     directory.clear();
   }
@@ -39,7 +42,9 @@ struct State {
     if (ec) return "cannot create the directory: " + ec.message();
     if (!std::filesystem::is_directory(dir, ec)) return "it is not a directory";
     if (!PrefsCipher::Init()) return "the crypto library cannot start";
-    std::string error = database.Open((dir / Storage::kDatabaseFile).string());
+    std::string error = lock.Acquire(dir / Storage::kLockFile);
+    if (!error.empty()) return error;
+    error = database.Open((dir / Storage::kDatabaseFile).string());
     if (!error.empty()) return error;
     std::optional<PrefsCipher::Key> key = PrefsKey::Resolve(dir / Storage::kKeyFile, error);
     if (!key) return error;
@@ -102,7 +107,8 @@ detail::TableAccess detail::Access(PrefTableId id) {
         "preferences: no data directory is open (call prefs::Storage::Open first): preferences "
         "live in memory only for this run");
   }
-  return {std::move(lock), id == PrefTableId::Plain ? s.plain : s.protectedTable};
+  const bool onDisk = s.database.isOpen();
+  return {std::move(lock), id == PrefTableId::Plain ? s.plain : s.protectedTable, onDisk};
 }
 
 }  // namespace prefs

@@ -4,7 +4,8 @@
 // beside it unless DRAVO_PREFS_KEY (64 hex digits) supplies the key; the variable is read at Open.
 // Until Open succeeds both stores live in memory only: the first use without any Open logs one
 // warning, so unit tests of other code run without a directory. One process owns a directory at a
-// time: values are read once at Open and served from memory. All members are thread-safe.
+// time (values are read once at Open and served from memory): while one holds the lock file
+// prefs.lock, Open in another process fails as above. All members are thread-safe.
 #include <filesystem>
 
 namespace prefs {
@@ -13,6 +14,7 @@ class Storage {
  public:
   static constexpr const char* kDatabaseFile = "prefs.db";
   static constexpr const char* kKeyFile = "prefs.key";
+  static constexpr const char* kLockFile = "prefs.lock";
 
   // Closes any open store, then opens (creating them if needed) the directory, its preference file
   // and the protected store's key, and loads every value. On failure logs one error line and

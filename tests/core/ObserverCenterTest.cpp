@@ -140,20 +140,38 @@ TEST_F(Bus, HeldLockSkipsDeliveryWithoutBlockingAndLosesNothing) {
   EXPECT_EQ(a.got, (std::vector<int>{1, -1}));
 }
 
-TEST_F(Bus, PostsFromManyThreadsAreAllDelivered) {
+TEST_F(Bus, PostsFromManyThreadsAreAllDeliveredWhileTheFrameChangesObjects) {
   Listener& a = MakeListener("A");
   bus().AddObserver("OnInput", "OnInputReceived", a.gameObject());
   Engine::Step(0.016f);
+  std::atomic<bool> stop = false;
+  std::atomic<int> posted = 0;
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([] {
-      for (int i = 0; i < 500; ++i) ObserverCenter::GetInstance().PostMessage("OnInput", 1);
+    threads.emplace_back([&] {
+      while (!stop) {
+        ObserverCenter::GetInstance().PostMessage("OnInput", 1);
+        ++posted;
+      }
     });
   }
-  for (int f = 0; f < 20; ++f) Engine::Step(0.016f);
+  // Meanwhile the frame registers new keys and makes and destroys receivers: the posting threads
+  // must see neither a registration table nor an object table in the middle of a change.
+  for (int f = 0; f < 40; ++f) {
+    for (int i = 0; i < 50; ++i) {
+      Listener& temp = MakeListener("Temp");
+      bus().AddObserver("Temp" + std::to_string(f * 50 + i), "Other", temp.gameObject());
+      bus().AddObserver("OnInput", "OnInputReceived", temp.gameObject());
+      Destroy(&temp.gameObject());
+    }
+    Engine::Step(0.016f);
+  }
+  stop = true;
   for (auto& t : threads) t.join();
   Engine::Step(0.016f);
-  EXPECT_EQ(a.got.size(), 2000u);
+  EXPECT_EQ(a.got.size(), static_cast<size_t>(posted.load()));
+  EXPECT_GT(posted.load(), 0);
+  EXPECT_EQ(bus().observerCount("OnInput"), 1u);
 }
 
 TEST_F(Bus, BusSurvivesSceneLoadsAndIsRecreatedAfterReset) {

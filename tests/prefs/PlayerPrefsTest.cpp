@@ -3,6 +3,8 @@
 // with one clear line instead of failing the game.
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -171,8 +173,8 @@ TEST_F(PrefsTest, AnUnusableDirectoryGivesOneErrorAndAMemoryStore) {
     EXPECT_EQ(engine::Debug::Lines()[0].level, engine::LogLevel::Error);
     EXPECT_EQ(CountLogLines(bad.string()), 1);
 
-    PlayerPrefs::SetInt("souls", 4);
-    ProtectedPrefs::SetBool("hasCompensated", true);
+    EXPECT_FALSE(PlayerPrefs::SetInt("souls", 4)) << "not on disk: no success to report";
+    EXPECT_FALSE(ProtectedPrefs::SetBool("hasCompensated", true));
     EXPECT_EQ(PlayerPrefs::GetInt("souls", 0), 4);
     EXPECT_TRUE(ProtectedPrefs::GetBool("hasCompensated", false));
     EXPECT_EQ(engine::Debug::Lines().size(), 1u) << "memory use after a failed open is quiet";
@@ -180,6 +182,44 @@ TEST_F(PrefsTest, AnUnusableDirectoryGivesOneErrorAndAMemoryStore) {
   // The damaged file is left as it was, for whoever wants to look at it.
   EXPECT_EQ(prefs_test::ReadBytes(notADatabase / Storage::kDatabaseFile), garbage);
   EXPECT_FALSE(std::filesystem::exists(notADatabase / Storage::kKeyFile));
+}
+
+// Reads come from memory, so a second process writing the same file would put back values the
+// first one had changed: while one process has the directory open, another cannot.
+TEST_F(PrefsTest, ASecondProcessCannotOpenADirectoryInUse) {
+  Storage::Close();
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    engine::Debug::SetEcho(false);
+    const bool ok = Storage::Open(dir_) && PlayerPrefs::SetInt("souls", 50) &&
+                    ProtectedPrefs::SetInt("jades", 7);
+    char c = ok ? 1 : 0;
+    if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) _exit(2);
+    _exit(ok ? 0 : 1);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 1) << "the first process could not open the directory";
+
+  EXPECT_FALSE(Storage::Open(dir_));
+  EXPECT_EQ(CountLogLines("another process"), 1);
+  EXPECT_FALSE(PlayerPrefs::SetInt("souls", 100));
+  EXPECT_EQ(PlayerPrefs::GetInt("souls", 0), 100) << "the run goes on in memory";
+
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // Once the first process is gone the directory opens, with the first process's values.
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("souls", 0), 50);
+  EXPECT_EQ(ProtectedPrefs::GetInt("jades", 0), 7);
 }
 
 // A writer holding the file's write lock makes every write fail (after the busy wait).
