@@ -21,6 +21,8 @@ class EconomyManager : public engine::Component {
   // Saves souls, then completes the soul achievement the balance has passed.
   void SaveSouls();
   void SaveJades();
+  // A negative amount is refused by the four operations below (a log line, nothing changes):
+  // money is never taken by an income nor given by a price.
   // Adds twice `amount` souls without saving; returns what was added.
   int GainSoul(int amount);
   // Pays `amount` souls and saves when the balance covers it; otherwise changes nothing.

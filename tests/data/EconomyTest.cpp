@@ -54,6 +54,26 @@ TEST_F(DataTest, BalancesStopAtTheIntLimit) {
   wallet.souls = 2147483000;
   wallet.GainSoul(1000);
   EXPECT_EQ(wallet.souls, 2147483647);
+  // The doubling runs in single precision: 16777217 becomes 16777216 before it is doubled.
+  wallet.souls = 0;
+  EXPECT_EQ(wallet.GainSoul(16777217), 33554432);
+}
+
+// A weapon tier the price tables do not know costs -1: paying it must not give a soul.
+TEST_F(DataTest, NegativeAmountsNeitherGiveNorTakeMoney) {
+  ProtectedPrefs::SetInt("souls", 100);
+  ProtectedPrefs::SetInt("jades", 50);
+  Load();
+  EconomyManager& wallet = EconomyManager::GetInstance();
+  EXPECT_FALSE(wallet.TryBuyWithSoul(SM::GetLinearWeaponTierSoulPrice(5)));
+  EXPECT_FALSE(wallet.TryBuyWithJade(-1));
+  EXPECT_EQ(wallet.GainSoul(-40), 0);
+  wallet.GainJade(-20);
+  EXPECT_EQ(wallet.souls, 100);
+  EXPECT_EQ(wallet.jades, 50);
+  EXPECT_EQ(ProtectedPrefs::GetInt("souls", 0), 100);
+  EXPECT_EQ(ProtectedPrefs::GetInt("jades", 0), 50);
+  EXPECT_EQ(LogCount("a negative amount is refused"), 4);
 }
 
 struct ThresholdCase {

@@ -99,10 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                       UpgradeCase{"weaponTo3", "w1a", 2, 1, "2-1 2-2"},
                       UpgradeCase{"lastWeaponTo3", "w1a", 2, 3, "2-1 2-2 2-10"},
                       UpgradeCase{"weaponTo5", "w2a", 4, 1, "2-1 2-3"},
+                      UpgradeCase{"lastWeaponTo5", "w2a", 4, 5, "2-1 2-3 2-10 2-11"},
                       UpgradeCase{"lastWeaponTo6", "w2a", 5, 6, "2-1 2-4 2-10 2-11 2-12"},
                       UpgradeCase{"hatTo3", "hat1", 2, 1, "3-0 3-1"},
+                      UpgradeCase{"hatTo5", "hat1", 4, 1, "3-0 3-2"},
                       UpgradeCase{"lastHatTo6", "hat1", 5, 6, "3-0 3-3 3-5"},
-                      UpgradeCase{"braceletTo5", "br1", 4, 1, "4-0 4-2"}),
+                      UpgradeCase{"braceletTo5", "br1", 4, 1, "4-0 4-2"},
+                      UpgradeCase{"lastBraceletTo6", "br1", 5, 6, "4-0 4-3 4-5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataTest, UpgradeNeedsOwnershipAndRoomToGrow) {

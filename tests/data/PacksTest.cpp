@@ -27,6 +27,12 @@ SM::Pack NoItemPack() {
   return pack;
 }
 
+// Removes `removals` entries at random positions, as a pack does when it picks its stones.
+std::vector<int> Remaining(std::vector<int> list, int removals) {
+  for (; removals > 0; --removals) list.erase(list.begin() + engine::Random::Range(0, static_cast<int>(list.size())));
+  return list;
+}
+
 }  // namespace
 
 TEST_F(DataTest, PacksAndStonesCountAndSave) {
@@ -117,9 +123,21 @@ TEST_F(DataTest, JadeRanges) {
   pack.highJadeChance = 0;
   pack.lowMinJade = 1;  // empty low range: the draw gives 1
   EXPECT_EQ(PackContents::Grant(pack).jades, 1);
+  pack.highJadeChance = 1;
+  pack.lowMinJade = 8;
+  pack.highMaxJade = 8;  // empty high range: the draw gives lowMinJade
+  EXPECT_EQ(PackContents::Grant(pack).jades, 8);
 }
 
 TEST_F(DataTest, ItemCandidatesFollowCapeLengthAndSpecialSkins) {
+  nlohmann::json skin = config["itemCategories"][4]["items"][1];
+  skin["id"] = "skinT2";
+  skin["tier"] = 2;
+  config["itemCategories"][4]["items"].push_back(skin);
+  nlohmann::json pose = config["itemCategories"][5]["items"][1];
+  pose["id"] = "poseT3";
+  pose["tier"] = 3;
+  config["itemCategories"][5]["items"].push_back(pose);
   Load();
   SM::Pack pack = *SM::GetPack(1);
   pack.itemDropChance = 1;
@@ -133,12 +151,14 @@ TEST_F(DataTest, ItemCandidatesFollowCapeLengthAndSpecialSkins) {
   }
   EXPECT_FALSE(dropped.count("cape5"));   // longer than the pack's capes
   EXPECT_FALSE(dropped.count("skinS"));   // special skin
-  EXPECT_FALSE(dropped.count("cape11"));  // second tier
+  for (const char* later : {"cape11", "skinT2", "poseT3"}) {
+    EXPECT_FALSE(dropped.count(later)) << later << " is of a later tier";
+    EXPECT_EQ(ItemById(later).purchaseState, 0) << later;
+  }
   EXPECT_TRUE(dropped.count("pose2"));
   EXPECT_TRUE(dropped.count("skin1"));
   EXPECT_EQ(ItemById("cape5").purchaseState, 0);
   EXPECT_EQ(ItemById("skinS").purchaseState, 0);
-  EXPECT_EQ(ItemById("cape11").purchaseState, 0);
   // Every eligible item is owned now: further packs drop nothing.
   const PackContents none = PackContents::Grant(pack);
   EXPECT_EQ(none.item, nullptr);
@@ -169,4 +189,38 @@ TEST_F(DataTest, NoItemDropWhenTheChanceIsMissed) {
     drops += PackContents::Grant(pack).item != nullptr;
   }
   EXPECT_EQ(drops, 0);
+}
+
+// Runs with the same seed give the same pack: every draw is taken in a fixed order (buff stone
+// removals, other stone removals, jade chance, jades, item chance, item) and the item is picked
+// from the candidates in category order capes, skins, victory poses.
+TEST_F(DataTest, PackDrawsFollowAFixedOrder) {
+  Load();
+  SM::Pack pack = *SM::GetPack(1);  // 2 buff stones of 1, 3 other stones of 2, jades 5 / 30
+  pack.highJadeChance = 0.5f;
+  pack.itemDropChance = 0.5f;
+  const std::vector<std::string> candidates = {"cape1", "cape2", "cape3", "cape4", "cape6", "cape7",
+                                               "cape8", "cape9", "cape10", "skin1", "pose1", "pose2"};
+  int drops = 0;
+  for (uint64_t seed = 1; seed <= 30; ++seed) {
+    engine::Random::InitState(seed);
+    const PackContents got = PackContents::Grant(pack);
+    engine::Random::InitState(seed);
+    std::vector<int> stones(10, 0);
+    for (int p : Remaining({0, 1, 2}, 1)) stones[p] = 1;
+    for (int p : Remaining({3, 4, 5, 6, 7, 8, 9}, 4)) stones[p] = 2;
+    const bool high = engine::Random::value() < pack.highJadeChance;
+    const int jades = high ? engine::Random::Range(5, 30) : engine::Random::Range(1, 5);
+    const bool drop = engine::Random::value() <= pack.itemDropChance;
+    const std::string item = drop ? candidates[engine::Random::Range(0, int(candidates.size()))] : "";
+    EXPECT_EQ(got.stones, stones) << "seed " << seed;
+    EXPECT_EQ(got.jades, jades) << "seed " << seed;
+    EXPECT_EQ(got.item ? got.item->id : "", item) << "seed " << seed;
+    if (got.item) {
+      ++drops;
+      got.item->purchaseState = 0;  // keep the candidate list the same for the next seed
+    }
+  }
+  EXPECT_GT(drops, 0);
+  EXPECT_LT(drops, 30);
 }
