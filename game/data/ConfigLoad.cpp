@@ -38,13 +38,19 @@ void CheckShape(const SetupManager::ConfigRoot& root) {
              "score, souls, weapons, hats, bracelets, collector, duels");
 }
 
-// Leaves out items whose id is already taken and brings tiers into 1 to 7, before any index
-// takes pointers into the list.
+// Leaves out items whose id is already taken or holds ";" and brings tiers into 1 to 7, before
+// any index takes pointers into the list.
 void CleanItems(Category& cat, int c, std::unordered_set<std::string>& ids) {
   std::vector<Item> kept;
   kept.reserve(cat.items.size());
   for (size_t i = 0; i < cat.items.size(); ++i) {
     Item& item = cat.items[i];
+    if (item.id.find(';') != std::string::npos) {
+      // The equipment list that other players dress figures from separates its fields with ";".
+      Fault("item id \"" + item.id + "\" at " + Where(c, i) + " contains \";\", which separates the fields of the " +
+            "equipment list; this entry is left out");
+      continue;
+    }
     if (!ids.insert(item.id).second) {
       Fault("item id \"" + item.id + "\" at " + Where(c, i) + " repeats an earlier item's id; this entry is left out");
       continue;
@@ -125,6 +131,10 @@ void LoadCategory(Category& cat, int c, std::unordered_set<std::string>& ids) {
 void LoadHeld(SetupManager::ConfigRoot& root) {
   for (size_t c = 0; c < root.achievementCategories.size(); ++c) {
     auto& list = root.achievementCategories[c].achievements;
+    if (list.empty()) {
+      Fault("achievement category \"" + root.achievementCategories[c].id + "\" (achievementCategories[" +
+            std::to_string(c) + "]) has no achievements; nothing of it can be completed");
+    }
     for (size_t i = 0; i < list.size(); ++i) {
       list[i].index = static_cast<int>(i);
       list[i].categoryIndex = static_cast<int>(c);

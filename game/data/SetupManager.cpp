@@ -67,6 +67,8 @@ bool SetupManager::CheckReviewRewardWin() {
 }
 
 void SetupManager::PressedReviewButton() {
+  // The state only moves forward: a press after the reward was given must not make it pending again.
+  if (reviewState != 0) return;
   reviewState = 1;
   PlayerPrefs::SetInt(savekeys::kReviewState, 1);
 }

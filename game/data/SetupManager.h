@@ -259,7 +259,8 @@ class SetupManager : public engine::Component {
   static void ChangeBackground();
   // Counts a game over; true at every tenth while the review button has not been pressed.
   static bool CheckReviewRewardWin();
-  // The player went to rate the game: the review reward becomes pending.
+  // The player went to rate the game: the review reward becomes pending (once; a later press
+  // changes nothing).
   static void PressedReviewButton();
   // Shows (and so pays) the next pending reward: the review reward, else the weekly, else the
   // daily leaderboard reward. At most one per call; the reward popup calls it again on closing.

@@ -30,6 +30,33 @@ TEST_F(DataTest, DuplicateIdsKeepTheFirstEntry) {
   EXPECT_EQ(Cat(4).items.size(), 2u);
 }
 
+TEST_F(DataTest, IdWithTheListSeparatorIsLeftOut) {
+  config["itemCategories"][1]["items"][1]["id"] = "hat;1";
+  config["itemCategories"][1]["items"][2]["id"] = "hat;1";  // not taken by the entry left out
+  prefs::ProtectedPrefs::SetString("equippedhats", "hat;1");
+  Load();
+  EXPECT_EQ(LogCount("item id \"hat;1\" at itemCategories[1].items[1] contains \";\""), 1);
+  EXPECT_EQ(LogCount("item id \"hat;1\" at itemCategories[1].items[2] contains \";\""), 1);
+  EXPECT_EQ(LogCount("repeats an earlier item's id"), 0);
+  EXPECT_EQ(SM::items.count("hat;1"), 0u);
+  EXPECT_EQ(Cat(1).items.size(), 1u);
+  EXPECT_EQ(Cat(1).equippedItem, &ItemById("hat0"));
+  // Still six fields for the figures other players see.
+  EXPECT_EQ(SM::GetItemsJsonString(), "1;w1a;;;cape0;skin0");
+}
+
+TEST_F(DataTest, AchievementCategoryWithoutAchievementsIsReported) {
+  config["achievementCategories"][3].erase("achievements");
+  Load();
+  EXPECT_EQ(LogCount("achievement category \"Hats\" (achievementCategories[3]) has no achievements"), 1);
+  EXPECT_EQ(SM::GetAchievement(3, 0), nullptr);
+  // Upgrading a hat completes hat achievements: with none configured it completes nothing.
+  ItemById("hat1").Buy();
+  ItemById("hat1").Upgrade();
+  EXPECT_EQ(ItemById("hat1").level, 2);
+  EXPECT_EQ(AchievedList(), "");
+}
+
 TEST_F(DataTest, MissingListsAreReportedAndLookupsFindNothing) {
   config.erase("packs");
   config["itemCategories"].erase(5);

@@ -111,6 +111,16 @@ TEST_F(DataTest, ReviewCountIsNotReadOnceTheReviewButtonWasPressed) {
   EXPECT_EQ(SM::reviewShowCount, 0);
 }
 
+TEST_F(DataTest, ReviewButtonAfterTheRewardWasGivenChangesNothing) {
+  PlayerPrefs::SetInt("reviewState", 2);
+  Load();
+  SM::PressedReviewButton();
+  EXPECT_EQ(SM::reviewState, 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("reviewState", 0), 2);
+  SM::CheckForRewards();
+  EXPECT_EQ(SM::GetPack(2)->amount, 0);
+}
+
 TEST_F(DataTest, IndexesHoldTierListsAndItemsById) {
   Load();
   ASSERT_EQ(Cat(0).tier.size(), 7u);
