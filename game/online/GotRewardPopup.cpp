@@ -3,6 +3,7 @@
 #include "game/core/Translator.h"
 #include "game/data/RewardPayment.h"
 #include "game/data/SetupManager.h"
+#include "platform/engine/Log.h"
 
 namespace {
 
@@ -37,7 +38,18 @@ const std::string* GotRewardPopup::PictureResource() const {
 
 void GotRewardPopup::SetReward(bool isDaily, int type, int amount) {
   SetTexts(isDaily, type, amount);
+  ShowPicture();
   RewardPayment::Pay(type, amount);
+}
+
+void GotRewardPopup::ShowPicture() {
+  if (!rewardImage) return;
+  if (const std::string* resource = PictureResource()) {
+    rewardImage->sprite = *resource;
+    return;
+  }
+  // The reward is still paid; only its picture is missing from the popup's list.
+  engine::Debug::LogWarning("reward popup has no picture " + std::to_string(picture) + "; the previous one stays");
 }
 
 void GotRewardPopup::SetTexts(bool isDaily, int type, int amount) {

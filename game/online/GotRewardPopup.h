@@ -7,12 +7,15 @@
 
 #include "game/ui/PopUp.h"
 #include "platform/engine/Ref.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
 class GotRewardPopup : public PopUp {
  public:
   static inline engine::Ref<GotRewardPopup> instance;
 
+  // Shows the reward's picture from `sprites`, drawn at the picture's own size.
+  engine::Ref<ui::Image> rewardImage;
   engine::Ref<ui::Label> amountText;
   engine::Ref<ui::Label> descText;
   // The reward pictures by index (resource paths); `picture` is the index shown, -1 for none.
@@ -32,4 +35,5 @@ class GotRewardPopup : public PopUp {
 
  private:
   void SetTexts(bool isDaily, int type, int amount);
+  void ShowPicture();
 };

@@ -14,16 +14,19 @@ ui::CanvasGroup* PopUp::Group() {
   return canvasGroup.get();
 }
 
-// Sound clips join Open and Close once the popups have audio sources.
 void PopUp::Open() {
   gameObject().SetActive(true);
   ui::CanvasGroup* group = Group();
   group->SetBlocksRaycasts(true);
   group->SetInteractable(true);
   isOpen = true;
+  if (audioSource) audioSource->SetClip(openClip);
 }
 
-void PopUp::Close() { isOpen = false; }
+void PopUp::Close() {
+  if (audioSource) audioSource->SetClip(closeClip);
+  isOpen = false;
+}
 
 void PopUp::CloseWithoutSound() { isOpen = false; }
 

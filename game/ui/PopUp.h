@@ -5,6 +5,8 @@
 // fades out and switches the object off at alpha 0. Open during a fade-out reverses it.
 // Scenes build a popup active with alpha 0 (so that it is created at once); its first frame
 // switches it off.
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/CanvasGroup.h"
@@ -15,15 +17,20 @@ class PopUp : public engine::Component {
   // The panel's group; taken from (or added to) the popup's object at creation when unset.
   engine::Ref<ui::CanvasGroup> canvasGroup;
   bool isOpen = false;
+  // The open and close sounds and the popup's own source; any may be unset. Open and Close only
+  // load their clip into the source: whether it plays (for example on being switched on) is up
+  // to the scene.
+  audio::ClipRef openClip, closeClip;
+  engine::Ref<audio::AudioSource> audioSource;
   // Free for subclasses and users (the achievement notice writes them); may be unset.
   engine::Ref<ui::Label> title;
   engine::Ref<ui::Label> description;
 
-  // Shows the popup: object on, input blocked and interactable, fading in.
+  // Shows the popup: object on, input blocked and interactable, fading in; loads openClip.
   virtual void Open();
-  // Starts the fade-out; input stays blocked until it ends.
+  // Starts the fade-out, loading closeClip; input stays blocked until it ends.
   virtual void Close();
-  // Close without the close sound.
+  // Close without the close sound (the source keeps its clip).
   virtual void CloseWithoutSound();
   void Update() override;
   void Awake() override;

@@ -19,6 +19,7 @@ struct RewardPopupFixture : DataTest {
     popup = &object.AddComponent<GotRewardPopup>();
     popup->amountText = &engine::GameObject::Create("Amount", &object.transform()).AddComponent<ui::Label>();
     popup->descText = &engine::GameObject::Create("Desc", &object.transform()).AddComponent<ui::Label>();
+    popup->rewardImage = &engine::GameObject::Create("Image", &object.transform()).AddComponent<ui::Image>();
     popup->sprites = {"souls", "jades", "pack0", "pack1", "pack2", "pack3"};
     object.SetActive(false);
   }
@@ -55,6 +56,8 @@ TEST_P(RewardTypes, ShowAndPay) {
   EXPECT_EQ(popup->descText->text(), c.desc);
   EXPECT_EQ(popup->amountText->text(), c.amountText);
   EXPECT_EQ(popup->picture, c.picture);
+  // A type without a picture in the list keeps the image as it was (here: none).
+  EXPECT_EQ(popup->rewardImage->sprite, c.picture < 6 ? popup->sprites[c.picture] : "");
   EXPECT_EQ(Souls(), c.souls);
   EXPECT_EQ(Jades(), c.jades);
   EXPECT_EQ(Packs(), c.packs);
@@ -107,6 +110,11 @@ TEST_F(RewardPopupFixture, ReviewRewardIsGivenOnce) {
   popup->Close();
   EXPECT_EQ(Jades(), 10);
   popup->Close();
+  EXPECT_EQ(Packs(), (std::vector<int>{0, 0, 1, 0}));
+  // Pressing the rate button again once the reward was given must not make it pending again.
+  SM::PressedReviewButton();
+  SM::CheckForRewards();
+  EXPECT_EQ(SM::reviewState, 2);
   EXPECT_EQ(Packs(), (std::vector<int>{0, 0, 1, 0}));
 }
 

@@ -2,6 +2,7 @@
 #include "../engine/EngineFixture.h"
 #include "game/ui/MenuPanel.h"
 #include "game/ui/PopUp.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -71,6 +72,23 @@ TEST_F(PanelsTest, OpenDuringFadeOutReversesFromTheCurrentAlpha) {
   Frames(1);
   EXPECT_GT(group->alpha(), mid);
   EXPECT_LT(group->alpha(), 1.0f);
+}
+
+TEST_F(PanelsTest, OpenAndCloseLoadTheirClipsWithoutPlayingThem) {
+  PopUp& popup = MakePopup();
+  auto& source = popup.gameObject().AddComponent<audio::AudioSource>();
+  popup.openClip = audio::AudioClip::Silent("open", 1);
+  popup.closeClip = audio::AudioClip::Silent("close", 1);
+  popup.audioSource = &source;
+  popup.Open();
+  EXPECT_EQ(source.clip(), popup.openClip);
+  EXPECT_FALSE(source.isPlaying());
+  popup.Close();
+  EXPECT_EQ(source.clip(), popup.closeClip);
+  popup.Open();
+  popup.CloseWithoutSound();
+  EXPECT_EQ(source.clip(), popup.openClip);
+  EXPECT_FALSE(source.isPlaying());
 }
 
 TEST_F(PanelsTest, ButtonsInANonInteractableGroupCannotBePressed) {
