@@ -139,7 +139,7 @@ void CharacterController::Update() {
   }
   switch (state) {
     case States::Idle:
-      if (!moveQueue.empty()) {
+      if (!moveQueue.empty() && !specialUnderway_) {
         const int move = moveQueue.front();
         moveQueue.pop_front();
         Run(move);
@@ -152,8 +152,8 @@ void CharacterController::Update() {
       CheckIfGettingHit();
       break;
     case States::Running: {
+      // A blow that lands here does not cut the dash short: it still ends this frame's step.
       if (!willHit) CheckIfGettingHit();
-      if (state == States::Dead) return;
       float px = x() + runDistance * dt / moveTime;
       const bool over = (px - runTarget) * static_cast<float>(side) >= 0;
       if (over) px = runTarget;
@@ -260,16 +260,23 @@ void CharacterController::ChangeState(States newState) {
         if (Npc* t = targetNpc.get()) t->Invoke("PlayGotHitAnimation", 0.03f);
       }
       ComboManager* combo = ComboManager::instance.get();
+      // The combo advances with every dash, shown or not: the enemies' strikes share its count.
+      const std::string strike = combo ? combo->GetHitString() : std::string();
       if (a && a->state() && combo) {
         a->state()->timeScale = 1.2f;
-        a->Play(0, combo->GetHitString(), false, true);
+        a->Play(0, strike, false, true);
         a->Queue(0, combo->GetIdleString(), true, 0.8f);
       }
       if (engine::GameObject* ct = cameraTarget.get()) {
         const int type = combo ? combo->GetMovementType() : 0;
-        engine::Vec3 kick{static_cast<float>(engine::Random::Range(1, 3) * side), 0, 0};
-        if (type == 1) kick = {0, 1, 0};
-        if (type == 2) kick = {0, -1, 0};
+        engine::Vec3 kick;
+        if (type == 1) {
+          kick = {0, 1, 0};
+        } else if (type == 2) {
+          kick = {0, -1, 0};
+        } else {
+          kick = {static_cast<float>(engine::Random::Range(1, 3) * side), 0, 0};  // 1 or 2 units
+        }
         ct->transform().SetLocalPosition(kick);
       }
       break;
@@ -329,6 +336,8 @@ void CharacterController::DropItems() {
 }
 
 void CharacterController::SetInput(bool on) {
+  // Input comes back on at the event that lets the fighter move again.
+  if (on) specialUnderway_ = false;
   if (InputManager* input = InputManager::instance.get()) input->gameObject().SetActive(on);
 }
 
@@ -351,6 +360,7 @@ void CharacterController::ShowGear() {
 
 void CharacterController::ProcLightning() {
   blockState = true;
+  specialUnderway_ = true;
   SetInput(false);
   if (Dresser* d = dresser.get()) d->DropItems();
   if (skeleton::SkeletonAnimation* a = anim.get()) a->Play(0, "LightningGod", true, true);
@@ -361,6 +371,7 @@ void CharacterController::ProcLightning() {
 
 void CharacterController::ProcSlowTime() {
   blockState = true;
+  specialUnderway_ = true;
   SetInput(false);
   SetActive(slowTimeEffect, false);
   if (Dresser* d = dresser.get()) d->DropItems();
@@ -374,6 +385,7 @@ void CharacterController::ProcSlowTime() {
 
 void CharacterController::ProcBlock(Npc* npc) {
   blockState = true;
+  specialUnderway_ = true;
   SetActive(blockEffect, false);
   if (npc) npc->CancelInvoke();
   blockedNpc = npc;
@@ -387,6 +399,9 @@ void CharacterController::ProcBlock(Npc* npc) {
 }
 
 void CharacterController::EndSlowTime() {
+  // A fatal blow ends the slow motion early; the scheduled end must not replay it over the
+  // game over (its sound, the cooldown restart).
+  CancelInvoke("EndSlowTime");
   slowTimeProcTime = Time::time() + slowTimeCooldown;
   if (AudioManager* audio = Audio()) audio->endSlow();
   Time::SetTimeScale(1);

@@ -100,4 +100,9 @@ class CharacterController : public engine::Component {
   void FadeOut(float duration);
   void PlayGotHit(Npc* npc);
   float x() const;
+
+  // A special move has switched input off and waits for the animation event that switches it
+  // back on. Moves queued before it (or in the same frame) wait too: a dash would replace the
+  // move's animation, its events would never come, and input would stay off for good.
+  bool specialUnderway_ = false;
 };

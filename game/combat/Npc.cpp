@@ -229,6 +229,9 @@ void Npc::Hit() {
 }
 
 void Npc::GotHit() {
+  // A dash that set out for an enemy that lightning killed meanwhile lands on a corpse: no
+  // second kill is paid.
+  if (state == States::Dead) return;
   if (skeleton::SkeletonAnimation* a = anim.get()) a->timeScale = 1;
   CancelInvoke();
   if (AudioManager* audio = AudioManager::instance.get()) {

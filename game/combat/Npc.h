@@ -49,7 +49,7 @@ class Npc : public engine::Component {
   void TryHit();
   // The enemy strikes the player.
   void Hit();
-  // The enemy is struck by the player.
+  // The enemy is struck by the player; a corpse ignores it.
   void GotHit();
   void PlayGotHitAnimation();
   void Stop();

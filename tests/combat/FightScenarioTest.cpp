@@ -70,6 +70,7 @@ TEST_F(FightTest, ReachEdgeIsStruckAndJustBeyondIsMissedUnlessMarked) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
+    SetupManager::isRangeMarkersOn = false;  // marked only when the case says so
     Build();
     const float edge = P().baseRange + P().baseReach;
     Npc& n = Place('1', 1, c.beyond ? std::nextafter(edge, 100.f) : edge);
@@ -80,6 +81,17 @@ TEST_F(FightTest, ReachEdgeIsStruckAndJustBeyondIsMissedUnlessMarked) {
     EXPECT_EQ(listener->souls.size(), c.struck ? 1u : 0u);
     EXPECT_EQ(P().state, c.struck ? States::Idle : States::Recovering);
   }
+}
+
+TEST_F(FightTest, OutsideTheTutorialATapIsOneMoveWhateverTheEnemies) {
+  Build();
+  M().isSurvival = true;  // every tutorial played
+  for (float x : {2.f, 4.f, 6.f}) Place('1', 1, x);
+  TapRight();
+  Frames(30);
+  EXPECT_EQ(listener->souls.size(), 1u);
+  EXPECT_FLOAT_EQ(PlayerX(), 1);
+  EXPECT_EQ(P().state, States::Idle);
 }
 
 TEST_F(FightTest, EnemyInsideReachIsStruckAfterAShortStep) {

@@ -60,6 +60,7 @@ TEST_F(FightTest, FighterWithoutSkeletonStillFights) {
   Place('1', 1, 2);
   TapRight();
   ASSERT_TRUE(RunUntil([&] { return listener->souls.size() == 1; }, 1));
+  EXPECT_EQ(scene.combo->currentHitIndex, 1);  // the shared combo count still advances
 }
 
 TEST_F(FightTest, EmptyClipArraysPlayNothing) {
@@ -111,13 +112,24 @@ TEST_F(FightTest, DumpNamesPlayerEnemiesAndDifficulty) {
   EXPECT_DOUBLE_EQ(fight["variety"].AsDouble(), 1);
 }
 
-TEST_F(FightTest, LightningOnACorpsePaysNoSecondKill) {
-  Build();
-  Npc& thug = Place('1', 1, 2);
-  TapRight();
-  ASSERT_TRUE(RunUntil([&] { return listener->souls.size() == 1; }, 1));
-  thug.LightningStruct(true);
-  Frame();
-  EXPECT_EQ(listener->souls.size(), 1u);
-  EXPECT_EQ(thug.state, Npc::States::Dead);
+TEST_F(FightTest, ACorpseStruckAgainPaysNoSecondKill) {
+  for (bool lightningFirst : {false, true}) {
+    SCOPED_TRACE(lightningFirst ? "lightning lands during the dash at it" : "lightning on the struck corpse");
+    TearDown();
+    SetUp();
+    Build();
+    Npc& thug = Place('1', 1, 2);
+    TapRight();
+    if (lightningFirst) {
+      ASSERT_TRUE(RunUntil([&] { return P().state == CharacterController::States::Running; }, 1));
+      M().StructLightning(nullptr);
+      ASSERT_TRUE(RunUntil([&] { return P().state == CharacterController::States::Idle; }, 1));
+    } else {
+      ASSERT_TRUE(RunUntil([&] { return listener->souls.size() == 1; }, 1));
+      thug.LightningStruct(true);
+    }
+    Frame();
+    EXPECT_EQ(listener->souls.size(), 1u);
+    EXPECT_EQ(thug.state, Npc::States::Dead);
+  }
 }

@@ -115,8 +115,55 @@ TEST_F(SpecialMovesTest, FatalStrikeDuringSlowMotionRestoresTheTimeScale) {
   EXPECT_EQ(Time::timeScale(), 1);
   EXPECT_FALSE(P().timeSlowed);
   EXPECT_EQ(FadeManager::GetInstance().state, FadeManager::States::FadingOut);
+  EXPECT_FALSE(P().IsInvoking("EndSlowTime"));  // no second end over the game over
   Frame();
   EXPECT_EQ(listener->playerKilled, 1);
+}
+
+TEST_F(SpecialMovesTest, MovesQueuedAroundASpecialMoveWaitForItsEvent) {
+  struct Case {
+    const char* name;
+    bool slow;       // slow motion, else lightning
+    bool sameFrame;  // the move comes from a second finger in the firing frame, else from a tap mid-dash
+  };
+  for (const Case& c : {Case{"slow motion after a tap queued mid-dash", true, false},
+                        Case{"lightning with a second finger in the same frame", false, true}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Build();
+    P().lightningProcTime = P().slowTimeProcTime = 1e6f;
+    Place('1', 1, 2);
+    Place('1', 1, 8);
+    Place('1', -1, -8);
+    float& ready = c.slow ? P().slowTimeProcTime : P().lightningProcTime;
+    if (c.sameFrame) {
+      ready = 0;
+      TapRight();
+      TapLeft();
+      Frame();
+      EXPECT_EQ(P().moveQueue.size(), 1u);
+    } else {
+      TapRight();
+      ASSERT_TRUE(RunUntil([&] { return P().state == States::Running; }, 1));
+      TapRight();
+      Frame();
+      ASSERT_EQ(P().moveQueue.size(), 1u);
+      ready = 0;
+      TapRight();
+      Frame();
+      ASSERT_EQ(P().state, States::Running);
+    }
+    EXPECT_EQ(Anim(), c.slow ? "StopTime" : "LightningGod");
+    ASSERT_TRUE(RunUntil([&] { return InputOn(); }, 2));
+    if (c.slow) {
+      EXPECT_EQ(Time::timeScale(), CharacterController::kSlowTimeScale);
+    } else {
+      EXPECT_EQ(M().GetNpcCount(), 0);
+    }
+    // Then the held move is taken.
+    ASSERT_TRUE(RunUntil([&] { return P().moveQueue.empty() && P().state != States::Idle; }, 1));
+  }
 }
 
 TEST_F(SpecialMovesTest, LeavingTheFightDuringSlowMotionEndsIt) {
