@@ -14,6 +14,7 @@
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 
 namespace {
 
@@ -33,6 +34,13 @@ void Apply(const ScriptAction& a, bool& quit) {
       else if (!button->Click()) engine::Debug::LogWarning("script: the button at " + a.name + " is not clickable");
       break;
     }
+    case K::ClickAt:
+      if (!ui::EventSystem::ClickAt({a.x, a.y})) {
+        std::ostringstream at;
+        at << a.x << ", " << a.y;
+        engine::Debug::LogWarning("script: no button to press at " + at.str());
+      }
+      break;
   }
 }
 
@@ -71,6 +79,7 @@ int RunHeadless(const Options& o) {
     }
     if (quit) break;
     input::Input::BeginFrame();
+    ui::EventSystem::Process();
     engine::Engine::Step(o.dt);
   }
   return FinishRun(o);

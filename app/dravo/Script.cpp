@@ -38,9 +38,18 @@ bool ParseKind(const json::Value& a, ScriptAction& out, std::string& why) {
     return true;
   }
   if (const json::Value* click = a.Find("click")) {
+    if (click->IsObject()) {
+      const json::Value& x = (*click)["x"];
+      const json::Value& y = (*click)["y"];
+      if (!x.IsNumber() || !y.IsNumber()) return why = "a \"click\" at a position needs \"x\" and \"y\"", false;
+      out.kind = K::ClickAt;
+      out.x = static_cast<float>(x.AsDouble());
+      out.y = static_cast<float>(y.AsDouble());
+      return true;
+    }
     out.kind = K::Click;
     out.name = click->AsString();
-    if (out.name.empty()) return why = "\"click\" needs an object path", false;
+    if (out.name.empty()) return why = "\"click\" needs an object path or {\"x\", \"y\"}", false;
     return true;
   }
   if (const json::Value* pause = a.Find("pause")) {

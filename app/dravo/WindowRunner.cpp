@@ -14,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/EventSystem.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ int RunWindowed(const Options& o) {
     input::Input::BeginFrame();
     if (input::Input::GetKeyDown("Escape")) engine::Application::Quit();
     if (engine::Application::quitRequested()) break;
+    ui::EventSystem::Process();
     engine::Engine::Step(dt);
     sound.Submit();
     window.DrawFrame();

@@ -8,7 +8,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UiRect.h"
 
 namespace {
 
@@ -139,17 +142,79 @@ void BuildCamera(GameObject& fighter, FightScene& scene) {
   scene.cameraTarget = &target;
 }
 
+// The gauges' sizes, in canvas units of a 1280 × 720 screen.
+constexpr engine::Vec2 kGaugeBarSize{240, 24};
+constexpr float kGaugeInset = 4;     // the frame around a gauge's fill
+constexpr float kGaugeMargin = 24;   // from the screen's edges to a gauge's badge
+constexpr float kGaugeBadge = 32;    // the square with the gauge's symbol, at its outer end
+constexpr float kGaugeGap = 6;       // between the badge and the bar
+
+// A plain tint over the object's whole rectangle.
+ui::Image& Tint(GameObject& o, engine::Color color) {
+  auto& image = o.AddComponent<ui::Image>();
+  image.color = color;
+  return image;
+}
+
+// The square at a gauge bar's outer end (`side` 0 left, 1 right) with `symbol` in `color`.
+void GaugeBadge(GameObject& gauge, float side, engine::Color color, const char* symbol) {
+  GameObject& badge = Child(gauge, "Badge");
+  auto& rect = badge.AddComponent<ui::UiRect>();
+  rect.anchorMin = rect.anchorMax = {side, 0.5f};
+  rect.pivot = {1 - side, 0.5f};
+  rect.sizeDelta = {kGaugeBadge, kGaugeBadge};
+  rect.anchoredPosition = {(2 * side - 1) * kGaugeGap, 0};
+  Tint(badge, {0.07f, 0.06f, 0.09f, 0.8f});
+  auto& label = Child(badge, "Symbol").AddComponent<ui::Label>();
+  label.SetText(symbol);
+  label.SetFontSize(24);
+  label.SetColor(color);
+}
+
+// A gauge bar in a bottom corner (`right` for the right one): a dark frame, the fill inset in it,
+// a faint shine over the upper half of the inset, and the badge. Returns the fill.
+ui::Image& GaugeBar(GameObject& gauge, bool right, engine::Color fillColor, const char* symbol) {
+  const float side = right ? 1.0f : 0.0f;
+  const float fromEdge = kGaugeMargin + kGaugeBadge + kGaugeGap;
+  const float up = kGaugeMargin + (kGaugeBadge - kGaugeBarSize.y) / 2;
+  gauge.AddComponent<ui::UiRect>().PinTo({side, 0}, kGaugeBarSize, {(1 - 2 * side) * fromEdge, up});
+  Tint(gauge, {0.07f, 0.06f, 0.09f, 0.8f});
+  GameObject& track = Child(gauge, "Track");
+  track.AddComponent<ui::UiRect>().Stretch(kGaugeInset);
+  Tint(track, {0, 0, 0, 0.45f});
+  GameObject& fill = Child(gauge, "Fill");
+  fill.AddComponent<ui::UiRect>().Stretch(kGaugeInset);
+  ui::Image& image = Tint(fill, fillColor);
+  image.fillMethod = ui::Image::FillMethod::Horizontal;
+  GameObject& shine = Child(gauge, "Shine");
+  auto& shineRect = shine.AddComponent<ui::UiRect>();
+  shineRect.anchorMin = {0, 0.5f};
+  shineRect.anchorMax = {1, 1};
+  shineRect.pivot = {0.5f, 0};
+  shineRect.sizeDelta = {-2 * kGaugeInset, -kGaugeInset};
+  Tint(shine, {1, 1, 1, 0.15f});
+  GaugeBadge(gauge, side, fillColor, symbol);
+  return image;
+}
+
+// The two special-move gauges in the bottom corners of their own canvas: lightning on the left,
+// slow motion on the right with the share of a running slow motion in violet over its fill.
 void BuildGauges(GameObject& root, FightScene& scene) {
   GameObject& gauges = Child(root, "Gauges");
+  gauges.AddComponent<ui::Canvas>();
   GameObject& lightning = Child(gauges, "LightningGauge");
   auto& lightningTimer = lightning.AddComponent<CooldownTimer>();
   lightningTimer.type = 0;
-  lightningTimer.fill = &lightning.AddComponent<ui::Image>();
+  lightningTimer.fill = &GaugeBar(lightning, false, {1.0f, 0.82f, 0.2f, 1}, "\u21AF");  // a zigzag arrow
   GameObject& slow = Child(gauges, "SlowGauge");
   auto& slowTimer = slow.AddComponent<CooldownTimer>();
   slowTimer.type = 1;
-  slowTimer.fill = &slow.AddComponent<ui::Image>();
-  slowTimer.fillSlow = &Child(slow, "FillSlow").AddComponent<ui::Image>();
+  ui::Image& slowFill = GaugeBar(slow, true, {0.3f, 0.78f, 1.0f, 1}, "\u25F7");  // a clock face
+  slowTimer.fill = &slowFill;
+  GameObject& used = Child(slowFill.gameObject(), "FillSlow");  // over the fill, under the shine
+  ui::Image& usedImage = Tint(used, {0.72f, 0.4f, 1.0f, 0.9f});
+  usedImage.SetFillAmount(0);
+  slowTimer.fillSlow = &usedImage;
   scene.lightningGauge = &lightningTimer;
   scene.slowGauge = &slowTimer;
 }

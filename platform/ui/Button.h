@@ -1,6 +1,7 @@
 #pragma once
 // A pressable interface element. Listeners run in the order they were added when it is clicked
-// (by the pointer, or by name from a headless script).
+// (by a tap or a click through EventSystem, or by name from a headless script). It catches the
+// pointer over its object's rectangle (UiRect.h).
 #include <functional>
 #include <vector>
 

@@ -1,7 +1,8 @@
 #pragma once
 // Opacity and input gate for a panel and everything below it: `alpha` multiplies the drawn
 // opacity, `interactable` lets its buttons be pressed, `blocksRaycasts` makes the panel catch the
-// pointer so that nothing beneath it is touched.
+// pointer over its rectangle so that nothing beneath it is touched; with it off the panel and
+// everything below it, buttons included, let the pointer through (see EventSystem.h).
 #include "platform/engine/Component.h"
 
 namespace engine {

@@ -26,16 +26,21 @@ TEST(Runner, OptionsRejectBadValues) {
 TEST(Runner, ScriptActionsComeDueInOrder) {
   std::string error;
   auto s = Script::Parse(R"([{"t":0.5,"touch":"down","x":1,"y":2,"id":3},{"frame":10,"key":"down","name":"Left"},
-                             {"t":0.2,"pause":true}])", error);
+                             {"t":0.2,"pause":true},{"t":0.7,"click":{"x":40,"y":30}}])", error);
   ASSERT_TRUE(s) << error;
   EXPECT_TRUE(s->TakeDue(1, 0.3).empty()) << "a later-listed action waits for the ones before it";
   auto due = s->TakeDue(5, 0.5);
   ASSERT_EQ(due.size(), 1u);
   EXPECT_EQ(due[0].id, 3);
   EXPECT_EQ(s->TakeDue(10, 0.6).size(), 2u);
+  due = s->TakeDue(11, 0.7);
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].kind, ScriptAction::Kind::ClickAt);
+  EXPECT_FLOAT_EQ(due[0].x, 40);
+  EXPECT_FLOAT_EQ(due[0].y, 30);
   EXPECT_TRUE(s->done());
   for (const char* bad : {"{}", "[1]", R"([{"t":1}])", R"([{"t":1,"frame":2,"quit":true}])",
-                          R"([{"t":1,"touch":"sideways"}])", "[{"}) {
+                          R"([{"t":1,"touch":"sideways"}])", R"([{"t":1,"click":{"x":1}}])", "[{"}) {
     EXPECT_FALSE(Script::Parse(bad, error)) << bad;
     EXPECT_FALSE(error.empty());
   }

@@ -79,4 +79,15 @@ void Painter::Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corn
   for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);
 }
 
+void Painter::Triangles(SDL_Texture* texture, std::span<const TexturedPoint> points, std::span<const int> indices,
+                        engine::Color tint) {
+  if (indices.empty()) return;
+  Use(texture);
+  Batch& b = *batch_;
+  const SDL_Color c = ToSdl(tint);
+  const int base = static_cast<int>(b.vertices.size());
+  for (const TexturedPoint& p : points) b.vertices.push_back({{p.position.x, p.position.y}, c, {p.uv.x, p.uv.y}});
+  for (int i : indices) b.indices.push_back(base + i);
+}
+
 }  // namespace backend::sdl

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "platform/backend/sdl/PixelMap.h"
 #include "platform/engine/Math.h"
@@ -15,6 +16,12 @@ struct SDL_Texture;
 namespace backend::sdl {
 
 class TextureCache;
+
+// A corner of a triangle: where it lands in pixels (origin top left) and the picture's point there.
+struct TexturedPoint {
+  engine::Vec2 position;
+  engine::Vec2 uv;
+};
 
 // Where the pictures of a draw list's regions come from. A region's picture name is a resource
 // path, as a sprite's is.
@@ -37,6 +44,10 @@ class Painter {
   // A picture (a plain tint when `texture` is null) on a quad with corners in pixels, in the order
   // top left, top right, bottom right, bottom left of the picture; `flipX` mirrors it.
   void Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, bool flipX);
+  // Triangles of a picture (a plain tint when `texture` is null): three `indices` into `points`
+  // each.
+  void Triangles(SDL_Texture* texture, std::span<const TexturedPoint> points, std::span<const int> indices,
+                 engine::Color tint);
   // Hands what is batched to the renderer. Call before drawing on the renderer by other means.
   void Flush();
 

@@ -21,7 +21,8 @@ void Clear(SDL_Renderer* renderer, engine::Color c) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
+    : renderer_(renderer), textures_(renderer), interface_(renderer, textures_) {}
 
 PixelMap SceneRenderer::CameraMap(const render::Camera& camera, int width, int height) {
   // The same mapping as Camera::WorldToScreenPoint, with y turned to run down.
@@ -41,13 +42,16 @@ PixelMap SceneRenderer::ObjectMap(const engine::Transform& t) {
 void SceneRenderer::Draw(int width, int height) {
   const render::Camera* camera = render::Camera::main();
   Clear(renderer_, camera ? camera->backgroundColor : engine::Color::black());
-  if (!camera || !(camera->orthographicSize > 0) || width <= 0 || height <= 0) return;
-  const PixelMap view = CameraMap(*camera, width, height);
+  if (width <= 0 || height <= 0) return;
   Painter painter(renderer_);
-  for (const Drawable& d : CollectDrawables()) {
-    if (d.sprite) DrawSprite(painter, *d.sprite, view);
-    else DrawSkeleton(painter, *d.skeleton, view);
+  if (camera && camera->orthographicSize > 0) {
+    const PixelMap view = CameraMap(*camera, width, height);
+    for (const Drawable& d : CollectDrawables()) {
+      if (d.sprite) DrawSprite(painter, *d.sprite, view);
+      else DrawSkeleton(painter, *d.skeleton, view);
+    }
   }
+  interface_.Draw(painter, width, height);
 }
 
 void SceneRenderer::DrawSprite(Painter& painter, const render::SpriteRenderer& sprite, const PixelMap& view) {

@@ -4,7 +4,8 @@
 // camera, in the order of DrawOrder.h. Sprites measure kPixelsPerUnit picture pixels per world
 // unit at scale 1 and hang on their centre; the object's position, rotation and scale place them,
 // their tint and alpha multiply the picture. Skeletons draw their draw list in their object's
-// space. Interface elements (labels, images) are not drawn here.
+// space. The interface (InterfaceRenderer.h) is drawn last, over the world.
+#include "platform/backend/sdl/InterfaceRenderer.h"
 #include "platform/backend/sdl/PixelMap.h"
 #include "platform/backend/sdl/TextureCache.h"
 #include "platform/skeleton/DrawList.h"
@@ -34,7 +35,7 @@ class SceneRenderer {
   explicit SceneRenderer(SDL_Renderer* renderer);
 
   // Draws the frame on a target of width × height pixels; does not present it. Without a main
-  // camera it clears to black and draws nothing.
+  // camera it clears to black and draws only the interface.
   void Draw(int width, int height);
 
   // World to target pixels (origin top left) for `camera` on a width × height target.
@@ -48,6 +49,7 @@ class SceneRenderer {
 
   SDL_Renderer* renderer_;
   TextureCache textures_;
+  InterfaceRenderer interface_;  // after textures_, whose pictures it uses
   skeleton::DrawList list_;  // reused frame to frame
 };
 

@@ -1,0 +1,74 @@
+#include "platform/backend/sdl/InterfaceRenderer.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/backend/sdl/Painter.h"
+#include "platform/backend/sdl/TextureCache.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/ImageMesh.h"
+#include "platform/ui/InterfaceLayout.h"
+#include "platform/ui/Label.h"
+
+namespace backend::sdl {
+namespace {
+
+engine::Color Faded(engine::Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+// Where a block of w × h pixels sits in `rect` (origin bottom left) for the label's alignment:
+// its top left corner, in target pixels (origin top left), on whole pixels so letters stay sharp.
+engine::Vec2 BlockCorner(const ui::Label& label, const ui::Rect& rect, int w, int h, int height) {
+  using H = ui::Label::HorizontalAlign;
+  using V = ui::Label::VerticalAlign;
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float x = label.horizontalAlign() == H::Left    ? rect.x
+                  : label.horizontalAlign() == H::Right ? rect.xMax() - fw
+                                                        : rect.x + (rect.width - fw) / 2;
+  const float top = label.verticalAlign() == V::Top      ? rect.yMax()
+                    : label.verticalAlign() == V::Bottom ? rect.y + fh
+                                                         : rect.y + (rect.height + fh) / 2;
+  return {std::round(x), std::round(static_cast<float>(height) - top)};
+}
+
+}  // namespace
+
+InterfaceRenderer::InterfaceRenderer(SDL_Renderer* renderer, TextureCache& pictures)
+    : pictures_(pictures), labels_(renderer) {}
+
+void InterfaceRenderer::Draw(Painter& painter, int width, int height) {
+  for (const ui::LaidOutElement& e : ui::LayOutInterface(width, height)) {
+    if (!(e.alpha > 0)) continue;
+    for (const auto& c : e.object->components()) {
+      if (!c->enabled()) continue;
+      if (const auto* image = dynamic_cast<const ui::Image*>(c.get())) DrawImage(painter, *image, e, height);
+      else if (const auto* label = dynamic_cast<const ui::Label*>(c.get())) DrawLabel(painter, *label, e, height);
+    }
+  }
+  labels_.Sweep();
+}
+
+void InterfaceRenderer::DrawImage(Painter& painter, const ui::Image& image, const ui::LaidOutElement& at, int height) {
+  const TextureCache::Texture* picture = nullptr;
+  if (!image.sprite.empty() && !(picture = pictures_.Get(image.sprite))) return;
+  ui::Rect rect = at.rect;
+  if (picture && image.preserveAspect && picture->height > 0)
+    rect = ui::FitAspect(rect, static_cast<float>(picture->width) / static_cast<float>(picture->height));
+  const ui::ImageMesh mesh = ui::BuildImageMesh(rect, image.fillMethod, image.fillAmount());
+  std::vector<TexturedPoint> points;
+  points.reserve(mesh.vertices.size());
+  for (const auto& v : mesh.vertices) points.push_back({{v.position.x, static_cast<float>(height) - v.position.y}, v.uv});
+  painter.Triangles(picture ? picture->texture : nullptr, points, mesh.indices, Faded(image.color, at.alpha));
+}
+
+void InterfaceRenderer::DrawLabel(Painter& painter, const ui::Label& label, const ui::LaidOutElement& at, int height) {
+  const int pixels = static_cast<int>(std::lround(label.fontSize() * at.unitsToPixels.y));
+  const int room = at.rect.width >= 1 ? static_cast<int>(std::floor(at.rect.width)) : 0;
+  const LabelTextures::Text* text = labels_.Get(label, pixels, room);
+  if (!text) return;
+  const engine::Vec2 tl = BlockCorner(label, at.rect, text->width, text->height, height);
+  const float w = static_cast<float>(text->width), h = static_cast<float>(text->height);
+  painter.Quad(text->texture, {tl, tl + engine::Vec2{w, 0}, tl + engine::Vec2{w, h}, tl + engine::Vec2{0, h}},
+               Faded(engine::Color::white(), at.alpha), false);
+}
+
+}  // namespace backend::sdl
