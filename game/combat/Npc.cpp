@@ -6,6 +6,7 @@
 #include "game/combat/CharacterController.h"
 #include "game/combat/ComboManager.h"
 #include "game/combat/EnemyKillInfo.h"
+#include "game/combat/NpcHead.h"
 #include "game/combat/NpcManager.h"
 #include "game/core/AudioManager.h"
 #include "game/core/ObserverCenter.h"
@@ -374,6 +375,7 @@ void Npc::LightningStruct(bool /*hatBlock*/) {
 void Npc::ProcHitEffect() {
   engine::GameObject* effect = hitEffect.get();
   if (!effect) return;
+  if (NpcHead* marker = head ? head->GetComponent<NpcHead>() : nullptr) marker->Follow();
   const engine::Vec3 at = head ? head->transform().position() : transform().position();
   effect->transform().SetPosition({at.x + 0.5f * static_cast<float>(side), at.y - 0.5f, at.z});
   Restart(hitEffect);

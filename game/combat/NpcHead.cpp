@@ -1,11 +1,38 @@
 #include "game/combat/NpcHead.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace {
+
+// Within the main camera's view widened by a quarter of the screen on each side (or no camera).
+bool NearView(const engine::Transform& t) {
+  const render::Camera* camera = render::Camera::main();
+  if (!camera) return true;
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  const engine::Vec2 p = camera->WorldToScreenPoint(t.position(), w, h);
+  return p.x >= -0.25f * w && p.x <= 1.25f * w;
+}
+
+bool ShowsSomething(const engine::GameObject& o) {
+  for (const render::SpriteRenderer* sprite : o.GetComponentsInChildren<render::SpriteRenderer>())
+    if (sprite->visible()) return true;
+  return false;
+}
+
+}  // namespace
 
 void NpcHead::Update() {
+  const skeleton::SkeletonAnimation* a = anim.get();
+  if (a && ShowsSomething(gameObject()) && NearView(a->transform())) Follow();
+}
+
+void NpcHead::Follow() {
   skeleton::SkeletonAnimation* a = anim.get();
-  const skeleton::Skeleton* s = a ? a->skeleton() : nullptr;
+  const skeleton::Skeleton* s = a ? a->Pose() : nullptr;
   if (!s) return;
   if (boneOf_ != s) {
     boneOf_ = s;

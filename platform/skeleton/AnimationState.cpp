@@ -54,6 +54,15 @@ TrackEntry* AnimationState::NewEntry(int track, const Animation* animation, bool
   return e;
 }
 
+void AnimationState::HoldPosesIn(Skeleton* skeleton) {
+  if (skeleton && &skeleton->data() != data_.get()) {
+    engine::Debug::LogError("AnimationState::HoldPosesIn: the skeleton is built from other data than '" +
+                            data_->name + "'; poses are held as before");
+    return;
+  }
+  holder_ = skeleton;
+}
+
 TrackEntry* AnimationState::SetAnimation(int track, std::string_view name, bool loop) {
   const Animation* animation = Lookup(track, name, "SetAnimation");
   if (!animation) return nullptr;
@@ -65,6 +74,7 @@ TrackEntry* AnimationState::SetAnimation(int track, std::string_view name, bool 
   TrackEntry* e = NewEntry(track, animation, loop);
   tracks_[static_cast<size_t>(track)] = e;
   Begin(e);
+  ++changes_;
   Drain();
   return e;
 }
@@ -75,6 +85,7 @@ TrackEntry* AnimationState::AddAnimation(int track, std::string_view name, bool 
   TrackEntry* last = tracks_[static_cast<size_t>(track)];
   while (last && last->next_) last = last->next_;
   TrackEntry* e = NewEntry(track, animation, loop);
+  ++changes_;
   if (!last) {
     e->trackTime = -std::max(delay, 0.0f);
     tracks_[static_cast<size_t>(track)] = e;
@@ -82,7 +93,10 @@ TrackEntry* AnimationState::AddAnimation(int track, std::string_view name, bool 
     Drain();
     return e;
   }
-  e->delay = delay > 0 ? delay : std::max(0.0f, last->Duration() + delay);
+  float end = last->Duration();
+  // A loop has no end of its own: a playing one ends where its current round does.
+  if (last->loop && last->started_ && end > 0) end *= std::floor(std::max(last->trackTime, 0.0f) / end) + 1;
+  e->delay = delay > 0 ? delay : std::max(0.0f, end + delay);
   last->next_ = e;
   return e;
 }
@@ -125,8 +139,12 @@ void AnimationState::Begin(TrackEntry* e) {
 
 void AnimationState::End(TrackEntry* e) {
   // A queued entry that never started is recycled without a word.
-  if (e->started_) notes_.push_back({NoteKind::End, e, {}});
+  if (e->started_) {
+    if (holder_) e->animation->Apply(*holder_, e->AnimationTimeAt(std::min(e->trackTime, e->endTime)));
+    notes_.push_back({NoteKind::End, e, {}});
+  }
   retired_.push_back(e);
+  ++changes_;
 }
 
 void AnimationState::DropQueue(TrackEntry* first) {
@@ -140,42 +158,63 @@ void AnimationState::DropQueue(TrackEntry* first) {
 
 void AnimationState::Update(float dt) {
   if (freeze || !(dt > 0)) return;
+  ++changes_;
   const float step = dt * timeScale;
-  for (int t = 0; t < kMaxTracks; ++t) AdvanceTrack(t, step);
+  std::array<TrackEntry*, kMaxTracks> begun{};
+  for (int t = 0; t < kMaxTracks; ++t)
+    if (AdvanceTrack(t, step)) begun[static_cast<size_t>(t)] = tracks_[static_cast<size_t>(t)];
+  Drain();
+  // Entries that started in this step end only now that their start listeners have had their say
+  // (one that raises the end time keeps its entry), and only if no listener replaced them.
+  for (size_t t = 0; t < begun.size(); ++t)
+    if (begun[t] && begun[t] == tracks_[t]) EndFinished(static_cast<int>(t));
   Drain();
 }
 
-void AnimationState::AdvanceTrack(int track, float dt) {
+bool AnimationState::AdvanceTrack(int track, float dt) {
   TrackEntry* e = tracks_[static_cast<size_t>(track)];
-  if (!e) return;
+  if (!e) return false;
   float to = e->trackTime + dt * e->timeScale;
+  bool begun = false;
   if (!e->started_) {
     e->trackTime = to;
-    if (to < 0) return;
+    if (to < 0) return false;
     Begin(e);
+    begun = true;
   }
   for (int switches = 0; switches < kMaxSwitchesPerStep; ++switches) {
     TrackEntry* next = e->next_;
     if (next && to >= next->delay) {
       Collect(e, next->delay);
+      // It leaves at the queued moment, or where it stood when that moment had already passed.
+      e->trackTime = std::max(e->trackTime, next->delay);
       const float excess = to - next->delay;
       e->next_ = nullptr;
       tracks_[static_cast<size_t>(track)] = next;
       End(e);
       Begin(next);
+      begun = true;
       e = next;
       to = excess;
       continue;
     }
     Collect(e, to);
     e->trackTime = to;
-    if (!next && to >= e->endTime) {
+    if (!begun && !next && to >= e->endTime) {
       tracks_[static_cast<size_t>(track)] = nullptr;
       End(e);
     }
-    return;
+    return begun;
   }
   e->trackTime = to;
+  return begun;
+}
+
+void AnimationState::EndFinished(int track) {
+  TrackEntry* e = tracks_[static_cast<size_t>(track)];
+  if (!e || e->next_ || !e->started_ || e->trackTime < e->endTime) return;
+  tracks_[static_cast<size_t>(track)] = nullptr;
+  End(e);
 }
 
 void AnimationState::Collect(TrackEntry* e, float to) {
@@ -193,7 +232,9 @@ void AnimationState::Collect(TrackEntry* e, float to) {
     if (from < duration && to >= duration) notes_.push_back({NoteKind::Complete, e, {}});
     return;
   }
-  long first = from < 0 ? 0 : static_cast<long>(std::floor(from / duration));
+  // One round back from the one holding `from`: rounding can put a key at the very end of that
+  // round just after `from`. The (from, to] test below keeps every key to one delivery.
+  long first = from < 0 ? 0 : std::max(0L, static_cast<long>(std::floor(from / duration)) - 1);
   const long last = static_cast<long>(std::floor(to / duration));
   first = std::max(first, last - kMaxLoopsPerStep);
   for (long cycle = first; cycle <= last; ++cycle) {

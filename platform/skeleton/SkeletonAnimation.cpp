@@ -10,10 +10,12 @@
 namespace skeleton {
 
 bool SkeletonAnimation::Load(std::string_view path) {
-  auto data = SkeletonDataCache::Get(path);
+  std::string error;
+  auto data = SkeletonDataCache::Get(path, &error);
   if (!data) {
-    engine::Debug::LogError("skeleton animation on '" + gameObject().name() + "': no usable skeleton data at '" +
-                            std::string(path) + "'; the object shows no skeleton");
+    engine::Debug::LogError("skeleton animation on '" + gameObject().name() + "': " + error +
+                            (skeleton_ ? "; it keeps its current skeleton" : "; the object shows no skeleton"));
+    return false;
   }
   return Initialize(std::move(data));
 }
@@ -26,6 +28,7 @@ bool SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
   }
   skeleton_ = std::make_unique<Skeleton>(data);
   state_ = std::make_unique<AnimationState>(data);
+  state_->HoldPosesIn(skeleton_.get());
   skeleton_->UpdateWorldTransform();
   poseStale_ = true;
   return true;
@@ -51,14 +54,13 @@ bool SkeletonAnimation::Known(std::string_view name) const {
 
 TrackEntry* SkeletonAnimation::Play(int track, std::string_view name, bool loop, bool clearFirst) {
   if (!Known(name)) return nullptr;
-  if (clearFirst) state_->ClearTracks();
-  poseStale_ = true;
+  // A track out of range is refused (and logged) by SetAnimation; nothing may be cleared first.
+  if (clearFirst && track >= 0 && track < AnimationState::kMaxTracks) state_->ClearTracks();
   return state_->SetAnimation(track, name, loop);
 }
 
 TrackEntry* SkeletonAnimation::Queue(int track, std::string_view name, bool loop, float delay) {
   if (!Known(name)) return nullptr;
-  poseStale_ = true;
   return state_->AddAnimation(track, name, loop, delay);
 }
 
@@ -75,13 +77,13 @@ std::string_view SkeletonAnimation::CurrentName(int track) const {
 void SkeletonAnimation::Update() {
   if (!skeleton_) return;
   if (!freeze) state_->Update(engine::Time::deltaTime() * timeScale);
-  poseStale_ = true;
 }
 
 const Skeleton* SkeletonAnimation::Pose() const {
   if (!skeleton_) return nullptr;
-  if (poseStale_) {
+  if (poseStale_ || posedChanges_ != state_->changes()) {
     poseStale_ = false;
+    posedChanges_ = state_->changes();
     state_->Apply(*skeleton_);
     skeleton_->UpdateWorldTransform();
   }

@@ -2,9 +2,11 @@
 // The component that gives a scene object a skeleton: it owns a Skeleton and its AnimationState
 // and advances the state each frame by game time × `timeScale` (not while `freeze` is set), which
 // fires the animations' events. The pose (bone transforms, keyed attachments and colours) is
-// worked out only when someone needs it, through Pose(): drawing does, the fight's logic does
-// not, so figures nobody looks at cost no posing. Without usable data it stays empty and every call is a quiet
-// no-op, so a broken resource costs one log line, never a crash.
+// worked out only when someone needs it, through Pose(): drawing does, and so does whoever reads a
+// bone and needs it exact; figures nobody looks at cost no posing. An animation that ends leaves
+// its final pose in the skeleton whether or not anyone posed its last frame. Without usable data
+// it stays empty and every call is a quiet no-op, so a broken resource costs one log line, never
+// a crash.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,14 +26,16 @@ class SkeletonAnimation : public engine::Component {
   // Drawn among sprites by this order as a SpriteRenderer's sortingOrder (higher on top).
   int sortingOrder = 0;
 
-  // Builds the skeleton from the data at resource `path`; logs one line and stays (or becomes)
-  // empty when the data is missing or malformed. Returns whether the skeleton is usable.
+  // Builds the skeleton from the data at resource `path`. When the data is missing or malformed
+  // it logs one line naming the path and the fault, keeps the skeleton, pose and animations it
+  // had (if any) and returns false.
   bool Load(std::string_view path);
   // The same from data already loaded; null data empties the component.
   bool Initialize(std::shared_ptr<const SkeletonData> data);
   bool valid() const { return skeleton_ != nullptr; }
 
-  // Null while empty. Its bones hold the pose of the last Pose() call.
+  // Null while empty. For changes (skin, attachments, tint) and set-up reads: its bones hold the
+  // pose of the last Pose() call, so read positions through Pose() when they must be current.
   Skeleton* skeleton() { return skeleton_.get(); }
   const Skeleton* skeleton() const { return skeleton_.get(); }
   // Poses the skeleton for the animations' current time, when it has changed since the last call,
@@ -46,7 +50,8 @@ class SkeletonAnimation : public engine::Component {
   bool HasAnimation(std::string_view name) const;
 
   // Plays `name` on `track` from now, first clearing every track when `clearFirst` is set. An
-  // unknown name logs one line naming it and changes nothing (the tracks are not cleared either).
+  // unknown name or track logs one line naming it and changes nothing (the tracks are not
+  // cleared either).
   // Returns the entry, or null.
   TrackEntry* Play(int track, std::string_view name, bool loop, bool clearFirst = false);
   // Queues `name` after the last entry of `track` (delay as AnimationState::AddAnimation).
@@ -62,7 +67,9 @@ class SkeletonAnimation : public engine::Component {
 
   std::unique_ptr<Skeleton> skeleton_;
   std::unique_ptr<AnimationState> state_;
-  // The animations moved on since the pose was worked out (a cache, hence mutable).
+  // What the pose was worked out for (a cache, hence mutable): the state's change count, and
+  // whether something else (mirroring, new data) has changed since.
+  mutable unsigned long posedChanges_ = 0;
   mutable bool poseStale_ = true;
 };
 

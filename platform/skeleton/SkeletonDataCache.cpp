@@ -1,6 +1,8 @@
 #include "platform/skeleton/SkeletonDataCache.h"
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -16,17 +18,31 @@ std::map<std::string, std::shared_ptr<const SkeletonData>, std::less<>>& Entries
 }  // namespace
 
 std::shared_ptr<const SkeletonData> SkeletonDataCache::Get(std::string_view path) {
+  std::string error;
+  auto data = Get(path, &error);
+  if (!data) engine::Debug::LogError(error);
+  return data;
+}
+
+std::shared_ptr<const SkeletonData> SkeletonDataCache::Get(std::string_view path, std::string* error) {
   auto& entries = Entries();
   if (auto it = entries.find(path); it != entries.end()) return it->second;
-  const auto text = engine::Resources::LoadText(path);
-  if (!text) return nullptr;  // the resource loader has logged which path is missing
-  std::string error;
-  auto data = LoadSkeletonData(*text, &error);
-  if (!data) {
-    engine::Debug::LogError("skeleton resource '" + std::string(path) + "': " + error);
-    return nullptr;
+  const std::string where = "skeleton resource '" + std::string(path) + "'";
+  std::string message;
+  std::shared_ptr<const SkeletonData> data;
+  // Resolved and read here rather than through Resources::LoadText, which logs a line of its own.
+  if (const auto file = engine::Resources::Resolve(path, {".json"}); !file) {
+    message = where + " was not found below the assets folder";
+  } else if (std::ifstream in(*file, std::ios::binary); !in) {
+    message = where + " could not be read";
+  } else {
+    std::ostringstream text;
+    text << in.rdbuf();
+    data = LoadSkeletonData(text.str(), &message);
+    if (!data) message = where + ": " + message;
   }
-  entries.emplace(std::string(path), data);
+  if (error) *error = data ? std::string() : message;
+  if (data) entries.emplace(std::string(path), data);
   return data;
 }
 

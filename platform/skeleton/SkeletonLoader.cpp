@@ -17,6 +17,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr float kMinDuration = 1e-3f;  // seconds
+
 struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -321,6 +323,8 @@ class Loader {
       });
     }
     anim.duration = std::max(duration, Number(a, "duration", 0, where));
+    // Shorter than this, a loop would wrap millions of times in one frame: it is a still pose.
+    if (anim.duration < kMinDuration) anim.duration = 0;
     data_->animations.push_back(std::move(anim));
   }
 

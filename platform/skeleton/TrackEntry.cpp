@@ -5,10 +5,10 @@
 
 namespace skeleton {
 
-float TrackEntry::AnimationTime() const {
+float TrackEntry::AnimationTimeAt(float time) const {
   const float duration = animation->duration;
-  if (loop && duration > 0) return std::fmod(std::max(trackTime, 0.0f), duration);
-  return std::clamp(trackTime, 0.0f, duration);
+  if (loop && duration > 0) return std::fmod(std::max(time, 0.0f), duration);
+  return std::clamp(time, 0.0f, duration);
 }
 
 void TrackEntry::Reset() {

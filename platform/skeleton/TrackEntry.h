@@ -35,7 +35,9 @@ class TrackEntry {
   // The animation's length in seconds.
   float Duration() const { return animation->duration; }
   // The animation's own time for the current track time (wrapped when looping).
-  float AnimationTime() const;
+  float AnimationTime() const { return AnimationTimeAt(trackTime); }
+  // The same for another track time.
+  float AnimationTimeAt(float time) const;
   const std::string& AnimationName() const { return animation->name; }
   // The entry queued to follow this one, or null.
   TrackEntry* next() const { return next_; }

@@ -133,3 +133,16 @@ TEST_F(FightTest, ACorpseStruckAgainPaysNoSecondKill) {
     EXPECT_EQ(thug.state, Npc::States::Dead);
   }
 }
+
+// The head marker follows on demand: the hit effect lands by the enemy's head however rarely the
+// figure was posed before.
+TEST_F(FightTest, HitEffectIsPlacedAtTheHead) {
+  Build();
+  Npc& thug = Place('1', 1, 30);  // far off screen: nothing followed its head so far
+  Frames(3);
+  thug.ProcHitEffect();
+  const engine::Vec3 at = thug.hitEffect->transform().position();
+  EXPECT_NEAR(at.x, 30 + 0.5f, 0.6f);
+  EXPECT_GT(at.y, 0.8f);  // the head stands well above the feet at y = 0
+  EXPECT_TRUE(thug.hitEffect->activeSelf());
+}

@@ -34,6 +34,7 @@ TEST(Allocation, FramesAndAnimationChangesAllocateNothingAfterWarmUp) {
   skeleton::Skeleton sk(data);
   sk.SetSkin("sword2");
   skeleton::AnimationState state(data);
+  state.HoldPosesIn(&sk);  // entries that leave pose the skeleton as they go
   int events = 0;
   state.onEvent = [&events](skeleton::TrackEntry&, const skeleton::Event&) { ++events; };
   state.onStart = [](skeleton::TrackEntry& e) { e.endTime = 2147483648.0f; };

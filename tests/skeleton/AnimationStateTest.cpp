@@ -57,6 +57,20 @@ TEST(AnimationState, EventsFireOnceAcrossFramesAndLoopWraps) {
   }
 }
 
+TEST(AnimationState, LoopTooShortToPlayIsAStillPoseAndFiresItsEventOnce) {
+  std::string error;
+  auto data = skeleton::LoadSkeletonData(R"({"bones": [{"name": "root"}], "events": [{"name": "tick"}],
+      "animations": {"blip": {"bones": {"root": {"rotate": [{"time": 0}, {"time": 1e-30, "angle": 5}]}},
+                              "events": [{"time": 1e-30, "name": "tick"}]}}})", &error);
+  ASSERT_NE(data, nullptr) << error;
+  AnimationState s(data);
+  Recorder r;
+  r.Attach(s);
+  s.SetAnimation(0, "blip", true);
+  for (int i = 0; i < 3; ++i) s.Update(1);
+  EXPECT_EQ(r.Count("event tick 0"), 1);
+}
+
 TEST(AnimationState, EventAtTimeZeroFiresOnTheFirstUpdate) {
   AnimationState s(LoadFixture());
   Recorder r;
@@ -72,6 +86,7 @@ TEST(AnimationState, NonLoopingEntryEndsAtItsEndTimeAndKeepsThePose) {
   auto data = LoadFixture();
   skeleton::Skeleton sk(data);
   AnimationState s(data);
+  s.HoldPosesIn(&sk);
   Recorder r;
   r.Attach(s);
   s.SetAnimation(0, "short", false);
@@ -81,8 +96,8 @@ TEST(AnimationState, NonLoopingEntryEndsAtItsEndTimeAndKeepsThePose) {
   EXPECT_EQ(s.GetCurrent(0), nullptr);
   EXPECT_EQ(r.Count("complete short"), 1);
   EXPECT_EQ(r.Count("end short"), 1);
-  s.Apply(sk);  // nothing on the track: the last pose stays
-  EXPECT_NEAR(sk.FindBone("arm")->rotation, 90 + 17.5f, 1e-3f);
+  s.Apply(sk);  // nothing on the track: the pose of its end stays, not that of the last Apply
+  EXPECT_NEAR(sk.FindBone("arm")->rotation, 90 + 20, 1e-3f);
 
   TrackEntry* held = s.SetAnimation(0, "short", false);
   held->endTime = 2147483648.0f;
@@ -91,6 +106,67 @@ TEST(AnimationState, NonLoopingEntryEndsAtItsEndTimeAndKeepsThePose) {
   EXPECT_FLOAT_EQ(held->AnimationTime(), 0.2f);
   s.Apply(sk);
   EXPECT_NEAR(sk.FindBone("arm")->rotation, 110, 1e-3f);
+}
+
+// Whoever poses later sees what each entry left behind when it went: its end, the queued moment
+// it was replaced at, or the time it was cleared at, even though nobody posed in between.
+TEST(AnimationState, EntriesThatLeaveHoldTheirPoseWithoutAnyoneApplying) {
+  auto data = LoadFixture();
+  struct Case {
+    const char* what;
+    void (*play)(AnimationState&);
+    float side;  // rotation of the bone only "turn" keys (setup 30, ease-in to +100)
+  };
+  const Case cases[] = {
+      {"ended",
+       [](AnimationState& s) {
+         s.SetAnimation(0, "turn", false);
+         Advance(s, 1.5f, 0.1f);
+       },
+       130},
+      {"replaced by the queue",
+       [](AnimationState& s) {
+         s.SetAnimation(0, "turn", false);
+         s.AddAnimation(0, "short", true, 0.5f);  // keys only the arm
+         Advance(s, 0.8f, 0.1f);
+       },
+       30 + 25},
+      {"cleared",
+       [](AnimationState& s) {
+         s.SetAnimation(0, "turn", true);
+         Advance(s, 1.4f, 0.1f);
+         s.ClearTracks();
+       },
+       30 + 16},
+      {"set over",
+       [](AnimationState& s) {
+         s.SetAnimation(0, "turn", true);
+         Advance(s, 0.4f, 0.1f);
+         s.SetAnimation(0, "pose", true);
+       },
+       30 + 16},
+  };
+  for (const Case& c : cases) {
+    skeleton::Skeleton sk(data);
+    AnimationState s(data);
+    s.HoldPosesIn(&sk);
+    c.play(s);
+    s.Apply(sk);
+    EXPECT_NEAR(sk.FindBone("side")->rotation, c.side, 1e-3f) << c.what;
+  }
+}
+
+TEST(AnimationState, StartListenerCanHoldAnEntryThatStartsPastItsEnd) {
+  // A queued strike that starts within a long frame, already past its length: the start
+  // listener's end time must still hold it on the track.
+  AnimationState s(LoadFixture());
+  s.onStart = [](TrackEntry& e) { e.endTime = 2147483648.0f; };
+  s.SetAnimation(0, "turn", false);
+  s.AddAnimation(0, "short", false, 0.5f);
+  s.Update(0.9f);  // "short" starts 0.4 s in; it lasts 0.2 s
+  ASSERT_NE(s.GetCurrent(0), nullptr);
+  EXPECT_EQ(s.GetCurrent(0)->AnimationName(), "short");
+  EXPECT_FLOAT_EQ(s.GetCurrent(0)->AnimationTime(), 0.2f);
 }
 
 TEST(AnimationState, QueuedEntriesFollowAfterTheirDelay) {
@@ -119,6 +195,15 @@ TEST(AnimationState, QueuedEntriesFollowAfterTheirDelay) {
   q.Update(0.3f);
   EXPECT_EQ(q.GetCurrent(1), waiting);
   EXPECT_LT(waiting->trackTime, 0);
+
+  // Zero delay behind a loop that has gone round a few times: at the end of its current round.
+  q.Update(0.99f);  // "turn" (1 s) is 1.3 s in
+  TrackEntry* after = q.AddAnimation(0, "short", false, 0);
+  q.Update(0.6f);
+  ASSERT_NE(q.GetCurrent(0), nullptr);
+  EXPECT_EQ(q.GetCurrent(0)->AnimationName(), "turn");
+  q.Update(0.2f);
+  EXPECT_EQ(q.GetCurrent(0), after);
 }
 
 TEST(AnimationState, SetAnimationDropsTheQueueAndClearTrackKeepsThePose) {
