@@ -17,9 +17,14 @@ bool NearView(const engine::Transform& t) {
   return p.x >= -0.25f * w && p.x <= 1.25f * w;
 }
 
+// A visible sprite on `o` or below it. Walks the tree without collecting it: this runs every frame
+// for every figure.
 bool ShowsSomething(const engine::GameObject& o) {
-  for (const render::SpriteRenderer* sprite : o.GetComponentsInChildren<render::SpriteRenderer>())
-    if (sprite->visible()) return true;
+  if (!o.activeInHierarchy()) return false;
+  if (const auto* sprite = o.GetComponent<render::SpriteRenderer>(); sprite && sprite->visible()) return true;
+  for (const engine::Transform* child : o.transform().children()) {
+    if (ShowsSomething(child->gameObject())) return true;
+  }
   return false;
 }
 
