@@ -42,6 +42,11 @@ void SetupManager::SettleCompensation() {
   ShowReward(false, 999, 0);
 }
 
+void SetupManager::UpdateSocialId(const std::string& id) {
+  socialId = id;
+  prefs::ProtectedPrefs::SetString(savekeys::kSocialId, id);
+}
+
 void SetupManager::ToggleBlood() {
   isBloodRed = !isBloodRed;
   PlayerPrefs::SetInt(savekeys::kBloodRed, isBloodRed ? 1 : 0);

@@ -252,6 +252,10 @@ class SetupManager : public engine::Component {
   // Back to the state before any load (tests and tools run several loads in one process).
   static void ResetState();
 
+  // ---- Online identity ----
+  // Adopts the sign-in service's id for the player and saves it.
+  static void UpdateSocialId(const std::string& id);
+
   // ---- Settings and counters ----
   static void ToggleBlood();
   static void ToggleRangeMarkers();
