@@ -99,6 +99,9 @@ void CharacterController::OnInputReceived(int inputSide) {
   const NpcManager* m = NpcManager::instance.get();
   if (m && m->isSurvival && (!SM::tutorial1Played || !SM::tutorial2Played || !SM::tutorial3Played)) return;
   if (state == States::Dead) return;
+  // A second finger in the frame a special move fires lands here while its wind-up holds the
+  // field: clearing the move's state now would set the enemies running under it.
+  if (specialUnderway_) return;
   if (CheckProcs()) return;
   if (state != States::Running && state != States::Idle) return;
   if (blockState) {
@@ -139,7 +142,9 @@ void CharacterController::Update() {
   }
   switch (state) {
     case States::Idle:
-      if (!moveQueue.empty() && !specialUnderway_) {
+      // A move queued before a special move waits until that move's state is cleared (by its end
+      // event or by a tap): a dash would replace its animation before the event comes.
+      if (!moveQueue.empty() && !blockState) {
         const int move = moveQueue.front();
         moveQueue.pop_front();
         Run(move);
@@ -316,7 +321,7 @@ void CharacterController::GotHit(int hitSide, Npc* npc) {
   }
   skeleton::SkeletonAnimation* a = anim.get();
   if (a && a->state()) a->state()->timeScale = 1;
-  EndSlowTime();
+  if (timeSlowed) EndSlowTime();
   Time::SetTimeScale(1);
   PlayGotHit(npc);
   if (render::CameraShake* shake = cameraShaker.get()) shake->Shake(render::CameraShake::kHeavy);

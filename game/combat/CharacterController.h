@@ -102,7 +102,6 @@ class CharacterController : public engine::Component {
   float x() const;
 
   // A special move has switched input off and waits for the animation event that switches it
-  // back on. Moves queued before it (or in the same frame) wait too: a dash would replace the
-  // move's animation, its events would never come, and input would stay off for good.
+  // back on. Taps delivered meanwhile (a second finger in the firing frame) are dropped.
   bool specialUnderway_ = false;
 };

@@ -1,5 +1,6 @@
 // Lightning, slow motion and the hat block, driven by taps and the animations' events.
 #include "FightFixture.h"
+#include "game/core/AudioManager.h"
 #include "game/core/FadeManager.h"
 #include "platform/engine/Time.h"
 
@@ -18,6 +19,7 @@ class SpecialMovesTest : public FightTest {
     P().slowTimeProcTime = 0;
   }
   bool InputOn() { return scene.input->gameObject().activeSelf(); }
+  std::string Skin() { return P().anim->skeleton()->skin()->name; }
 };
 
 TEST_F(SpecialMovesTest, LightningThenSlowMotionFireFromTapsAndEndWithTheirEvents) {
@@ -120,49 +122,132 @@ TEST_F(SpecialMovesTest, FatalStrikeDuringSlowMotionRestoresTheTimeScale) {
   EXPECT_EQ(listener->playerKilled, 1);
 }
 
-TEST_F(SpecialMovesTest, MovesQueuedAroundASpecialMoveWaitForItsEvent) {
+TEST_F(SpecialMovesTest, SecondFingerInTheFiringFrameLeavesTheFieldHeldThroughTheWindUp) {
+  for (bool slow : {false, true}) {
+    SCOPED_TRACE(slow ? "slow motion" : "lightning");
+    TearDown();
+    SetUp();
+    Build();
+    P().hatOn = false;
+    (slow ? P().slowTimeProcTime : P().lightningProcTime) = 0;
+    (slow ? P().lightningProcTime : P().slowTimeProcTime) = 1e6f;
+    const std::vector<engine::Ref<Npc>> enemies{&Place('1', 1, 4, true), &Place('1', -1, -4, true)};
+    TapRight();
+    TapLeft();
+    Frame();
+    ASSERT_EQ(Anim(), slow ? "StopTime" : "LightningGod");
+    EXPECT_TRUE(P().moveQueue.empty());
+    EXPECT_TRUE(P().blockState);
+    EXPECT_EQ(Skin(), "default");  // weapon still hidden
+    std::vector<float> from;
+    for (const auto& e : enemies) from.push_back(X(*e));
+    bool held = true;
+    ASSERT_TRUE(RunUntil([&] {
+      for (size_t i = 0; i < enemies.size(); ++i) held &= enemies[i]->state != NS::Running && X(*enemies[i]) == from[i];
+      return InputOn();
+    }, 2));
+    EXPECT_TRUE(held) << "an enemy ran during the wind-up";
+    if (!slow) {
+      EXPECT_EQ(listener->souls.size(), 2u);
+      continue;
+    }
+    // Slow motion holds the field until the next tap, which resumes it.
+    Frames(10);
+    for (const auto& e : enemies) EXPECT_EQ(e->state, NS::Idle);
+    TapRight();
+    Frame();
+    EXPECT_FALSE(P().blockState);
+    EXPECT_EQ(Skin(), "sword1");
+    for (const auto& e : enemies) EXPECT_EQ(e->state, NS::Running);
+    EXPECT_EQ(listener->playerKilled, 0);
+  }
+}
+
+TEST_F(SpecialMovesTest, MoveQueuedBeforeASpecialMoveWaitsUntilItsStateIsCleared) {
   struct Case {
     const char* name;
-    bool slow;       // slow motion, else lightning
-    bool sameFrame;  // the move comes from a second finger in the firing frame, else from a tap mid-dash
+    bool slow;      // slow motion, else lightning
+    bool tapAfter;  // a tap once input is back on, else none
   };
-  for (const Case& c : {Case{"slow motion after a tap queued mid-dash", true, false},
-                        Case{"lightning with a second finger in the same frame", false, true}}) {
+  for (const Case& c : {Case{"lightning", false, false}, Case{"slow motion to its end event", true, false},
+                        Case{"slow motion, then a tap", true, true}}) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
     Build();
     P().lightningProcTime = P().slowTimeProcTime = 1e6f;
     Place('1', 1, 2);
-    Place('1', 1, 8);
-    Place('1', -1, -8);
-    float& ready = c.slow ? P().slowTimeProcTime : P().lightningProcTime;
-    if (c.sameFrame) {
-      ready = 0;
-      TapRight();
+    Npc& right = Place('1', 1, 8);
+    Npc& left = Place('1', -1, -8);
+    TapRight();
+    ASSERT_TRUE(RunUntil([&] { return P().state == States::Running; }, 1));
+    TapRight();
+    Frame();
+    ASSERT_EQ(P().moveQueue.size(), 1u);
+    (c.slow ? P().slowTimeProcTime : P().lightningProcTime) = 0;
+    TapRight();  // fires the move while the dash goes on
+    Frame();
+    ASSERT_EQ(Anim(), c.slow ? "StopTime" : "LightningGod");
+    bool waited = true;
+    ASSERT_TRUE(RunUntil([&] {
+      if (InputOn()) return true;
+      waited &= P().moveQueue.size() == 1;
+      return false;
+    }, 2));
+    EXPECT_TRUE(waited);
+    if (!c.slow) {
+      Frame();  // lightning's input comes back with its end event: the held move goes now
+      EXPECT_FALSE(P().blockState);
+      EXPECT_TRUE(P().moveQueue.empty());
+      EXPECT_EQ(P().state, States::Running);
+      continue;
+    }
+    EXPECT_EQ(Time::timeScale(), CharacterController::kSlowTimeScale);
+    if (c.tapAfter) {
+      Frames(3);
+      ASSERT_EQ(P().moveQueue.size(), 1u);
       TapLeft();
       Frame();
-      EXPECT_EQ(P().moveQueue.size(), 1u);
-    } else {
-      TapRight();
-      ASSERT_TRUE(RunUntil([&] { return P().state == States::Running; }, 1));
-      TapRight();
-      Frame();
-      ASSERT_EQ(P().moveQueue.size(), 1u);
-      ready = 0;
-      TapRight();
-      Frame();
-      ASSERT_EQ(P().state, States::Running);
+      EXPECT_FALSE(P().blockState);
+      EXPECT_EQ(right.state, NS::Running);
+      EXPECT_EQ(P().moveQueue.size(), 2u);
+      ASSERT_TRUE(RunUntil([&] { return P().moveQueue.empty(); }, 1));
+      continue;
     }
-    EXPECT_EQ(Anim(), c.slow ? "StopTime" : "LightningGod");
-    ASSERT_TRUE(RunUntil([&] { return InputOn(); }, 2));
-    if (c.slow) {
-      EXPECT_EQ(Time::timeScale(), CharacterController::kSlowTimeScale);
-    } else {
-      EXPECT_EQ(M().GetNpcCount(), 0);
-    }
-    // Then the held move is taken.
+    // No tap: the spell plays to its end event, which clears it; then the held move goes.
+    ASSERT_TRUE(RunUntil([&] {
+      if (!P().blockState) return true;
+      waited &= P().moveQueue.size() == 1 && Anim() == "StopTime";
+      return false;
+    }, 2));
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(Skin(), "sword1");
+    EXPECT_EQ(right.state, NS::Running);
+    EXPECT_EQ(left.state, NS::Running);
     ASSERT_TRUE(RunUntil([&] { return P().moveQueue.empty() && P().state != States::Idle; }, 1));
+  }
+}
+
+TEST_F(SpecialMovesTest, OnlyADeathDuringSlowMotionEndsIt) {
+  for (bool slow : {false, true}) {
+    SCOPED_TRACE(slow ? "during slow motion" : "plain death");
+    TearDown();
+    SetUp();
+    Build();
+    P().hatOn = false;
+    P().lightningProcTime = 1e6f;
+    if (slow) {
+      P().slowTimeProcTime = 0;
+      TapRight();
+      ASSERT_TRUE(RunUntil([&] { return Time::timeScale() == CharacterController::kSlowTimeScale; }, 1));
+    }
+    const float cooldownEnd = P().slowTimeProcTime;
+    Place('1', 1, 1.5f, true);
+    ASSERT_TRUE(RunUntil([&] { return P().state == States::Dead; }, 3));
+    const AudioManager& audio = *scene.audio;
+    EXPECT_EQ(audio.effect1Source->clip() == audio.slowEnd, slow);
+    EXPECT_EQ(P().slowTimeProcTime != cooldownEnd, slow);
+    EXPECT_EQ(Time::timeScale(), 1);
   }
 }
 
@@ -211,7 +296,7 @@ TEST_F(SpecialMovesTest, SlowMotionGaugeShowsTheShareUsedAndFreezesOnceThePlayer
   Frames(600);
   EXPECT_NEAR(fill.fillAmount(), 10.f / 85, 0.01f);
   P().hatOn = false;
-  P().GotHit(1, nullptr);  // also restarts the slow-motion cooldown
+  P().GotHit(1, nullptr);
   ASSERT_EQ(P().state, States::Dead);
   Frames(60);
   EXPECT_NEAR(fill.fillAmount(), 10.f / 85, 0.01f);
