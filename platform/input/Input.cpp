@@ -24,6 +24,7 @@ struct State {
   std::vector<Touch> touches;
   std::vector<KeyState> keys;
   bool pointerDown = false, pointerHeld = false, pointerUp = false;
+  int pointerFinger = 0;
   engine::Vec2 pointer;
 };
 
@@ -76,14 +77,29 @@ bool ApplyTouch(const RawTouch& raw) {
   return true;
 }
 
+bool IsDown(const Touch& t) { return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled; }
+
+// The primary pointer is the first touch that is down: a finger lifting in the frame another
+// comes down must not hide the new one. It keeps its finger while that finger stays down (the
+// touches before it in the list have all ended), so it lifts only when that finger does.
 void UpdatePointer() {
   auto& s = S();
   const bool was = s.pointerHeld;
-  const Touch* first = s.touches.empty() ? nullptr : &s.touches.front();
-  s.pointerHeld = first && first->phase != TouchPhase::Ended && first->phase != TouchPhase::Canceled;
+  const Touch* first = nullptr;
+  const Touch* old = nullptr;  // last frame's primary finger, in this frame's list
+  for (const auto& t : s.touches) {
+    if (!first && IsDown(t)) first = &t;
+    if (was && !old && t.fingerId == s.pointerFinger && t.phase != TouchPhase::Began) old = &t;
+  }
+  s.pointerHeld = first != nullptr;
   s.pointerDown = first && first->phase == TouchPhase::Began;
-  s.pointerUp = was && (!first || first->phase == TouchPhase::Ended);
-  if (first) s.pointer = first->position;
+  s.pointerUp = was && !(old && IsDown(*old));
+  if (first) {
+    s.pointer = first->position;
+    s.pointerFinger = first->fingerId;
+  } else if (old) {
+    s.pointer = old->position;  // where it lifted
+  }
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class Input {
   static const Touch& GetTouch(int index);
   static const std::vector<Touch>& touches();
 
-  // The primary pointer: the first touch, as a mouse button 0.
+  // The primary pointer, as a mouse button 0: the first touch that is down or began this frame.
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButton(int button);
   static bool GetMouseButtonUp(int button);

@@ -86,3 +86,42 @@ TEST_F(InputTest, HeldTouchPostsOnceAndTouchesWhileOffAreLost) {
   Step();
   EXPECT_TRUE(log->moves.empty());
 }
+
+TEST(PrimaryPointer, IsTheFirstTouchThatIsDown) {
+  using input::Input;
+  struct Frame {
+    std::vector<std::pair<int, engine::Vec2>> down;
+    std::vector<int> up;
+    bool pressed, held, released;
+    engine::Vec2 at;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Frame> frames;  // each frame's lifts and touches, then what the pointer reads
+  };
+  const Case cases[] = {
+      {"one tap", {{{{1, {900, 100}}}, {}, true, true, false, {900, 100}}}},
+      {"a tap in the frame another finger lifts",
+       {{{{1, {100, 100}}}, {}, true, true, false, {100, 100}}, {{{2, {900, 300}}}, {1}, true, true, true, {900, 300}}}},
+      {"a second finger while the first is held",
+       {{{{1, {100, 100}}}, {}, true, true, false, {100, 100}}, {{{2, {900, 300}}}, {}, false, true, false, {100, 100}}}},
+      {"the first lifts, the second stays down",
+       {{{{1, {100, 100}}, {2, {900, 300}}}, {}, true, true, false, {100, 100}},
+        {{}, {1}, false, true, true, {900, 300}}}},
+      {"the last finger lifts", {{{{1, {100, 100}}}, {}, true, true, false, {100, 100}}, {{}, {1}, false, false, true, {100, 100}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input::Reset();
+    for (const Frame& f : c.frames) {
+      for (int id : f.up) Input::FeedTouchUp(id);
+      for (const auto& [id, p] : f.down) Input::FeedTouchDown(id, p);
+      Input::BeginFrame();
+      EXPECT_EQ(Input::GetMouseButtonDown(0), f.pressed);
+      EXPECT_EQ(Input::GetMouseButton(0), f.held);
+      EXPECT_EQ(Input::GetMouseButtonUp(0), f.released);
+      EXPECT_EQ(Input::mousePosition(), f.at);
+    }
+  }
+  Input::Reset();
+}

@@ -2,6 +2,7 @@
 #include "FightFixture.h"
 #include "game/core/ObserverCenter.h"
 #include "platform/engine/Time.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 using engine::Time;
@@ -86,4 +87,15 @@ TEST_F(TutorialTest, MovesComeFromTheEnemiesNotFromTheFightersInput) {
   ASSERT_TRUE(RunUntil([&] { return P().state == CharacterController::States::Recovering; }, 1));
   EXPECT_FLOAT_EQ(PlayerX(), P().baseRange);
   EXPECT_TRUE(P().moveQueue.empty());
+}
+
+TEST_F(TutorialTest, TapInTheFrameAnotherFingerLiftsResumesThePause) {
+  input::Input::FeedTouchDown(99, {640, 300});  // the middle: no enemy takes it as a tap
+  Frame();
+  ASSERT_TRUE(RunUntil([&] { return Paused(); }, 10));
+  input::Input::FeedTouchUp(99);
+  TapRight();
+  Frame();
+  EXPECT_EQ(Time::timeScale(), 1);
+  ASSERT_TRUE(RunUntil([&] { return listener->souls.size() == 1; }, 1));
 }
