@@ -215,3 +215,150 @@ TEST_F(FightTest, DerivedValuesFollowTheEquippedItems) {
     Frame();
   }
 }
+
+TEST_F(FightTest, TappingTowardATriggeredBlinkersHomeSideIsPunished) {
+  Build();
+  P().hatOn = false;
+  Npc& blinker = Place('3', 1, 2);
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return blinker.state == NS::Triggered; }, 1));
+  const float x = PlayerX();
+  TapRight();  // toward the side it came from; it stands behind the fighter now
+  ASSERT_TRUE(RunUntil([&] { return P().state == States::Dead; }, 0.2f));  // well before its own 0.5 s
+  EXPECT_EQ(Anim(blinker), "BlinkHit");
+  EXPECT_FLOAT_EQ(PlayerX(), x);
+  EXPECT_EQ(P().side, -1);
+  EXPECT_TRUE(listener->souls.empty());
+}
+
+TEST_F(FightTest, StepTowardATriggeredEnemyIsAlwaysATenth) {
+  struct Case {
+    const char* name;
+    char kind;
+    bool tapRight;
+    float step;
+  };
+  // The brute stands three units off, beyond the short step a near enemy gets; the blinker
+  // stands behind the fighter.
+  for (const Case& c : {Case{"brute far ahead", '2', true, 0.1f}, Case{"blinker behind", '3', false, -0.1f}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Build();
+    Npc& enemy = Place(c.kind, 1, 3);
+    if (c.kind == '2') {
+      enemy.Block();
+    } else {
+      enemy.Blink();
+    }
+    ASSERT_EQ(enemy.state, NS::Triggered);
+    c.tapRight ? TapRight() : TapLeft();
+    ASSERT_TRUE(RunUntil([&] { return enemy.state == NS::Dead; }, 0.3f));
+    EXPECT_NEAR(PlayerX(), c.step, 1e-6);
+    Frame();
+    EXPECT_EQ(listener->souls, std::vector<int>{2});
+  }
+}
+
+TEST_F(FightTest, OnlyAStrikingDashHoldsTheField) {
+  for (bool striking : {true, false}) {
+    SCOPED_TRACE(striking ? "striking dash" : "missed dash");
+    TearDown();
+    SetUp();
+    Build();
+    if (striking) Place('1', 1, 3);
+    Npc& runner = Place('1', -1, -4, true);
+    TapRight();
+    ASSERT_TRUE(RunUntil([&] { return P().state == States::Running; }, 1));
+    std::vector<float> xs;
+    std::vector<bool> frozen;  // the runner's animation, from the dash's second frame on
+    while (P().state == States::Running) {
+      xs.push_back(X(runner));
+      Frame();
+      if (P().state == States::Running) frozen.push_back(runner.anim->freeze);
+    }
+    ASSERT_GE(xs.size(), 2u);
+    if (striking) {
+      EXPECT_EQ(xs.back(), xs.front());
+      EXPECT_EQ(frozen, std::vector<bool>(frozen.size(), true));
+    } else {
+      EXPECT_GT(xs.back(), xs.front());
+      EXPECT_EQ(frozen, std::vector<bool>(frozen.size(), false));
+    }
+  }
+}
+
+TEST_F(FightTest, EnemyStrikesDuringAMissedDash) {
+  Build();
+  P().hatOn = false;
+  TapRight();  // nothing on the right: a miss
+  ASSERT_TRUE(RunUntil([&] { return P().state == States::Running; }, 1));
+  Place('1', 1, PlayerX() + 0.5f);  // it has come in just ahead of the dashing fighter
+  ASSERT_TRUE(RunUntil([&] { return P().state == States::Dead; }, 0.1f));
+  EXPECT_LT(PlayerX(), P().baseRange);  // cut down before the dash's end
+  EXPECT_TRUE(scene.shake->started() == std::vector<int>{render::CameraShake::kHeavy});  // no miss
+}
+
+TEST_F(FightTest, StopCancelsATriggeredEnemysStrikeAndContinueDoesNotRestartIt) {
+  Build();
+  P().hatOn = false;
+  Npc& brute = Place('2', 1, 2);
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return brute.state == NS::Triggered; }, 1));
+  M().StopAllNpcs();
+  Frames(60);  // past its strike at 0.5 s
+  EXPECT_EQ(brute.state, NS::Triggered);
+  M().ContinueAllNpcs();
+  Frames(60);
+  EXPECT_EQ(brute.state, NS::Triggered);
+  EXPECT_EQ(P().state, States::Idle);
+  EXPECT_EQ(listener->playerKilled, 0);
+  TapRight();  // still triggered: one more strike kills it
+  ASSERT_TRUE(RunUntil([&] { return brute.state == NS::Dead; }, 0.3f));
+}
+
+TEST_F(FightTest, CorpseDarkensThenFadesAfterItsDecayTimeAndIsRemoved) {
+  Build();
+  const engine::Ref<Npc> thug = &Place('1', 1, 2);
+  const engine::Ref<engine::GameObject> shadow = thug->shadow;
+  ASSERT_TRUE(shadow);
+  TapRight();
+  ASSERT_TRUE(RunUntil([&] { return thug->state == NS::Dead; }, 1));
+  const float died = engine::Time::time();
+  ASSERT_TRUE(RunUntil([&] { return !shadow; }, 3));
+  EXPECT_NEAR(engine::Time::time() - died, 1.5f, 2 * kDt);
+  ASSERT_TRUE(thug);
+  EXPECT_GT(thug->col.a, 0.9f);  // darkened toward the ground, not yet fading
+  ASSERT_TRUE(RunUntil([&] { return !thug; }, 3));
+  // The tint's alpha runs from 1 toward -1 at the frame rate: about ln 2 seconds to reach 0.
+  EXPECT_NEAR(engine::Time::time() - died, 1.5f + 0.69f, 0.1f);
+}
+
+TEST_F(FightTest, KillScoreCountsVarietyAndMasteryInSurvivalOnly) {
+  struct Case {
+    const char* name;
+    bool survival;
+    float variety;
+    int mastery;
+    char kind;
+    float score;
+    int soul;
+  };
+  const Case cases[] = {
+      {"plain", true, 1, 0, '1', 1, 1},        {"brute", true, 1, 0, '2', 2, 2},
+      {"variety and mastery", true, 3, 5, '1', 7, 1}, {"mastery alone", true, 1, 4, '3', 6, 2},
+      {"duel", false, 3, 5, '2', 2, 2},
+  };
+  Build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    M().isSurvival = c.survival;
+    M().variety = c.variety;
+    SetupManager::mastery = c.mastery;
+    Place(c.kind, 1, 5).Die();
+    Frame();
+    ASSERT_FALSE(listener->scores.empty());
+    EXPECT_FLOAT_EQ(listener->scores.back(), c.score);
+    EXPECT_EQ(listener->souls.back(), c.soul);
+  }
+}

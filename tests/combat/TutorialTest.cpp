@@ -99,3 +99,65 @@ TEST_F(TutorialTest, TapInTheFrameAnotherFingerLiftsResumesThePause) {
   EXPECT_EQ(Time::timeScale(), 1);
   ASSERT_TRUE(RunUntil([&] { return listener->souls.size() == 1; }, 1));
 }
+
+namespace {
+struct ReplayCase {
+  const char* name;
+  char kind;
+  bool& played;
+  int& replayState;
+  const char* key;
+};
+const ReplayCase kReplayCases[] = {
+    {"brute", '2', SetupManager::tutorial2Played, SetupManager::tutorial2ReplayState, "tutorial2ReplayState"},
+    {"blinker", '3', SetupManager::tutorial3Played, SetupManager::tutorial3ReplayState, "tutorial3ReplayState"},
+};
+}  // namespace
+
+TEST_F(FightTest, StruckByABruteOrBlinkerAfterItsTutorialReplaysItInTheNextFight) {
+  for (const ReplayCase& c : kReplayCases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    prefs::PlayerPrefs::DeleteAll();
+    Build();
+    P().hatOn = false;
+    Place(c.kind, 1, 3, true);
+    ASSERT_TRUE(RunUntil([&] { return P().state == CharacterController::States::Dead; }, 3));
+    EXPECT_EQ(c.replayState, 1);
+    EXPECT_FALSE(prefs::PlayerPrefs::HasKey(c.key));  // asked for in memory only
+    engine::Destroy(scene.root);
+    Frame();
+    Build();  // the next fight
+    EXPECT_EQ(c.replayState, 0);
+    EXPECT_FALSE(c.played);
+    M().isSurvival = true;
+    M().Continue();
+    Frame();
+    ASSERT_EQ(M().GetNpcCount(), 1);
+    EXPECT_EQ(M().GetFrontNpc(1)->KindName(), std::string(c.name));
+  }
+}
+
+TEST_F(FightTest, KillingABruteOrBlinkerAfterItsTutorialSettlesItsReplayState) {
+  for (const ReplayCase& c : kReplayCases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    prefs::PlayerPrefs::DeleteAll();
+    Build();
+    c.replayState = 1;  // struck by one earlier in this fight
+    Place(c.kind, 1, 5).Die();
+    EXPECT_EQ(c.replayState, 2);
+    EXPECT_EQ(prefs::PlayerPrefs::GetInt(c.key), 2);
+    // Settled: a later strike by that kind asks for no replay.
+    P().hatOn = false;
+    Place(c.kind, 1, 3, true);
+    ASSERT_TRUE(RunUntil([&] { return P().state == CharacterController::States::Dead; }, 3));
+    EXPECT_EQ(c.replayState, 2);
+    engine::Destroy(scene.root);
+    Frame();
+    Build();
+    EXPECT_TRUE(c.played);
+  }
+}
