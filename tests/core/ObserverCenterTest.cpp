@@ -96,14 +96,31 @@ TEST_F(Bus, DestroyedReceiverIsDroppedFromEveryKey) {
 }
 
 TEST_F(Bus, OnePostSharesOneDataObject) {
-  std::vector<Listener*> ls{&MakeListener("A"), &MakeListener("B"), &MakeListener("C")};
-  for (auto* l : ls) bus().AddObserver("K", "OnInputReceived", l->gameObject());
+  // Each receiver notes where the data it was handed lives.
+  struct Seen {
+    std::vector<const std::any*> at;
+    std::vector<int> values;
+  };
+  Seen seen;
+  for (const char* name : {"A", "B", "C"}) {
+    auto& c = GameObject::Create(name).AddComponent<Component>();
+    c.RegisterHandler("Note", [&seen](const std::any& v) {
+      seen.at.push_back(&v);
+      seen.values.push_back(std::any_cast<int>(v));
+    });
+    bus().AddObserver("K", "Note", c.gameObject());
+  }
   Engine::Step(0.016f);
-  // Hold the queue so the records can be inspected before delivery.
   bus().PostMessage("K", 4);
-  EXPECT_EQ(bus().pendingCount(), 3u);
+  bus().PostMessage("K", 5);
+  EXPECT_EQ(bus().pendingCount(), 6u);
   Engine::Step(0.016f);
-  for (auto* l : ls) EXPECT_EQ(l->got, (std::vector<int>{4}));
+  ASSERT_EQ(seen.values, (std::vector<int>{4, 4, 4, 5, 5, 5}));
+  for (size_t i : {1u, 2u}) {
+    EXPECT_EQ(seen.at[i], seen.at[0]) << "one post, one data object";
+    EXPECT_EQ(seen.at[3 + i], seen.at[3]);
+  }
+  EXPECT_NE(seen.at[0], seen.at[3]) << "two posts, two objects";
 }
 
 TEST_F(Bus, PostDuringDeliveryIsDeliveredInTheNextPass) {
@@ -180,5 +197,15 @@ TEST_F(Bus, BusSurvivesSceneLoadsAndIsRecreatedAfterReset) {
   EXPECT_EQ(first->gameObject().name(), "ObserverCenter");
   Engine::Reset();
   EXPECT_EQ(ObserverCenter::Existing(), nullptr);
-  EXPECT_NE(&bus(), nullptr);
+  // The next use makes a new bus on a new surviving object, and it delivers.
+  ObserverCenter& again = bus();
+  EXPECT_EQ(ObserverCenter::Existing(), &again);
+  EXPECT_EQ(again.gameObject().name(), "ObserverCenter");
+  EXPECT_TRUE(again.gameObject().survivesSceneLoad());
+  Listener& a = MakeListener("A");
+  again.AddObserver("OnInput", "OnInputReceived", a.gameObject());
+  Engine::Step(0.016f);
+  again.PostMessage("OnInput", -1);
+  Engine::Step(0.016f);
+  EXPECT_EQ(a.got, std::vector<int>{-1});
 }
