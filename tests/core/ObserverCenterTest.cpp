@@ -165,10 +165,13 @@ TEST_F(Bus, PostsFromManyThreadsAreAllDeliveredWhileTheFrameChangesObjects) {
   std::atomic<int> posted = 0;
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
+    // Bounded and paced, so the posts overlap the frames below without piling up a queue whose
+    // delivery would take minutes on a slow (or sanitized) build.
     threads.emplace_back([&] {
-      while (!stop) {
+      for (int n = 0; !stop && n < 20000; ++n) {
         ObserverCenter::GetInstance().PostMessage("OnInput", 1);
         ++posted;
+        std::this_thread::yield();
       }
     });
   }
