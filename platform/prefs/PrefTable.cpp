@@ -87,9 +87,9 @@ void PrefTable::KeepInMemory(const std::vector<StoredRow>& rows, const std::stri
   Detach();
   for (const StoredRow& row : rows) unreadable_.insert(row.key);
   engine::Debug::LogError(
-      std::string(label_) + " preferences: the " + std::to_string(rows.size()) +
-      " saved entries cannot be read (" + why + "): they read as absent, and " + label_ +
-      " changes hold for this run only so that the file keeps them " +
+      std::string(label_) + " preferences: no saved entry can be read (" +
+      std::to_string(rows.size()) + " in the file; " + why + "): each reads as absent, and " +
+      label_ + " changes hold for this run only so that the file keeps them " +
       "for the right key (to start afresh instead, move the preference file away)");
 }
 

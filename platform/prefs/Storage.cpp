@@ -123,8 +123,8 @@ struct State {
     engine::Debug::LogError(
         "preferences: " + files.Database().string() + " has lost its " + missing +
         (missing.find(" and ") == std::string::npos ? " table" : " tables") + ": it is kept as " +
-        aside.string() + ", and a new file carries on with the " +
-        std::to_string(rows[0].size() + rows[1].size()) + " values left");
+        aside.string() + ", and a new file carries on with what is left (" +
+        std::to_string(rows[0].size() + rows[1].size()) + " saved values)");
     return database.Open(files.Database().string());
   }
 

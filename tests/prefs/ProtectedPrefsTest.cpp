@@ -182,7 +182,7 @@ TEST_F(PrefsTest, AKeyThatOpensNoEntryLeavesTheStoreAsItWas) {
     engine::Debug::ClearLog();
     ASSERT_TRUE(Storage::Open(dir));
     ASSERT_EQ(engine::Debug::Lines().size(), 1u);
-    EXPECT_EQ(CountLogLines("2 saved entries"), 1) << engine::Debug::Lines()[0].text;
+    EXPECT_EQ(CountLogLines("no saved entry can be read (2 in the file"), 1) << engine::Debug::Lines()[0].text;
     EXPECT_TRUE(NoLineContains(kKeyB));
     EXPECT_FALSE(ProtectedPrefs::HasKey("jades"));
     EXPECT_TRUE(ProtectedPrefs::WasLost("jades"));
