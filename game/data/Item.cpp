@@ -57,8 +57,8 @@ SetupManager::ItemCategory* Item::Category() const { return SetupManager::GetCat
 int Item::GetStat(int statId) const {
   if (baseStats.empty()) return 0;
   // In 64 bits and then limited: configured amounts are outside input too.
-  const long long stat = static_cast<long long>(Entry(baseStats, statId)) +
-                         static_cast<long long>(Entry(statUpgradeAmounts, statId)) * (static_cast<long long>(level) - 1);
+  const long long steps = static_cast<long long>(level) - 1;
+  const long long stat = static_cast<long long>(Entry(baseStats, statId)) + Entry(statUpgradeAmounts, statId) * steps;
   return static_cast<int>(std::clamp<long long>(stat, INT_MIN, INT_MAX));
 }
 

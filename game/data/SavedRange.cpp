@@ -11,9 +11,9 @@ namespace savedrange {
 int Clamp(std::string_view key, long long value, int lo, int hi) {
   const long long kept = std::clamp<long long>(value, lo, hi);
   if (kept != value) {
-    engine::Debug::LogWarning("saved \"" + std::string(key) + "\" would be " + std::to_string(value) +
-                              ", outside " + std::to_string(lo) + " to " + std::to_string(hi) +
-                              ": it is taken as " + std::to_string(kept));
+    engine::Debug::LogWarning("saved \"" + std::string(key) + "\" of " + std::to_string(value) + " lies outside " +
+                              std::to_string(lo) + " to " + std::to_string(hi) + ": it is taken as " +
+                              std::to_string(kept));
   }
   return static_cast<int>(kept);
 }

@@ -41,7 +41,8 @@ void SetupManager::SettleCompensation() {
   if (ProtectedPrefs::WasLost(savekeys::kHasCompensated)) {
     // Damage, a dropped table or the wrong key must never pay it again: a flag that may have been
     // stored counts as stored.
-    engine::Debug::LogWarning("the one-time compensation is not paid: its saved flag cannot be read, so it counts as paid");
+    engine::Debug::LogWarning(
+        "the one-time compensation is not paid: its saved flag cannot be read, so it counts as paid");
     ProtectedPrefs::SetBool(savekeys::kHasCompensated, true);
     return;
   }

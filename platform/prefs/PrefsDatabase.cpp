@@ -101,7 +101,7 @@ std::string PrefsDatabase::Inspect(Contents& contents) {
   contents = {};
   if (!db_) return "the preference file is not open";
   sqlite3_stmt* query = nullptr;
-  std::string error = Prepare("SELECT name FROM sqlite_schema WHERE type = 'table'", &query);
+  std::string error = Prepare("SELECT name FROM sqlite_master WHERE type = 'table'", &query);
   if (!error.empty()) return error;
   int rc;
   while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
