@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "game/data/SavedRange.h"
 #include "game/data/SaveKeys.h"
 #include "game/data/SetupManager.h"
 #include "platform/engine/Log.h"
@@ -70,15 +71,19 @@ void CleanItems(Category& cat, int c, std::unordered_set<std::string>& ids) {
   cat.items = std::move(kept);
 }
 
-int GridSize(int value, const Category& cat, const char* key) {
-  if (value >= 0) return value;
-  Fault("item category \"" + cat.id + "\" has " + key + " " + std::to_string(value) + "; it is treated as 0");
-  return 0;
+// The grid is allocated and read from the saved state cell by cell, so its size is bounded.
+int GridSize(int value, int most, const Category& cat, const char* key) {
+  const int kept = std::clamp(value, 0, most);
+  if (kept != value) {
+    Fault("item category \"" + cat.id + "\" has " + key + " " + std::to_string(value) + ", outside 0 to " +
+          std::to_string(most) + "; it is treated as " + std::to_string(kept));
+  }
+  return kept;
 }
 
 void LoadTierLocks(Category& cat) {
-  const int rows = GridSize(cat.numberOfSubCategories, cat, "numberOfSubCategories");
-  const int columns = GridSize(cat.numberOfTiers, cat, "numberOfTiers");
+  const int rows = GridSize(cat.numberOfSubCategories, SetupManager::kMaxSubCategories, cat, "numberOfSubCategories");
+  const int columns = GridSize(cat.numberOfTiers, SetupManager::kTierLists, cat, "numberOfTiers");
   cat.categoryTierLocks.assign(rows, std::vector<bool>(columns, false));
   for (int s = 0; s < rows; ++s) {
     for (int t = 1; t < columns; ++t) {
@@ -119,7 +124,7 @@ void LoadCategory(Category& cat, int c, std::unordered_set<std::string>& ids) {
     item.categoryIndex = c;
     item.maxLevel = cat.maxLevel;
     item.purchaseState = i == 0 ? 1 : ProtectedPrefs::GetInt(savekeys::ItemPurchaseState(cat.id, item.id), 0);
-    item.level = ProtectedPrefs::GetInt(savekeys::ItemLevel(cat.id, item.id), 1);
+    item.level = savedrange::ProtectedInt(savekeys::ItemLevel(cat.id, item.id), 1, 1, std::max(1, cat.maxLevel));
     cat.tier[item.tier - 1].push_back(&item);
     SetupManager::items[item.id] = &item;
     cat.itemsByName[item.id] = &item;
@@ -143,11 +148,11 @@ void LoadHeld(SetupManager::ConfigRoot& root) {
   }
   for (size_t p = 0; p < root.packs.size(); ++p) {
     root.packs[p].id = static_cast<int>(p);
-    root.packs[p].amount = ProtectedPrefs::GetInt(savekeys::PackAmount(int(p)), 0);
+    root.packs[p].amount = savedrange::ProtectedInt(savekeys::PackAmount(int(p)), 0, 0, SetupManager::kMaxHeld);
   }
   for (size_t p = 0; p < root.packItems.size(); ++p) {
     root.packItems[p].index = static_cast<int>(p);
-    root.packItems[p].amount = ProtectedPrefs::GetInt(savekeys::PackItemAmount(int(p)), 0);
+    root.packItems[p].amount = savedrange::ProtectedInt(savekeys::PackItemAmount(int(p)), 0, 0, SetupManager::kMaxHeld);
   }
 }
 

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <climits>
+
 #include "game/data/SaveKeys.h"
 #include "game/data/SetupManager.h"
 #include "platform/prefs/ProtectedPrefs.h"
@@ -53,7 +56,10 @@ SetupManager::ItemCategory* Item::Category() const { return SetupManager::GetCat
 
 int Item::GetStat(int statId) const {
   if (baseStats.empty()) return 0;
-  return Entry(baseStats, statId) + Entry(statUpgradeAmounts, statId) * (level - 1);
+  // In 64 bits and then limited: configured amounts are outside input too.
+  const long long steps = static_cast<long long>(level) - 1;
+  const long long stat = static_cast<long long>(Entry(baseStats, statId)) + Entry(statUpgradeAmounts, statId) * steps;
+  return static_cast<int>(std::clamp<long long>(stat, INT_MIN, INT_MAX));
 }
 
 void Item::Buy() {

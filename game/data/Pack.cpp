@@ -1,3 +1,4 @@
+#include "game/data/SavedRange.h"
 #include "game/data/SaveKeys.h"
 #include "game/data/SetupManager.h"
 #include "platform/prefs/ProtectedPrefs.h"
@@ -5,8 +6,9 @@
 using prefs::ProtectedPrefs;
 
 void SetupManager::Pack::Gain(int amt) {
-  amount += amt;
-  ProtectedPrefs::SetInt(savekeys::PackAmount(id), amount);
+  const std::string key = savekeys::PackAmount(id);
+  amount = savedrange::Add(key, amount, amt, 0, kMaxHeld);
+  ProtectedPrefs::SetInt(key, amount);
 }
 
 bool SetupManager::Pack::Open() {
@@ -17,11 +19,13 @@ bool SetupManager::Pack::Open() {
 }
 
 void SetupManager::PackItem::Gain(int amt) {
-  amount += amt;
-  ProtectedPrefs::SetInt(savekeys::PackItemAmount(index), amount);
+  const std::string key = savekeys::PackItemAmount(index);
+  amount = savedrange::Add(key, amount, amt, 0, kMaxHeld);
+  ProtectedPrefs::SetInt(key, amount);
 }
 
 void SetupManager::PackItem::Use(int amt) {
-  amount -= amt;
-  ProtectedPrefs::SetInt(savekeys::PackItemAmount(index), amount);
+  const std::string key = savekeys::PackItemAmount(index);
+  amount = savedrange::Add(key, amount, -static_cast<long long>(amt), 0, kMaxHeld);
+  ProtectedPrefs::SetInt(key, amount);
 }

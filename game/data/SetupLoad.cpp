@@ -1,5 +1,6 @@
 // The start-up load: translation table and the player's saved state.
 #include "game/core/Translator.h"
+#include "game/data/SavedRange.h"
 #include "game/data/SaveKeys.h"
 #include "game/data/SetupManager.h"
 #include "platform/engine/Application.h"
@@ -47,7 +48,7 @@ void SetupManager::LoadTranslations() {
 
 void SetupManager::LoadPlayerState() {
   reviewState = PlayerPrefs::GetInt(keys::kReviewState, 0);
-  reviewShowCount = reviewState == 0 ? PlayerPrefs::GetInt(keys::kReviewShowCount, 0) : 0;
+  reviewShowCount = reviewState == 0 ? savedrange::PlainInt(keys::kReviewShowCount, 0, 0, kReviewEvery - 1) : 0;
   socialId.reset();
   if (ProtectedPrefs::HasKey(keys::kSocialId)) socialId = ProtectedPrefs::GetString(keys::kSocialId);
   duelWinCount = PlayerPrefs::GetInt(keys::kDuelWinCount, 0);

@@ -1,5 +1,6 @@
 #include "game/data/SetupManager.h"
 
+#include "game/data/SavedRange.h"
 #include "game/data/SaveKeys.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -37,6 +38,14 @@ void SetupManager::SettleCompensation() {
     return;
   }
   if (ProtectedPrefs::GetBool(savekeys::kHasCompensated, false)) return;
+  if (ProtectedPrefs::WasLost(savekeys::kHasCompensated)) {
+    // Damage, a dropped table or the wrong key must never pay it again: a flag that may have been
+    // stored counts as stored.
+    engine::Debug::LogWarning(
+        "the one-time compensation is not paid: its saved flag cannot be read, so it counts as paid");
+    ProtectedPrefs::SetBool(savekeys::kHasCompensated, true);
+    return;
+  }
   // Stored first: a crash while the popup is up must not pay the compensation twice.
   ProtectedPrefs::SetBool(savekeys::kHasCompensated, true);
   ShowReward(false, 999, 0);
@@ -64,8 +73,8 @@ void SetupManager::ChangeBackground() {
 
 bool SetupManager::CheckReviewRewardWin() {
   if (reviewState != 0) return false;
-  reviewShowCount += 1;
-  const bool show = reviewShowCount > 9;
+  reviewShowCount = savedrange::Add(savekeys::kReviewShowCount, reviewShowCount, 1, 0, kReviewEvery);
+  const bool show = reviewShowCount >= kReviewEvery;
   if (show) reviewShowCount = 0;
   PlayerPrefs::SetInt(savekeys::kReviewShowCount, reviewShowCount);
   return show;

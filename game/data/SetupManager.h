@@ -22,6 +22,13 @@ class SetupManager : public engine::Component {
   // Category positions in "itemCategories", and the weapons' sub-categories.
   enum CategoryIndex { Weapons = 0, Hats = 1, Bracelets = 2, Capes = 3, Skins = 4, VictoryPoses = 5 };
   static constexpr int kTierLists = 7;
+  // A category's tier-lock grid has at most kTierLists columns (there are no further tiers) and
+  // kMaxSubCategories rows, whatever the configuration asks for.
+  static constexpr int kMaxSubCategories = 64;
+  // Packs and stones held of one kind stay within 0 to kMaxHeld, far above what play can gather.
+  static constexpr int kMaxHeld = 1000000;
+  // Game overs counted towards the next review prompt: 0 to kReviewEvery - 1.
+  static constexpr int kReviewEvery = 10;
 
   struct Item {
     std::string id;
@@ -124,7 +131,7 @@ class SetupManager : public engine::Component {
     int id = 0;      // position in "packs"
     int amount = 0;  // packs held
 
-    // Adds packs and saves.
+    // Adds packs (up to kMaxHeld) and saves.
     void Gain(int amt);
     // Takes one pack and saves; false (nothing changes) when none is held.
     bool Open();
@@ -144,9 +151,9 @@ class SetupManager : public engine::Component {
     int index = 0;   // position in "packItems"
     int amount = 0;  // stones held
 
-    // Adds stones and saves.
+    // Adds stones (up to kMaxHeld) and saves.
     void Gain(int amt);
-    // Takes stones and saves. Callers check `amount` first.
+    // Takes stones and saves. Callers check `amount` first; the count never goes below 0.
     void Use(int amt);
 
     template <class V> void Visit(V& v) { v("id", id); }

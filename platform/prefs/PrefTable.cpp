@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/prefs/PrefsCipher.h"
+#include "platform/prefs/PrefsKey.h"
 
 namespace prefs {
 namespace {
@@ -50,40 +51,67 @@ bool FromPlainForm(int64_t kind, const StoredValue& stored, PrefValue& value) {
 
 }  // namespace
 
-bool PrefTable::Attach(PrefsDatabase& database, const PrefsCipher* cipher, std::string& error) {
+void PrefTable::Attach(PrefsDatabase& database, const PrefsCipher* cipher,
+                       const std::vector<StoredRow>& rows, bool lost) {
   Detach();
-  std::vector<StoredRow> rows;
-  if (!database.ReadAll(id_, rows, error)) return false;
-  database_ = &database;
-  cipher_ = cipher;
+  std::vector<const std::string*> unreadable;
   for (const StoredRow& row : rows) {
     PrefValue value;
-    if (Decode(row, value)) {
+    if (Decode(row, cipher, value)) {
       entries_.emplace(row.key, Entry{std::move(value)});
     } else {
-      const char* why = cipher_ ? "altered, moved from another key, or sealed with another key"
-                                : "damaged or of an unknown type";
-      engine::Debug::LogError(std::string(label_) + " preference \"" + row.key +
-                              "\" cannot be read (" + why +
-                              "): it reads as absent until it is set again");
+      unreadable.push_back(&row.key);
     }
   }
-  return true;
+  if (cipher && !rows.empty() && entries_.empty()) {
+    // Not one entry opens: the key is not the one they were sealed with, and sealing new values
+    // with it would bury the old ones for good.
+    KeepInMemory(
+        rows, "none of them opens with this key: " + std::string(PrefsKey::kEnvironmentVariable) +
+                  " or the key file is not the one they were sealed with");
+    return;
+  }
+  database_ = &database;
+  cipher_ = cipher;
+  lost_ = lost;
+  const char* why = cipher ? "altered, moved from another key, or sealed with another key"
+                           : "damaged or of an unknown type";
+  for (const std::string* key : unreadable) {
+    unreadable_.insert(*key);
+    engine::Debug::LogError(std::string(label_) + " preference \"" + *key + "\" cannot be read (" +
+                            why + "): it reads as absent until it is set again");
+  }
+}
+
+void PrefTable::KeepInMemory(const std::vector<StoredRow>& rows, const std::string& why) {
+  Detach();
+  for (const StoredRow& row : rows) unreadable_.insert(row.key);
+  engine::Debug::LogError(
+      std::string(label_) + " preferences: no saved entry can be read (" +
+      std::to_string(rows.size()) + " in the file; " + why + "): each reads as absent, and " +
+      label_ + " changes hold for this run only so that the file keeps them " +
+      "for the right key (to start afresh instead, move the preference file away)");
 }
 
 void PrefTable::Detach() {
   entries_.clear();
+  unreadable_.clear();
   database_ = nullptr;
   cipher_ = nullptr;
   failing_ = false;
+  lost_ = false;
 }
 
-bool PrefTable::Decode(const StoredRow& row, PrefValue& value) const {
-  if (!cipher_) return FromPlainForm(row.kind, row.value, value);
+bool PrefTable::Decode(const StoredRow& row, const PrefsCipher* cipher, PrefValue& value) {
+  if (!cipher) return FromPlainForm(row.kind, row.value, value);
   const Blob* sealed = std::get_if<Blob>(&row.value);
   if (row.kind != static_cast<int64_t>(PrefKind::Sealed) || !sealed) return false;
-  std::optional<std::string> bytes = cipher_->Unseal(sealed->bytes, row.key);
+  std::optional<std::string> bytes = cipher->Unseal(sealed->bytes, row.key);
   return bytes && DecodeValue(*bytes, value);
+}
+
+bool PrefTable::WasLost(std::string_view key) const {
+  return !Find(key) && (lost_ || unreadable_.find(key) != unreadable_.end());
 }
 
 const PrefValue* PrefTable::Find(std::string_view key) const {
@@ -96,6 +124,7 @@ bool PrefTable::Set(std::string_view key, PrefValue value) {
   if (it != entries_.end() && it->second.saved && SameValue(it->second.value, value)) return true;
   std::string error;
   const bool saved = !database_ || Report(Save(key, value, error), key, "saved to", error);
+  Forget(key);
   if (it == entries_.end()) {
     entries_.emplace(std::string(key), Entry{std::move(value), saved});
   } else {
@@ -116,6 +145,7 @@ bool PrefTable::Save(std::string_view key, const PrefValue& value, std::string& 
 void PrefTable::Delete(std::string_view key) {
   const auto it = entries_.find(key);
   if (it != entries_.end()) entries_.erase(it);
+  Forget(key);
   std::string error;
   // Also for keys not in memory: an unreadable row on disk is removed too.
   if (database_) Report(database_->Delete(id_, key, error), key, "deleted on", error);
@@ -123,8 +153,15 @@ void PrefTable::Delete(std::string_view key) {
 
 void PrefTable::DeleteAll() {
   entries_.clear();
+  unreadable_.clear();
+  lost_ = false;
   std::string error;
   if (database_) Report(database_->Clear(id_, error), "(all keys)", "deleted on", error);
+}
+
+void PrefTable::Forget(std::string_view key) {
+  const auto it = unreadable_.find(key);
+  if (it != unreadable_.end()) unreadable_.erase(it);
 }
 
 // A full disk fails every write in a row: say so once, and once more when writes work again.

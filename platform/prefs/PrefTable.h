@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/prefs/PrefValue.h"
 #include "platform/prefs/PrefsDatabase.h"
@@ -21,15 +23,26 @@ class PrefTable {
   // `label` names the store in log lines.
   PrefTable(PrefTableId id, const char* label) : id_(id), label_(label) {}
 
-  // Loads every entry of the table from `database` and writes through to it from now on; with a
+  // Takes the table's `rows` as read from `database` and writes through to it from now on; with a
   // cipher the entries are sealed. An entry that cannot be read is left out (it reads as absent)
-  // with one error line naming its key. False with `error` set when the table cannot be read.
-  bool Attach(PrefsDatabase& database, const PrefsCipher* cipher, std::string& error);
+  // with one error line naming its key. When not one sealed entry opens, the table stays in memory
+  // only instead, with one error line (see KeepInMemory). `lost`: the table was found missing or
+  // emptied, so any key may once have been set.
+  void Attach(PrefsDatabase& database, const PrefsCipher* cipher,
+              const std::vector<StoredRow>& rows, bool lost);
+  // For saved `rows` that cannot be read, for the reason `why`: an empty table in memory only, so
+  // that the file keeps them as they are, with one error line. Each of their keys WasLost.
+  void KeepInMemory(const std::vector<StoredRow>& rows, const std::string& why);
   // Back to an empty table in memory only.
   void Detach();
+  // True while changes are written to a file.
+  bool OnDisk() const { return database_ != nullptr; }
 
   // The value under `key`, or null when it is absent.
   const PrefValue* Find(std::string_view key) const;
+  // True when `key` is absent but may once have been set: its saved entry could not be read, or
+  // the table was found lost. Setting or deleting the key ends it.
+  bool WasLost(std::string_view key) const;
   // Stores `value`; false when the disk write failed (the value is then kept for this run only).
   bool Set(std::string_view key, PrefValue value);
   void Delete(std::string_view key);
@@ -45,7 +58,8 @@ class PrefTable {
     size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
   };
 
-  bool Decode(const StoredRow& row, PrefValue& value) const;
+  static bool Decode(const StoredRow& row, const PrefsCipher* cipher, PrefValue& value);
+  void Forget(std::string_view key);
   bool Save(std::string_view key, const PrefValue& value, std::string& error);
   bool Report(bool ok, std::string_view key, const char* action, const std::string& error);
 
@@ -54,7 +68,9 @@ class PrefTable {
   PrefsDatabase* database_ = nullptr;
   const PrefsCipher* cipher_ = nullptr;
   std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> entries_;
+  std::unordered_set<std::string, KeyHash, std::equal_to<>> unreadable_;
   bool failing_ = false;
+  bool lost_ = false;
 };
 
 }  // namespace prefs

@@ -12,7 +12,7 @@ namespace prefs::detail {
 struct TableAccess {
   std::unique_lock<std::mutex> lock;
   PrefTable& table;
-  // False while no preference file is open: changes then live in memory only.
+  // False while the table has no file: changes then live in memory only.
   bool onDisk;
 };
 

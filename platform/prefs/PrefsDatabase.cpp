@@ -94,14 +94,29 @@ std::string PrefsDatabase::Configure() {
   if (!wal) error = std::string("cannot switch to write-ahead logging: ") + sqlite3_errmsg(db_);
   sqlite3_finalize(mode);
   if (!error.empty()) return error;
-  const std::string setup = "PRAGMA synchronous=FULL; " + CreateSql(kTableNames[0]) + "; " +
-                            CreateSql(kTableNames[1]) + ";";
-  char* message = nullptr;
-  if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    error = message ? message : sqlite3_errmsg(db_);
-    sqlite3_free(message);
-    return error;
+  return Exec("PRAGMA synchronous=FULL");
+}
+
+std::string PrefsDatabase::Inspect(Contents& contents) {
+  contents = {};
+  if (!db_) return "the preference file is not open";
+  sqlite3_stmt* query = nullptr;
+  std::string error = Prepare("SELECT name FROM sqlite_master WHERE type = 'table'", &query);
+  if (!error.empty()) return error;
+  int rc;
+  while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
+    contents.empty = false;
+    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    for (int t = 0; t < 2; ++t) contents.hasTable[t] |= name && std::string(name) == kTableNames[t];
   }
+  if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
+  sqlite3_finalize(query);
+  return error;
+}
+
+std::string PrefsDatabase::CreateTables() {
+  if (!db_) return "the preference file is not open";
+  std::string error = Exec(CreateSql(kTableNames[0]) + "; " + CreateSql(kTableNames[1]));
   for (int t = 0; t < 2 && error.empty(); ++t) {
     const std::string table = kTableNames[t];
     Statements& s = statements_[t];
@@ -113,9 +128,15 @@ std::string PrefsDatabase::Configure() {
     if (error.empty())
       error = Prepare(("DELETE FROM " + table + " WHERE key = ?1").c_str(), &s.remove);
     if (error.empty()) error = Prepare(("DELETE FROM " + table).c_str(), &s.clear);
-    if (error.empty())
-      error = Prepare(("SELECT key, kind, value FROM " + table).c_str(), &s.selectAll);
   }
+  return error;
+}
+
+std::string PrefsDatabase::Exec(const std::string& sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return {};
+  std::string error = message ? message : sqlite3_errmsg(db_);
+  sqlite3_free(message);
   return error;
 }
 
@@ -129,7 +150,7 @@ std::string PrefsDatabase::Prepare(const char* sql, sqlite3_stmt** statement) {
 
 void PrefsDatabase::Close() {
   for (Statements& s : statements_) {
-    for (sqlite3_stmt** statement : {&s.upsert, &s.remove, &s.clear, &s.selectAll}) {
+    for (sqlite3_stmt** statement : {&s.upsert, &s.remove, &s.clear}) {
       sqlite3_finalize(*statement);
       *statement = nullptr;
     }
@@ -149,15 +170,34 @@ bool PrefsDatabase::Run(sqlite3_stmt* statement, std::string& error) {
 
 bool PrefsDatabase::ReadAll(PrefTableId table, std::vector<StoredRow>& rows, std::string& error) {
   if (!db_) return NotOpen(error);
-  sqlite3_stmt* select = For(table).selectAll;
+  // Prepared here rather than at open: the rows of a table are read before a missing table is
+  // made again, so that a damaged file is set aside as it was found.
+  sqlite3_stmt* select = nullptr;
+  error = Prepare(
+      (std::string("SELECT key, kind, value FROM ") + kTableNames[static_cast<int>(table)]).c_str(),
+      &select);
+  if (!error.empty()) return false;
   int rc;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
     rows.push_back(
         {ColumnBytes(select, 0), sqlite3_column_int64(select, 1), ColumnValue(select, 2)});
   }
   if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
-  sqlite3_reset(select);
+  sqlite3_finalize(select);
   return rc == SQLITE_DONE;
+}
+
+bool PrefsDatabase::InsertAll(PrefTableId table, const std::vector<StoredRow>& rows,
+                              std::string& error) {
+  if (!db_) return NotOpen(error);
+  error = Exec("BEGIN IMMEDIATE");
+  for (size_t i = 0; i < rows.size() && error.empty(); ++i) {
+    if (!Upsert(table, rows[i].key, rows[i].kind, rows[i].value, error) && error.empty())
+      error = "cannot write a row";
+  }
+  if (error.empty()) error = Exec("COMMIT");
+  if (!error.empty()) Exec("ROLLBACK");
+  return error.empty();
 }
 
 bool PrefsDatabase::Upsert(PrefTableId table, std::string_view key, int64_t kind,

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/prefs/PrefsFiles.h"
+
 namespace prefs {
 namespace {
 
@@ -27,15 +29,14 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
   return true;
 }
 
-// A rename is durable only once the directory entry itself is synced.
-void SyncDirectory(const std::filesystem::path& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
+
+bool PrefsKey::IsMissing(const std::filesystem::path& keyFile) {
+  const char* setting = std::getenv(kEnvironmentVariable);
+  if (setting && *setting) return false;
+  struct stat info {};
+  return ::lstat(keyFile.c_str(), &info) != 0 && errno == ENOENT;
+}
 
 std::optional<PrefsCipher::Key> PrefsKey::Resolve(const std::filesystem::path& keyFile,
                                                   std::string& error) {
@@ -109,7 +110,8 @@ std::optional<PrefsCipher::Key> PrefsKey::CreateFile(const std::filesystem::path
     sodium_memzero(key.data(), key.size());
     return std::nullopt;
   }
-  SyncDirectory(keyFile.parent_path().empty() ? "." : keyFile.parent_path());
+  // A rename is durable only once the directory entry itself is synced.
+  PrefsFiles::SyncDirectory(keyFile.parent_path());
   return key;
 }
 

@@ -15,6 +15,9 @@ class PrefsKey {
  public:
   static constexpr const char* kEnvironmentVariable = "DRAVO_PREFS_KEY";
 
+  // True when the key would come from a key file that is not there, so that Resolve would make a
+  // new key: wrong for a store that holds entries sealed with the old one.
+  static bool IsMissing(const std::filesystem::path& keyFile);
   // The key to use with the key file at `keyFile`. Nullopt with `error` set (never the key)
   // when the setting is malformed or the file cannot be read or created.
   static std::optional<PrefsCipher::Key> Resolve(const std::filesystem::path& keyFile,

@@ -34,6 +34,9 @@ bool ProtectedPrefs::SetBool(std::string_view key, bool value) {
 }
 
 bool ProtectedPrefs::HasKey(std::string_view key) { return detail::Has(kTable, key); }
+bool ProtectedPrefs::WasLost(std::string_view key) {
+  return detail::Access(kTable).table.WasLost(key);
+}
 void ProtectedPrefs::DeleteKey(std::string_view key) { detail::Access(kTable).table.Delete(key); }
 void ProtectedPrefs::DeleteAll() { detail::Access(kTable).table.DeleteAll(); }
 

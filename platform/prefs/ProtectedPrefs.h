@@ -30,6 +30,10 @@ class ProtectedPrefs {
 
   // True when `key` holds a value of any type.
   static bool HasKey(std::string_view key);
+  // True when `key` is absent but may have been set before: its saved entry cannot be read
+  // (damaged, or sealed with another key), or the store's file or table was found lost at Open.
+  // A one-time grant asks this as well as HasKey, so that damage never grants it again.
+  static bool WasLost(std::string_view key);
   // Removes `key` (absent is fine).
   static void DeleteKey(std::string_view key);
   // Removes every key of this store; the other store is untouched.

@@ -6,6 +6,13 @@
 // warning, so unit tests of other code run without a directory. One process owns a directory at a
 // time (values are read once at Open and served from memory): while one holds the lock file
 // prefs.lock, Open in another process fails as above. All members are thread-safe.
+//
+// Damage is said in one error line and never silently reused or deleted: a preference file found
+// missing or emptied where a store was kept, or without one of its tables, is kept aside as
+// prefs.db.damaged-<UTC time> (a new file carries on with whatever is left), and its keys count
+// as lost (ProtectedPrefs::WasLost). Protected entries that no key opens (another
+// DRAVO_PREFS_KEY, a replaced or missing prefs.key) are left as they are on disk: the protected
+// store then lives in memory only, and no new key file is made, until the right key is back.
 #include <filesystem>
 
 namespace prefs {

@@ -1,9 +1,12 @@
 // A configuration or saved state that breaks the game's assumptions: one clear line naming the
 // entry, and a sound state instead of a crash.
+#include <climits>
+
 #include "DataFixture.h"
 #include "game/data/EconomyManager.h"
 #include "game/data/PackContents.h"
 #include "platform/engine/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/ProtectedPrefs.h"
 
 using SM = SetupManager;
@@ -130,4 +133,71 @@ TEST_F(DataTest, PackWithoutStoneKindsOrCandidatesGrantsOnlyJades) {
   const PackContents got = PackContents::Grant(pack);
   EXPECT_EQ(got.stones.size(), 1u);
   EXPECT_GE(got.jades, 1);
+}
+
+TEST_F(DataTest, TierLockGridSizesAreBounded) {
+  config["itemCategories"][0]["numberOfTiers"] = 2000000000;
+  config["itemCategories"][1]["numberOfSubCategories"] = 2000000000;
+  config["itemCategories"][2]["numberOfTiers"] = -3;
+  Load();
+  EXPECT_EQ(LogCount("Data/Config: item category \"weapons\" has numberOfTiers 2000000000, outside 0 to 7; it is "
+                     "treated as 7"),
+            1);
+  EXPECT_EQ(LogCount("Data/Config: item category \"hats\" has numberOfSubCategories 2000000000, outside 0 to 64"), 1);
+  EXPECT_EQ(LogCount("Data/Config: item category \"bracelets\" has numberOfTiers -3"), 1);
+  EXPECT_EQ(Cat(0).categoryTierLocks, std::vector<std::vector<bool>>(2, {false, true, true, true, true, true, true}));
+  EXPECT_EQ(Cat(1).categoryTierLocks, std::vector<std::vector<bool>>(SM::kMaxSubCategories, {false}));
+  EXPECT_EQ(Cat(2).categoryTierLocks, std::vector<std::vector<bool>>(2));
+  EXPECT_EQ(ItemById("w1a").GetLockedTier(), 1);
+}
+
+struct SavedValue {
+  const char* key;
+  int saved;
+  int (*loaded)();  // what the game works with after the load
+  int expected;
+};
+
+// A saved number outside its range would overflow the sums built on it and be saved again
+// wrapped round: it is brought into range with one line naming its key.
+TEST_F(DataTest, SavedNumbersOutsideTheirRangeAreBroughtIntoIt) {
+  const SavedValue values[] = {
+      {"itemLevelweaponsw1a", INT_MAX, [] { return ItemById("w1a").level; }, 6},  // maxLevel 6
+      {"itemLevelhatshat1", -5, [] { return ItemById("hat1").level; }, 1},
+      {"itemLevelcapescape1", 3, [] { return ItemById("cape1").level; }, 1},  // capes have no levels
+      {"itemLevelhatshat2", 4, [] { return ItemById("hat2").level; }, 4},
+      {"packAmount0", INT_MAX, [] { return SM::GetPack(0)->amount; }, SM::kMaxHeld},
+      {"packAmount1", -7, [] { return SM::GetPack(1)->amount; }, 0},
+      {"updatedPackItem9", INT_MIN, [] { return SM::GetPackItem(9)->amount; }, 0},
+      {"updatedPackItem5", 12, [] { return SM::GetPackItem(5)->amount; }, 12},
+      {"reviewShowCount", INT_MAX, [] { return SM::reviewShowCount; }, 9},
+  };
+  for (const SavedValue& v : values) {
+    if (std::string(v.key) == "reviewShowCount") prefs::PlayerPrefs::SetInt(v.key, v.saved);
+    else prefs::ProtectedPrefs::SetInt(v.key, v.saved);
+  }
+  Load();
+  for (const SavedValue& v : values) {
+    EXPECT_EQ(v.loaded(), v.expected) << v.key;
+    EXPECT_EQ(LogCount("saved \"" + std::string(v.key) + "\""), v.saved == v.expected ? 0 : 1) << v.key;
+  }
+  EXPECT_EQ(ItemById("w1a").GetStat(0), 30 + 2 * 5);
+  EXPECT_EQ(ItemById("w1a").GetStat(2), 10 + 3 * 5);
+  EXPECT_TRUE(SM::CheckReviewRewardWin()) << "the tenth game over shows the prompt";
+}
+
+TEST_F(DataTest, PackAndStoneCountsStayWithinTheirBoundsWhenTheyChange) {
+  Load();
+  SM::Pack& pack = *SM::GetPack(0);
+  pack.Gain(INT_MAX);
+  pack.Gain(1);
+  EXPECT_EQ(pack.amount, SM::kMaxHeld);
+  EXPECT_EQ(prefs::ProtectedPrefs::GetInt("packAmount0", 0), SM::kMaxHeld);
+  SM::PackItem& stone = *SM::GetPackItem(9);
+  stone.Gain(3);
+  stone.Use(5);
+  EXPECT_EQ(stone.amount, 0);
+  EXPECT_EQ(prefs::ProtectedPrefs::GetInt("updatedPackItem9", -1), 0);
+  EXPECT_EQ(LogCount("\"packAmount0\""), 2);
+  EXPECT_EQ(LogCount("\"updatedPackItem9\""), 1);
 }

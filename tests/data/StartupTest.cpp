@@ -1,5 +1,7 @@
 // Start-up: the load of the saved state and configuration, the single instance, the
 // compensation, and the dump of the headless runner.
+#include <stdlib.h>
+
 #include "DataFixture.h"
 #include "game/data/EconomyManager.h"
 #include "game/data/SaveKeys.h"
@@ -12,6 +14,8 @@
 #include "platform/engine/Resources.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/ProtectedPrefs.h"
+#include "platform/prefs/Storage.h"
+#include "tests/prefs/PrefsTestSupport.h"
 
 using prefs::PlayerPrefs;
 using prefs::ProtectedPrefs;
@@ -164,6 +168,53 @@ TEST_F(DataTest, ReturningPlayerIsCompensatedOnceAfterStoringTheFlag) {
   StartScene();
   EXPECT_EQ(RecordingRewardPopup::opens, 1);
   EXPECT_EQ(EconomyManager::GetInstance().jades, 5000);
+}
+
+struct FlagDamage {
+  const char* what;
+  void (*damage)(const std::filesystem::path& database);
+  int jades;            // the balance the damaged run reads
+  int jadesAfterwards;  // and the next run, with the key back as it was
+};
+
+// A compensation flag that may have been stored but cannot be read counts as paid: damage, a
+// lost table or the wrong key never pay the 5000 jades again, and the right key finds the old
+// balance untouched.
+TEST_F(DataTest, ACompensationFlagThatCannotBeReadCountsAsPaid) {
+  const FlagDamage cases[] = {
+      {"flag altered",
+       [](const auto& db) {
+         prefs_test::ExecSql(db, "UPDATE protected_prefs SET value = zeroblob(24) || substr(value, 25) "
+                                 "WHERE key = 'hasCompensated'");
+       },
+       300, 300},
+      {"protected table dropped", [](const auto& db) { prefs_test::ExecSql(db, "DROP TABLE protected_prefs"); },
+       0, 0},
+      {"another key", [](const auto&) { setenv("DRAVO_PREFS_KEY", std::string(64, 'e').c_str(), 1); }, 0, 300},
+  };
+  for (const FlagDamage& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs::Storage::Close();
+    std::filesystem::remove_all(dir / "save");
+    NewRun();
+    PlayerPrefs::SetInt("tutorial1Played", 1);
+    ProtectedPrefs::SetBool(savekeys::kHasCompensated, true);
+    ProtectedPrefs::SetInt("jades", 300);
+    ProtectedPrefs::SetInt("rating", 1200);
+    prefs::Storage::Close();
+    c.damage(dir / "save" / prefs::Storage::kDatabaseFile);
+
+    NewRun();
+    StartScene();
+    EXPECT_EQ(EconomyManager::GetInstance().jades, c.jades);
+    EXPECT_EQ(LogCount("paid without a notice"), 0);
+
+    unsetenv("DRAVO_PREFS_KEY");
+    NewRun();
+    StartScene();
+    EXPECT_EQ(EconomyManager::GetInstance().jades, c.jadesAfterwards);
+    EXPECT_EQ(LogCount("paid without a notice"), 0);
+  }
 }
 
 TEST_F(DataTest, CompensationIsPaidEvenWithoutAPopupInTheScene) {

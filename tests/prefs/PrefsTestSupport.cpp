@@ -1,7 +1,10 @@
 #include "tests/prefs/PrefsTestSupport.h"
 
+#include <grp.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -47,6 +50,49 @@ std::string IntegrityCheck(const std::filesystem::path& database) {
   }
   sqlite3_close(db);
   return answer;
+}
+
+std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir,
+                                                     const std::string& prefix) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+  }
+  return found;
+}
+
+std::optional<std::string> RunBoundByPermissions(const std::filesystem::path& dir,
+                                                 const std::function<std::string()>& body) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+      if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return std::nullopt;
+    if (::chown(dir.c_str(), kNobody, kNobody) != 0) return std::nullopt;
+  }
+  int answer[2];
+  if (::pipe(answer) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    ::close(answer[0]);
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      _exit(2);
+    const std::string text = body();
+    const bool sent = ::write(answer[1], text.data(), text.size()) == ssize_t(text.size());
+    _exit(sent ? 0 : 1);
+  }
+  ::close(answer[1]);
+  std::string text;
+  char buffer[512];
+  ssize_t n;
+  while ((n = ::read(answer[0], buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+  ::close(answer[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return std::nullopt;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child process failed: " + text;
+  return text;
 }
 
 void PrefsTest::SetUp() {

@@ -146,30 +146,63 @@ TEST_F(PrefsTest, TheKeySettingTakesPrecedenceOverTheKeyFile) {
   setenv("DRAVO_PREFS_KEY", kKeyA, 1);
   Reopen();
   ProtectedPrefs::SetInt("mastery", 3);
-  ProtectedPrefs::SetString("equippedweapons", "sword");
   EXPECT_FALSE(std::filesystem::exists(KeyPath())) << "no key file while the setting gives the key";
-
   Reopen();
   EXPECT_EQ(ProtectedPrefs::GetInt("mastery", 0), 3);
+  EXPECT_TRUE(engine::Debug::Lines().empty());
+  EXPECT_TRUE(NoLineContains(kKeyA));
+}
 
-  // Another key opens nothing: each entry reads as absent with its own line.
-  setenv("DRAVO_PREFS_KEY", kKeyB, 1);
-  engine::Debug::ClearLog();
-  Reopen();
-  EXPECT_EQ(ProtectedPrefs::GetInt("mastery", 0), 0);
-  EXPECT_EQ(CountLogLines("\"mastery\""), 1);
-  EXPECT_EQ(CountLogLines("\"equippedweapons\""), 1);
+struct WrongKey {
+  const char* what;
+  void (*use)(const std::filesystem::path& keyFile);
+  void (*undo)(const std::filesystem::path& keyFile);
+};
 
-  // Without the setting the key file is made and used, which cannot open them either.
-  unsetenv("DRAVO_PREFS_KEY");
-  Reopen();
-  EXPECT_TRUE(std::filesystem::exists(KeyPath()));
-  EXPECT_FALSE(ProtectedPrefs::HasKey("mastery"));
+// A key that opens none of the saved entries reads them all as absent, and nothing is written
+// over them or made in the key file's place: the right key finds every one of them again.
+TEST_F(PrefsTest, AKeyThatOpensNoEntryLeavesTheStoreAsItWas) {
+  const WrongKey cases[] = {
+      {"another setting", [](const auto&) { setenv("DRAVO_PREFS_KEY", kKeyB, 1); },
+       [](const auto&) { unsetenv("DRAVO_PREFS_KEY"); }},
+      {"the key file gone",
+       [](const auto& key) { std::filesystem::rename(key, key.string() + ".away"); },
+       [](const auto& key) { std::filesystem::rename(key.string() + ".away", key); }},
+  };
+  for (const WrongKey& wrong : cases) {
+    SCOPED_TRACE(wrong.what);
+    const std::filesystem::path dir = dir_ / wrong.what;
+    const std::filesystem::path keyFile = dir / Storage::kKeyFile;
+    ASSERT_TRUE(Storage::Open(dir));
+    ProtectedPrefs::SetInt("jades", 300);
+    ProtectedPrefs::SetString("equippedweapons", "sword");
+    Storage::Close();
 
-  setenv("DRAVO_PREFS_KEY", kKeyA, 1);
-  Reopen();
-  EXPECT_EQ(ProtectedPrefs::GetString("equippedweapons", ""), "sword");
-  EXPECT_TRUE(NoLineContains(kKeyA) && NoLineContains(kKeyB));
+    wrong.use(keyFile);
+    engine::Debug::ClearLog();
+    ASSERT_TRUE(Storage::Open(dir));
+    ASSERT_EQ(engine::Debug::Lines().size(), 1u);
+    EXPECT_EQ(CountLogLines("no saved entry can be read (2 in the file"), 1) << engine::Debug::Lines()[0].text;
+    EXPECT_TRUE(NoLineContains(kKeyB));
+    EXPECT_FALSE(ProtectedPrefs::HasKey("jades"));
+    EXPECT_TRUE(ProtectedPrefs::WasLost("jades"));
+    // The run goes on in memory; the plain store still saves.
+    EXPECT_FALSE(ProtectedPrefs::SetInt("jades", 5000));
+    EXPECT_EQ(ProtectedPrefs::GetInt("jades", 0), 5000);
+    ProtectedPrefs::DeleteKey("equippedweapons");
+    EXPECT_TRUE(PlayerPrefs::SetInt("tutorial1Played", 1));
+    Storage::Close();
+    EXPECT_EQ(std::filesystem::exists(keyFile), std::string(wrong.what) == "another setting");
+
+    wrong.undo(keyFile);
+    engine::Debug::ClearLog();
+    ASSERT_TRUE(Storage::Open(dir));
+    EXPECT_EQ(ProtectedPrefs::GetInt("jades", 0), 300);
+    EXPECT_EQ(ProtectedPrefs::GetString("equippedweapons", ""), "sword");
+    EXPECT_EQ(PlayerPrefs::GetInt("tutorial1Played", 0), 1);
+    EXPECT_TRUE(engine::Debug::Lines().empty());
+    Storage::Close();
+  }
 }
 
 TEST_F(PrefsTest, AMalformedKeySettingIsOneErrorThatDoesNotEchoIt) {
