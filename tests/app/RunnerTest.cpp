@@ -8,6 +8,7 @@
 #include "app/dravo/Options.h"
 #include "app/dravo/Script.h"
 #include "platform/json/Document.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -62,17 +63,11 @@ json::Value RunDumped(const fs::path& dir, const std::string& args) {
   return dump;
 }
 
-fs::path FreshDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
 }  // namespace
 
 TEST(Runner, HeadlessRunDumpsStateAndLog) {
-  const fs::path dir = FreshDir("dravo_runner_test");
+  const test_support::TempDir tmp("dravo-runner");
+  const fs::path& dir = tmp.path();
   std::ofstream(dir / "script.json") << R"([{"t":0.5,"click":"Missing/Button"},{"t":1,"quit":true}])";
   const json::Value dump = RunDumped(dir, "--seed 4 --script " + (dir / "script.json").string());
   EXPECT_EQ(dump["frame"].AsInt(), 60);
@@ -81,11 +76,11 @@ TEST(Runner, HeadlessRunDumpsStateAndLog) {
   ASSERT_GE(dump["log"].Size(), 1u);
   EXPECT_EQ(dump["log"][0]["message"].AsString(), "script: no button at Missing/Button");
   EXPECT_TRUE(fs::is_directory(dir / "data"));
-  fs::remove_all(dir);
 }
 
 TEST(Runner, BotPlaysTheSurvivalTutorialAndItsProgressIsSaved) {
-  const fs::path dir = FreshDir("dravo_runner_bot_test");
+  const test_support::TempDir tmp("dravo-runner-bot");
+  const fs::path& dir = tmp.path();
   const json::Value first = RunDumped(dir, "--scene 3 --bot --seed 3 --seconds 40");
   for (const char* key : {"tutorial1Played", "tutorial2Played", "tutorial3Played"})
     EXPECT_TRUE(first["state"][key].AsBool()) << key;
@@ -98,5 +93,4 @@ TEST(Runner, BotPlaysTheSurvivalTutorialAndItsProgressIsSaved) {
   EXPECT_TRUE(second["state"]["tutorial3Played"].AsBool());
   EXPECT_EQ(second["fight"]["numberOfWaves"].AsInt(), 1);
   EXPECT_GE(second["fight"]["enemies"].Size(), 8u);
-  fs::remove_all(dir);
 }

@@ -6,6 +6,7 @@
 #include "EngineFixture.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 
@@ -56,15 +57,15 @@ TEST_F(EngineTest, WorldTransformsComposeThroughParents) {
 }
 
 TEST_F(EngineTest, ResourcesStayInsideTheAssetsFolder) {
-  const auto dir = std::filesystem::temp_directory_path() / "dravo_resources_test";
+  const test_support::TempDir tmp("dravo-resources");
+  const auto dir = tmp / "assets";
   std::filesystem::create_directories(dir / "Data");
   std::ofstream(dir / "Data" / "Thing.json") << "{\"a\":1}";
-  std::ofstream(dir.parent_path() / "secret.txt") << "no";
+  std::ofstream(tmp / "secret.txt") << "no";
   Resources::SetRoot(dir.string());
   EXPECT_EQ(Resources::LoadText("Data/Thing").value_or(""), "{\"a\":1}");
   EXPECT_FALSE(Resources::LoadText("Data/Missing"));
   EXPECT_FALSE(Resources::LoadText("../secret"));
   EXPECT_FALSE(Resources::LoadText("/etc/passwd"));
   EXPECT_TRUE(Debug::Contains("not a plain path"));
-  std::filesystem::remove_all(dir);
 }
