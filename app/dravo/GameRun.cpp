@@ -5,6 +5,7 @@
 
 #include "game/scenes/GameDump.h"
 #include "game/scenes/Scenes.h"
+#include "platform/backend/sdl/DeviceLocale.h"
 #include "platform/backend/sdl/Screenshot.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -57,6 +58,8 @@ bool WriteScreenshot(const std::string& path) {
 
 int StartRun(const Options& o, int scene) {
   engine::Screen::SetSize(o.width, o.height);
+  engine::Application::SetSystemLanguage(
+      o.language.empty() ? engine::Application::LanguageFromLocale(backend::sdl::DeviceLocale()) : o.language);
   if (!Scenes::Boot(o.dataDir, o.seeded ? o.seed : 0)) return 1;
   if (o.bot) Scenes::AddBot();
   engine::SceneManager::LoadSceneNow(scene);

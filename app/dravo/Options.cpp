@@ -3,13 +3,16 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/engine/Application.h"
+
 const char* const kUsage =
     "usage: dravo [--headless] [--dt SECONDS] [--seed N] [--frames N | --seconds S]\n"
     "             [--data-dir DIR] [--scene N] [--script FILE] [--dump FILE]\n"
-    "             [--screenshot FILE] [--size WxH] [--bot]\n"
+    "             [--screenshot FILE] [--size WxH] [--bot] [--language NAME]\n"
     "Without --headless the game opens a window of --size (default 1280x720); Escape or closing\n"
     "the window quits. --screenshot writes a PNG of the last frame at the end of the run.\n"
-    "--dt and --script apply to headless runs; in a window --seconds counts real time.\n";
+    "--dt and --script apply to headless runs; in a window --seconds counts real time.\n"
+    "--language (a name such as German, or a locale such as de_DE) overrides the device's language.\n";
 
 namespace {
 
@@ -58,7 +61,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--dump") ok = value(o.dump);
     else if (a == "--screenshot") ok = value(o.screenshot);
     else if (a == "--size") ok = value(v) && ParseSize(v, o.width, o.height);
-    else {
+    else if (a == "--language") {
+      ok = value(v);
+      const auto language = ok ? engine::Application::FindLanguage(v) : std::nullopt;
+      if (ok && !language) {
+        error = "unknown language \"" + v + "\" for --language: give a name such as German or a locale such as de_DE";
+        return std::nullopt;
+      }
+      if (language) o.language = *language;
+    } else {
       error = "unknown option " + a;
       return std::nullopt;
     }

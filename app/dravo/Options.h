@@ -20,6 +20,7 @@ struct Options {
   std::string screenshot;
   int width = 1280, height = 720;
   bool bot = false;
+  std::string language;  // --language, as a language name; empty: the device's language
   bool help = false;
 };
 

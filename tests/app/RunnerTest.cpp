@@ -49,9 +49,10 @@ TEST(Runner, ScriptActionsComeDueInOrder) {
 
 namespace {
 
-// Runs the game headless with `args` and the dump at `dir`/dump.json; returns the dump.
-json::Value RunDumped(const fs::path& dir, const std::string& args) {
-  const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo --headless --data-dir " + (dir / "data").string() +
+// Runs the game headless with `args` (after the command `prefix`, such as an env call) and the dump
+// at `dir`/dump.json; returns the dump.
+json::Value RunDumped(const fs::path& dir, const std::string& args, const std::string& prefix = "") {
+  const std::string cmd = prefix + " " + DRAVO_BIN_DIR + "/dravo --headless --data-dir " + (dir / "data").string() +
                           " --dump " + (dir / "dump.json").string() + " " + args + " 2>/dev/null";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(dir / "dump.json");
@@ -93,4 +94,40 @@ TEST(Runner, BotPlaysTheSurvivalTutorialAndItsProgressIsSaved) {
   EXPECT_TRUE(second["state"]["tutorial3Played"].AsBool());
   EXPECT_EQ(second["fight"]["numberOfWaves"].AsInt(), 1);
   EXPECT_GE(second["fight"]["enemies"].Size(), 8u);
+}
+
+bool LogHas(const json::Value& dump, const std::string& fragment) {
+  for (size_t i = 0; i < dump["log"].Size(); ++i)
+    if (dump["log"][i]["message"].AsString().find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+TEST(Runner, TheLanguageComesFromTheLocaleOrTheCommandLine) {
+  struct Case {
+    const char* env;
+    const char* args;
+    const char* name;  // the default player name in that language
+    bool fellBack;     // "Failed on primary language" was logged
+  };
+  const Case cases[] = {
+      {"LANG=de_DE.UTF-8", "", "Namenloser Krieger", false},
+      {"LANG=de_DE.UTF-8 LC_MESSAGES=es_ES.UTF-8", "", "Guerrero sin nombre", false},
+      {"LC_MESSAGES=de_DE.UTF-8 LC_ALL=es_ES.UTF-8", "", "Guerrero sin nombre", false},
+      {"LC_ALL= LANG=es_ES.UTF-8", "", "Guerrero sin nombre", false},  // an empty variable is not set
+      {"LANG=es_ES.UTF-8", "--language German", "Namenloser Krieger", false},
+      {"LANG=de_DE.UTF-8", "--language en", "Nameless Warrior", false},
+      {"LANG=fr_FR.UTF-8", "", "Nameless Warrior", true},  // no French table: English
+      {"", "", "Nameless Warrior", false},
+  };
+  for (const Case& c : cases) {
+    const test_support::TempDir tmp("dravo-runner-language");
+    const json::Value dump = RunDumped(tmp.path(), std::string("--frames 1 ") + c.args,
+                                       std::string("env -u LC_ALL -u LC_MESSAGES -u LANG ") + c.env);
+    EXPECT_EQ(dump["state"]["playerName"].AsString(), c.name) << c.env << " " << c.args;
+    EXPECT_EQ(LogHas(dump, "Failed on primary language"), c.fellBack) << c.env << " " << c.args;
+  }
+  std::string error;
+  EXPECT_FALSE(ParseOptions({"--language", "Klingon"}, error));
+  EXPECT_NE(error.find("Klingon"), std::string::npos) << error;
+  EXPECT_FALSE(ParseOptions({"--language"}, error));
 }

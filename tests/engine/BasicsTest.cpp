@@ -4,6 +4,7 @@
 #include <set>
 
 #include "EngineFixture.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "tests/support/TempDir.h"
@@ -68,4 +69,16 @@ TEST_F(EngineTest, ResourcesStayInsideTheAssetsFolder) {
   EXPECT_FALSE(Resources::LoadText("../secret"));
   EXPECT_FALSE(Resources::LoadText("/etc/passwd"));
   EXPECT_TRUE(Debug::Contains("not a plain path"));
+}
+
+TEST(Application, LanguagesFromLocalesAndNames) {
+  const std::pair<const char*, const char*> locales[] = {
+      {"de_DE.UTF-8", "German"}, {"es", "Spanish"},   {"ES_mx", "Spanish"}, {"de@euro", "German"},
+      {"pt-BR", "Portuguese"},   {"C", "English"},    {"C.UTF-8", "English"}, {"POSIX", "English"},
+      {"", "English"},           {"dea_XX", "English"}, {"nds_DE", "English"}};
+  for (const auto& [locale, language] : locales) EXPECT_EQ(Application::LanguageFromLocale(locale), language) << locale;
+  const std::pair<const char*, const char*> named[] = {
+      {"German", "German"}, {"spanish", "Spanish"}, {"de_AT", "German"}, {"en", "English"}};
+  for (const auto& [name, language] : named) EXPECT_EQ(Application::FindLanguage(name).value_or("-"), language) << name;
+  for (const char* unknown : {"Klingon", "", "C", "x"}) EXPECT_FALSE(Application::FindLanguage(unknown)) << unknown;
 }
