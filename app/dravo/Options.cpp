@@ -1,7 +1,9 @@
 #include "app/dravo/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #include "platform/engine/Application.h"
 
@@ -29,6 +31,11 @@ bool ParseSize(const std::string& text, int& w, int& h) {
          w > 0 && h > 0 && w <= 16384 && h <= 16384;
 }
 
+std::optional<Options> Refuse(std::string& error, std::string why) {
+  error = std::move(why);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -50,10 +57,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--frames") {
       long n = 0;
       ok = value(v) && ParseNumber(v, n) && n >= 0;
+      if (ok && n > kMaxFrames)
+        return Refuse(error, "--frames " + v + " is more than " + std::to_string(kMaxFrames) + " frames");
       o.frames = n;
     } else if (a == "--seconds") {
       double s = 0;
-      ok = value(v) && ParseNumber(v, s) && s >= 0;
+      ok = value(v) && ParseNumber(v, s);
+      if (ok && !(std::isfinite(s) && s >= 0))
+        return Refuse(error, "--seconds needs a finite, non-negative number of seconds, not " + v);
       o.seconds = s;
     } else if (a == "--scene") ok = value(v) && ParseNumber(v, o.scene) && o.scene >= 0 && (o.sceneGiven = true);
     else if (a == "--data-dir") ok = value(o.dataDir) && !o.dataDir.empty();
@@ -64,10 +75,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--language") {
       ok = value(v);
       const auto language = ok ? engine::Application::FindLanguage(v) : std::nullopt;
-      if (ok && !language) {
-        error = "unknown language \"" + v + "\" for --language: give a name such as German or a locale such as de_DE";
-        return std::nullopt;
-      }
+      if (ok && !language)
+        return Refuse(error, "unknown language \"" + v + "\" for --language: give a name such as German or a locale such as de_DE");
       if (language) o.language = *language;
     } else {
       error = "unknown option " + a;
@@ -82,8 +91,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error = "give --frames or --seconds, not both";
     return std::nullopt;
   }
+  // Checked once both are known: a count past the limit would wrap into "no limit" and never end.
+  if (o.seconds && !FramesIn(*o.seconds, o.dt)) {
+    std::ostringstream why;
+    why << "--seconds " << *o.seconds << " at --dt " << o.dt << " is more than " << kMaxFrames << " frames";
+    return Refuse(error, why.str());
+  }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   return o;
+}
+
+std::optional<long> FramesIn(double seconds, float dt) {
+  const double frames = seconds / dt + 0.5;
+  if (!std::isfinite(frames) || frames < 0 || frames > static_cast<double>(kMaxFrames)) return std::nullopt;
+  return static_cast<long>(frames);
 }
 
 std::string DefaultDataDir() {

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "app/dravo/GameRun.h"
 #include "app/dravo/Options.h"
 #include "app/dravo/Script.h"
+#include "game/data/SetupManager.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Random.h"
 #include "platform/json/Document.h"
 #include "tests/support/TempDir.h"
 
@@ -22,6 +29,29 @@ TEST(Runner, OptionsRejectBadValues) {
   EXPECT_EQ(ok->seed, 9u);
   EXPECT_EQ(ok->width, 800);
   EXPECT_FALSE(ok->dataDir.empty());
+}
+
+TEST(Runner, RunLimitsMustEnd) {
+  const std::pair<std::vector<std::string>, const char*> bad[] = {
+      {{"--seconds", "inf"}, "--seconds"},
+      {{"--seconds", "-inf"}, "--seconds"},
+      {{"--seconds", "nan"}, "--seconds"},
+      {{"--seconds", "1e300"}, "frames"},
+      {{"--dt", "1e-30", "--seconds", "1"}, "frames"},
+      {{"--seconds", "1", "--dt", "1e-30"}, "frames"},  // in either order
+      {{"--frames", "9999999999999"}, "frames"},
+  };
+  for (const auto& [args, said] : bad) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(args, error)) << args[1];
+    EXPECT_NE(error.find(said), std::string::npos) << args[1] << ": " << error;
+  }
+  std::string error;
+  const auto longest = ParseOptions({"--dt", "0.0009765625", "--seconds", "2000000"}, error);
+  ASSERT_TRUE(longest) << error;
+  EXPECT_EQ(FramesIn(*longest->seconds, longest->dt), 2048000000);
+  EXPECT_EQ(FramesIn(2.5, 0.1f), 25);
+  EXPECT_EQ(FramesIn(0, 1.f / 60), 0);
 }
 
 TEST(Runner, ScriptActionsComeDueInOrder) {
@@ -130,4 +160,56 @@ TEST(Runner, TheLanguageComesFromTheLocaleOrTheCommandLine) {
   EXPECT_FALSE(ParseOptions({"--language", "Klingon"}, error));
   EXPECT_NE(error.find("Klingon"), std::string::npos) << error;
   EXPECT_FALSE(ParseOptions({"--language"}, error));
+}
+
+TEST(Runner, ScreenshotAndDumpGoOnlyToRegularFilesOrNewPaths) {
+  const test_support::TempDir tmp("dravo-runner-outputs");
+  std::ofstream(tmp / "target.txt") << "keep";
+  fs::create_symlink(tmp / "target.txt", tmp / "link");
+  fs::create_directory(tmp / "folder");
+  ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+  for (const char* flag : {"--screenshot", "--dump"}) {
+    for (const char* name : {"link", "fifo", "folder"}) {
+      const fs::path at = tmp / name;
+      const auto type = fs::symlink_status(at).type();
+      // The guard turns a run that blocks on the FIFO into a failure instead of a hang.
+      const std::string cmd = std::string("timeout 60 ") + DRAVO_BIN_DIR + "/dravo --headless --frames 1 --data-dir " +
+                              (tmp / "data").string() + " " + flag + " " + at.string() + " 2>" +
+                              (tmp / "stderr.txt").string();
+      const int status = std::system(cmd.c_str());
+      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << cmd;
+      std::ifstream err(tmp / "stderr.txt");
+      const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+      EXPECT_NE(said.find("refusing to write " + at.string()), std::string::npos) << flag << " " << name << ": " << said;
+      EXPECT_EQ(fs::symlink_status(at).type(), type) << flag << " " << name;
+    }
+  }
+  std::ifstream kept(tmp / "target.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "keep");
+}
+
+namespace {
+
+// Starts a game run in a fresh data folder with `seed` on the command line and returns the
+// random draws that follow the start.
+std::vector<int> DrawsAfterStart(const std::string& seed) {
+  const test_support::TempDir tmp("dravo-runner-seed");
+  std::string error;
+  const auto options = ParseOptions({"--headless", "--seed", seed, "--data-dir", (tmp / "data").string()}, error);
+  EXPECT_TRUE(options) << error;
+  if (!options) return {};
+  engine::Application::SetHeadless(true);
+  SetupManager::ResetState();  // as in a new process: the game data loads again
+  EXPECT_EQ(StartRun(*options, 0), 0);
+  std::vector<int> draws;
+  for (int i = 0; i < 8; ++i) draws.push_back(engine::Random::Range(0, 1 << 30));
+  EXPECT_EQ(FinishRun(*options), 0);
+  return draws;
+}
+
+}  // namespace
+
+TEST(Runner, EveryGivenSeedRepeatsItsRun) {
+  for (const char* seed : {"0", "1", "18446744073709551615"}) EXPECT_EQ(DrawsAfterStart(seed), DrawsAfterStart(seed)) << seed;
+  EXPECT_NE(DrawsAfterStart("0"), DrawsAfterStart("1"));
 }

@@ -1,10 +1,14 @@
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "EngineFixture.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/OutputFile.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "tests/support/TempDir.h"
@@ -81,4 +85,44 @@ TEST(Application, LanguagesFromLocalesAndNames) {
       {"German", "German"}, {"spanish", "Spanish"}, {"de_AT", "German"}, {"en", "English"}};
   for (const auto& [name, language] : named) EXPECT_EQ(Application::FindLanguage(name).value_or("-"), language) << name;
   for (const char* unknown : {"Klingon", "", "C", "x"}) EXPECT_FALSE(Application::FindLanguage(unknown)) << unknown;
+}
+
+namespace {
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+TEST(OutputFile, WritesNewAndRegularFilesAndRefusesAnythingElseUntouched) {
+  namespace fs = std::filesystem;
+  const test_support::TempDir tmp("dravo-output");
+  std::string error;
+  ASSERT_TRUE(OutputFile::Replace((tmp / "new.txt").string(), "one", error)) << error;
+  EXPECT_EQ(Slurp(tmp / "new.txt"), "one");
+  ASSERT_TRUE(OutputFile::Replace((tmp / "new.txt").string(), "two", error)) << error;
+  EXPECT_EQ(Slurp(tmp / "new.txt"), "two");
+
+  std::ofstream(tmp / "target.txt") << "keep";
+  fs::create_symlink(tmp / "target.txt", tmp / "link");
+  fs::create_directory(tmp / "folder");
+  ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+  const std::pair<fs::path, const char*> refused[] = {
+      {tmp / "link", "symbolic link"}, {tmp / "folder", "directory"}, {tmp / "fifo", "FIFO"}, {"/dev/null", "device"}};
+  for (const auto& [path, why] : refused) {
+    const auto before = fs::symlink_status(path).type();
+    EXPECT_FALSE(OutputFile::Replace(path.string(), "bad", error)) << path;
+    EXPECT_NE(error.find(why), std::string::npos) << error;
+    EXPECT_EQ(fs::symlink_status(path).type(), before) << path;
+  }
+  EXPECT_EQ(Slurp(tmp / "target.txt"), "keep");
+  EXPECT_EQ(fs::read_symlink(tmp / "link"), tmp / "target.txt");
+  EXPECT_FALSE(OutputFile::Replace((tmp / "no/such/folder/x.txt").string(), "x", error));
+  // Nothing is left beside the files but what the test made.
+  const auto entries = std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator());
+  EXPECT_EQ(entries, 5) << "new.txt, target.txt, link, folder, fifo";
 }

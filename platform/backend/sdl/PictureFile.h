@@ -26,8 +26,8 @@ struct Picture {
 // Reads a picture file (PNG and the other formats SDL_image knows); nothing, with `error` set,
 // when it is missing or unreadable.
 std::optional<Picture> ReadPicture(const std::string& path, std::string& error);
-// Writes `picture` as PNG. The file is written beside `path` and renamed over it, so a failure
-// leaves the old file whole. Returns false with `error` set.
+// Writes `picture` as PNG at `path`, whole or not at all, and only as a regular file or a new one
+// (see engine::OutputFile::Replace). Returns false with `error` set.
 bool WritePng(const Picture& picture, const std::string& path, std::string& error);
 
 }  // namespace backend::sdl
