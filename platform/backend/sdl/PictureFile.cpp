@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
+#include "platform/backend/sdl/PngCheck.h"
 #include "platform/engine/OutputFile.h"
 
 namespace backend::sdl {
@@ -52,8 +55,36 @@ SDL_RWops* MemoryWriter(std::string& out) {
 
 }  // namespace
 
+std::optional<std::string> ReadPictureBytes(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = "cannot read picture " + path + ": " + (std::filesystem::exists(path, ec) ? "it is not a regular file" : "no such file");
+    return std::nullopt;
+  }
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxPictureBytes) {
+    error = "cannot read picture " + path + ": " + (ec ? ec.message() : "it is larger than the largest picture");
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+    error = "cannot read picture " + path;
+    return std::nullopt;
+  }
+  if (LooksLikePng(bytes)) {
+    if (const std::string damage = CheckPng(bytes); !damage.empty()) {
+      error = "picture " + path + " is damaged: " + damage;
+      return std::nullopt;
+    }
+  }
+  return bytes;
+}
+
 std::optional<Picture> ReadPicture(const std::string& path, std::string& error) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  const auto bytes = ReadPictureBytes(path, error);
+  if (!bytes) return std::nullopt;
+  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
   if (!loaded) {
     error = "cannot read picture " + path + ": " + IMG_GetError();
     return std::nullopt;
