@@ -76,7 +76,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       ok = value(v);
       const auto language = ok ? engine::Application::FindLanguage(v) : std::nullopt;
       if (ok && !language)
-        return Refuse(error, "unknown language \"" + v + "\" for --language: give a name such as German or a locale such as de_DE");
+        return Refuse(error, "unknown language \"" + v +
+                                 "\" for --language: give a name such as German or a locale such as de_DE");
       if (language) o.language = *language;
     } else {
       error = "unknown option " + a;

@@ -180,7 +180,8 @@ TEST(Runner, ScreenshotAndDumpGoOnlyToRegularFilesOrNewPaths) {
       EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << cmd;
       std::ifstream err(tmp / "stderr.txt");
       const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-      EXPECT_NE(said.find("refusing to write " + at.string()), std::string::npos) << flag << " " << name << ": " << said;
+      EXPECT_NE(said.find("refusing to write " + at.string()), std::string::npos)
+          << flag << " " << name << ": " << said;
       EXPECT_EQ(fs::symlink_status(at).type(), type) << flag << " " << name;
     }
   }
@@ -210,6 +211,7 @@ std::vector<int> DrawsAfterStart(const std::string& seed) {
 }  // namespace
 
 TEST(Runner, EveryGivenSeedRepeatsItsRun) {
-  for (const char* seed : {"0", "1", "18446744073709551615"}) EXPECT_EQ(DrawsAfterStart(seed), DrawsAfterStart(seed)) << seed;
+  for (const char* seed : {"0", "1", "18446744073709551615"})
+    EXPECT_EQ(DrawsAfterStart(seed), DrawsAfterStart(seed)) << seed;
   EXPECT_NE(DrawsAfterStart("0"), DrawsAfterStart("1"));
 }

@@ -30,7 +30,9 @@ SDL_RWops* MemoryWriter(std::string& out) {
   rw->size = [](SDL_RWops* self) -> Sint64 { return static_cast<Sink*>(self->hidden.unknown.data1)->bytes->size(); };
   rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
     Sink& sink = *static_cast<Sink*>(self->hidden.unknown.data1);
-    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(sink.at) : Sint64(sink.bytes->size());
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? Sint64(sink.at)
+                                                : Sint64(sink.bytes->size());
     if (base + offset < 0) return SDL_SetError("seek before the start of the picture");
     sink.at = static_cast<size_t>(base + offset);
     return static_cast<Sint64>(sink.at);
@@ -58,12 +60,13 @@ SDL_RWops* MemoryWriter(std::string& out) {
 std::optional<std::string> ReadPictureBytes(const std::string& path, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    error = "cannot read picture " + path + ": " + (std::filesystem::exists(path, ec) ? "it is not a regular file" : "no such file");
+    const bool exists = std::filesystem::exists(path, ec);
+    error = "cannot read picture " + path + ": " + (exists ? "it is not a regular file" : "no such file");
     return std::nullopt;
   }
   const auto size = std::filesystem::file_size(path, ec);
   if (ec || size > kMaxPictureBytes) {
-    error = "cannot read picture " + path + ": " + (ec ? ec.message() : "it is larger than the largest picture");
+    error = "cannot read picture " + path + ": " + (ec ? ec.message() : "it is larger than 64 MB");
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);

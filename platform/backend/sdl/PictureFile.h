@@ -23,7 +23,7 @@ struct Picture {
   Rgba& At(int x, int y) { return pixels[static_cast<size_t>(height - 1 - y) * width + x]; }
 };
 
-// Picture files larger than this are refused unread; the game's largest is a few hundred kB.
+// Picture files larger than this (64 MB) are refused unread; the game's largest is a few hundred kB.
 constexpr std::uintmax_t kMaxPictureBytes = 64u << 20;
 
 // The bytes of the picture file at `path`, for a decoder: nothing, with `error` set, when it is
