@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   nlohmann-json3-dev libsodium-dev libsqlite3-dev
   libenet-dev libcurl4-openssl-dev libcpp-httplib-dev
-  fonts-dejavu-core librsvg2-bin python3
+  zlib1g-dev fonts-dejavu-core librsvg2-bin python3
 )
 
 missing=()

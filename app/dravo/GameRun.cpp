@@ -1,14 +1,15 @@
 #include "app/dravo/GameRun.h"
 
-#include <fstream>
 #include <iostream>
 
 #include "game/scenes/GameDump.h"
 #include "game/scenes/Scenes.h"
+#include "platform/backend/sdl/DeviceLocale.h"
 #include "platform/backend/sdl/Screenshot.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/OutputFile.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/json/Document.h"
@@ -40,16 +41,16 @@ bool WriteDump(const std::string& path) {
   json::Value dump = BaseDump();
   GameDump::Write(dump);
   dump.Set("log", LogDump());
-  std::ofstream out(path, std::ios::trunc);
-  out << json::Write(dump, json::Style::Pretty) << "\n";
-  if (!out) std::cerr << "dravo: cannot write dump " << path << "\n";
-  return static_cast<bool>(out);
+  std::string error;
+  if (engine::OutputFile::Replace(path, json::Write(dump, json::Style::Pretty) + "\n", error)) return true;
+  std::cerr << "dravo: the dump: " << error << "\n";
+  return false;
 }
 
 bool WriteScreenshot(const std::string& path) {
   std::string error;
   if (backend::sdl::Screenshot::Write(path, engine::Screen::width(), engine::Screen::height(), error)) return true;
-  std::cerr << "dravo: " << error << "\n";
+  std::cerr << "dravo: the screenshot: " << error << "\n";
   return false;
 }
 
@@ -57,7 +58,9 @@ bool WriteScreenshot(const std::string& path) {
 
 int StartRun(const Options& o, int scene) {
   engine::Screen::SetSize(o.width, o.height);
-  if (!Scenes::Boot(o.dataDir, o.seeded ? o.seed : 0)) return 1;
+  engine::Application::SetSystemLanguage(
+      o.language.empty() ? engine::Application::LanguageFromLocale(backend::sdl::DeviceLocale()) : o.language);
+  if (!Scenes::Boot(o.dataDir, o.seeded ? std::optional<uint64_t>(o.seed) : std::nullopt)) return 1;
   if (o.bot) Scenes::AddBot();
   engine::SceneManager::LoadSceneNow(scene);
   if (engine::SceneManager::GetActiveScene().buildIndex != scene) {

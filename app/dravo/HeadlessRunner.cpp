@@ -68,7 +68,7 @@ int RunHeadless(const Options& o) {
   engine::Application::SetHeadless(true);
   if (const int failed = StartRun(o, o.scene)) return failed;
   const long frameLimit = o.frames ? *o.frames
-                          : o.seconds ? static_cast<long>(*o.seconds / o.dt + 0.5)
+                          : o.seconds ? FramesIn(*o.seconds, o.dt).value_or(kMaxFrames)
                                       : (script ? -1 : 600);
   bool quit = false;
   for (long frame = 1; !quit && !engine::Application::quitRequested(); ++frame) {

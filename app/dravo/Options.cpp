@@ -1,15 +1,20 @@
 #include "app/dravo/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <sstream>
+
+#include "platform/engine/Application.h"
 
 const char* const kUsage =
     "usage: dravo [--headless] [--dt SECONDS] [--seed N] [--frames N | --seconds S]\n"
     "             [--data-dir DIR] [--scene N] [--script FILE] [--dump FILE]\n"
-    "             [--screenshot FILE] [--size WxH] [--bot]\n"
+    "             [--screenshot FILE] [--size WxH] [--bot] [--language NAME]\n"
     "Without --headless the game opens a window of --size (default 1280x720); Escape or closing\n"
     "the window quits. --screenshot writes a PNG of the last frame at the end of the run.\n"
-    "--dt and --script apply to headless runs; in a window --seconds counts real time.\n";
+    "--dt and --script apply to headless runs; in a window --seconds counts real time.\n"
+    "--language (a name such as German, or a locale such as de_DE) overrides the device's language.\n";
 
 namespace {
 
@@ -24,6 +29,11 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   const size_t x = text.find('x');
   return x != std::string::npos && ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) &&
          w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+std::optional<Options> Refuse(std::string& error, std::string why) {
+  error = std::move(why);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -47,10 +57,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--frames") {
       long n = 0;
       ok = value(v) && ParseNumber(v, n) && n >= 0;
+      if (ok && n > kMaxFrames)
+        return Refuse(error, "--frames " + v + " is more than " + std::to_string(kMaxFrames) + " frames");
       o.frames = n;
     } else if (a == "--seconds") {
       double s = 0;
-      ok = value(v) && ParseNumber(v, s) && s >= 0;
+      ok = value(v) && ParseNumber(v, s);
+      if (ok && !(std::isfinite(s) && s >= 0))
+        return Refuse(error, "--seconds needs a finite, non-negative number of seconds, not " + v);
       o.seconds = s;
     } else if (a == "--scene") ok = value(v) && ParseNumber(v, o.scene) && o.scene >= 0 && (o.sceneGiven = true);
     else if (a == "--data-dir") ok = value(o.dataDir) && !o.dataDir.empty();
@@ -58,7 +72,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--dump") ok = value(o.dump);
     else if (a == "--screenshot") ok = value(o.screenshot);
     else if (a == "--size") ok = value(v) && ParseSize(v, o.width, o.height);
-    else {
+    else if (a == "--language") {
+      ok = value(v);
+      const auto language = ok ? engine::Application::FindLanguage(v) : std::nullopt;
+      if (ok && !language)
+        return Refuse(error, "unknown language \"" + v +
+                                 "\" for --language: give a name such as German or a locale such as de_DE");
+      if (language) o.language = *language;
+    } else {
       error = "unknown option " + a;
       return std::nullopt;
     }
@@ -71,8 +92,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error = "give --frames or --seconds, not both";
     return std::nullopt;
   }
+  // Checked once both are known: a count past the limit would wrap into "no limit" and never end.
+  if (o.seconds && !FramesIn(*o.seconds, o.dt)) {
+    std::ostringstream why;
+    why << "--seconds " << *o.seconds << " at --dt " << o.dt << " is more than " << kMaxFrames << " frames";
+    return Refuse(error, why.str());
+  }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   return o;
+}
+
+std::optional<long> FramesIn(double seconds, float dt) {
+  const double frames = seconds / dt + 0.5;
+  if (!std::isfinite(frames) || frames < 0 || frames > static_cast<double>(kMaxFrames)) return std::nullopt;
+  return static_cast<long>(frames);
 }
 
 std::string DefaultDataDir() {

@@ -1,5 +1,6 @@
 #include "game/core/LanguageTable.h"
 
+#include "platform/engine/Log.h"
 #include "platform/json/Document.h"
 
 bool LanguageTable::LoadJson(std::string_view json, std::string* error) {
@@ -12,11 +13,16 @@ bool LanguageTable::LoadJson(std::string_view json, std::string* error) {
   std::unordered_map<std::string, std::string> texts;
   texts.reserve(doc.Size());
   for (const auto& m : doc.Members()) {
+    // One bad entry costs that one text, never the whole language.
     if (!m.value.IsString()) {
-      if (error) *error = "the text of \"" + m.key + "\" is not a string";
-      return false;
+      engine::Debug::LogWarning("translation \"" + m.key + "\" is not a text: skipped");
+      continue;
     }
     texts[Fold(m.key)] = m.value.AsString();
+  }
+  if (texts.empty()) {
+    if (error) *error = "the table holds no texts";
+    return false;
   }
   texts_ = std::move(texts);
   if (error) error->clear();

@@ -6,8 +6,9 @@
 
 class LanguageTable {
  public:
-  // Replaces the table; returns false (and keeps the old one) when `json` is not an object of
-  // strings. `error` receives the reason.
+  // Replaces the table with the texts of the JSON object `json`. An entry whose value is not a
+  // string is skipped with a log line. Returns false (and keeps the old table) when `json` is not
+  // an object or holds no text at all; `error` receives the reason.
   bool LoadJson(std::string_view json, std::string* error = nullptr);
   void Set(std::string_view key, std::string text);
   // The text of `key`, or nullptr.

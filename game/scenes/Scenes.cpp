@@ -22,7 +22,7 @@ std::string Scenes::AssetsDir() {
   return DRAVO_ASSETS_DIR;
 }
 
-bool Scenes::Boot(const std::string& dataDir, uint64_t seed) {
+bool Scenes::Boot(const std::string& dataDir, std::optional<uint64_t> seed) {
   engine::Resources::SetRoot(AssetsDir());
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
@@ -33,8 +33,8 @@ bool Scenes::Boot(const std::string& dataDir, uint64_t seed) {
   engine::Application::SetPersistentDataPath(dataDir);
   // On failure Open has logged why; the game still runs, keeping its state in memory.
   prefs::Storage::Open(dataDir);
-  if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  engine::Random::InitState(seed);
+  engine::Random::InitState(
+      seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
   RegisterAll();
   return true;
 }

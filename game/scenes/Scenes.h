@@ -1,6 +1,7 @@
 #pragma once
 // The game's scenes by build index, and the start and end of a game process.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class Scenes {
@@ -8,8 +9,9 @@ class Scenes {
   enum Index { Opening = 0, MainMenu = 1, Items = 2, Survival = 3, Duel = 4, Packs = 5, Leaderboards = 6 };
 
   // Points resources at the assets, opens the saved state in `dataDir`, seeds the random source
-  // (0: from the clock) and registers every scene. Returns false, with a log line, on failure.
-  static bool Boot(const std::string& dataDir, uint64_t seed);
+  // with `seed` (every seed, 0 included, repeats its run; none: from the clock) and registers
+  // every scene. Returns false, with a log line, on failure.
+  static bool Boot(const std::string& dataDir, std::optional<uint64_t> seed);
   // Closes the saved state. Pair with Boot.
   static void Shutdown();
   // Where the assets are: $DRAVO_ASSETS when set, else the folder the build was made from.

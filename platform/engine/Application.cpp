@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <utility>
 
 namespace engine {
@@ -42,15 +43,42 @@ bool Application::isHeadless() { return State().headless; }
 void Application::SetHeadless(bool headless) { State().headless = headless; }
 void Application::SetUrlOpener(void (*opener)(const std::string&)) { State().opener = opener; }
 
+namespace {
+
+constexpr std::pair<const char*, const char*> kLanguages[] = {
+    {"en", "English"}, {"es", "Spanish"}, {"de", "German"},   {"fr", "French"},   {"it", "Italian"},
+    {"pt", "Portuguese"}, {"ru", "Russian"}, {"tr", "Turkish"}, {"ja", "Japanese"}, {"ko", "Korean"},
+    {"zh", "Chinese"}, {"nl", "Dutch"},   {"pl", "Polish"},   {"sv", "Swedish"},  {"ar", "Arabic"},
+};
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The language part of a locale: "de" of "de_DE.UTF-8", "de@euro" or "de-DE".
+std::string LanguageCode(const std::string& locale) { return Lower(locale.substr(0, locale.find_first_of("_.@-"))); }
+
+}  // namespace
+
+std::string Application::LocaleFromEnvironment() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (const char* value = std::getenv(name); value && *value) return value;
+  }
+  return "";
+}
+
+std::optional<std::string> Application::FindLanguage(const std::string& nameOrLocale) {
+  const std::string lower = Lower(nameOrLocale);
+  const std::string code = LanguageCode(nameOrLocale);
+  for (const auto& [prefix, name] : kLanguages) {
+    if (lower == Lower(name) || code == prefix) return name;
+  }
+  return std::nullopt;
+}
+
 std::string Application::LanguageFromLocale(const std::string& locale) {
-  static const std::pair<const char*, const char*> kLanguages[] = {
-      {"en", "English"},    {"es", "Spanish"}, {"de", "German"},   {"fr", "French"},
-      {"it", "Italian"},    {"pt", "Portuguese"}, {"ru", "Russian"}, {"tr", "Turkish"},
-      {"ja", "Japanese"},   {"ko", "Korean"},  {"zh", "Chinese"},  {"nl", "Dutch"},
-      {"pl", "Polish"},     {"sv", "Swedish"}, {"ar", "Arabic"},
-  };
-  std::string code = locale.substr(0, 2);
-  std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string code = LanguageCode(locale);
   for (const auto& [prefix, name] : kLanguages) {
     if (code == prefix) return name;
   }

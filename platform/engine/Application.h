@@ -1,5 +1,6 @@
 #pragma once
 // Facts about the running program and the screen, and the few things a game asks of its host.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,15 @@ class Application {
   static void SetHeadless(bool headless);
   // Sets how OpenURL reaches the host (the window backend installs one; headless records only).
   static void SetUrlOpener(void (*opener)(const std::string&));
-  // Language name for a POSIX locale such as "de_DE.UTF-8"; "English" when unknown.
+  // The locale a desktop names for messages: the first non-empty of LC_ALL, LC_MESSAGES and LANG,
+  // in that order; empty when none is set.
+  static std::string LocaleFromEnvironment();
+  // Language name for a POSIX locale such as "de_DE.UTF-8" or a code such as "de"; "English"
+  // when unknown (the "C" and "POSIX" locales included).
   static std::string LanguageFromLocale(const std::string& locale);
+  // The language a person names: a language name in any case ("german") or a locale ("de_AT");
+  // nothing when it is none of the languages known here.
+  static std::optional<std::string> FindLanguage(const std::string& nameOrLocale);
 };
 
 class Screen {

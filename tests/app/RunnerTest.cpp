@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "app/dravo/GameRun.h"
 #include "app/dravo/Options.h"
 #include "app/dravo/Script.h"
+#include "game/data/SetupManager.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Random.h"
 #include "platform/json/Document.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +29,29 @@ TEST(Runner, OptionsRejectBadValues) {
   EXPECT_EQ(ok->seed, 9u);
   EXPECT_EQ(ok->width, 800);
   EXPECT_FALSE(ok->dataDir.empty());
+}
+
+TEST(Runner, RunLimitsMustEnd) {
+  const std::pair<std::vector<std::string>, const char*> bad[] = {
+      {{"--seconds", "inf"}, "--seconds"},
+      {{"--seconds", "-inf"}, "--seconds"},
+      {{"--seconds", "nan"}, "--seconds"},
+      {{"--seconds", "1e300"}, "frames"},
+      {{"--dt", "1e-30", "--seconds", "1"}, "frames"},
+      {{"--seconds", "1", "--dt", "1e-30"}, "frames"},  // in either order
+      {{"--frames", "9999999999999"}, "frames"},
+  };
+  for (const auto& [args, said] : bad) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(args, error)) << args[1];
+    EXPECT_NE(error.find(said), std::string::npos) << args[1] << ": " << error;
+  }
+  std::string error;
+  const auto longest = ParseOptions({"--dt", "0.0009765625", "--seconds", "2000000"}, error);
+  ASSERT_TRUE(longest) << error;
+  EXPECT_EQ(FramesIn(*longest->seconds, longest->dt), 2048000000);
+  EXPECT_EQ(FramesIn(2.5, 0.1f), 25);
+  EXPECT_EQ(FramesIn(0, 1.f / 60), 0);
 }
 
 TEST(Runner, ScriptActionsComeDueInOrder) {
@@ -48,9 +79,10 @@ TEST(Runner, ScriptActionsComeDueInOrder) {
 
 namespace {
 
-// Runs the game headless with `args` and the dump at `dir`/dump.json; returns the dump.
-json::Value RunDumped(const fs::path& dir, const std::string& args) {
-  const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo --headless --data-dir " + (dir / "data").string() +
+// Runs the game headless with `args` (after the command `prefix`, such as an env call) and the dump
+// at `dir`/dump.json; returns the dump.
+json::Value RunDumped(const fs::path& dir, const std::string& args, const std::string& prefix = "") {
+  const std::string cmd = prefix + " " + DRAVO_BIN_DIR + "/dravo --headless --data-dir " + (dir / "data").string() +
                           " --dump " + (dir / "dump.json").string() + " " + args + " 2>/dev/null";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(dir / "dump.json");
@@ -62,17 +94,11 @@ json::Value RunDumped(const fs::path& dir, const std::string& args) {
   return dump;
 }
 
-fs::path FreshDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
 }  // namespace
 
 TEST(Runner, HeadlessRunDumpsStateAndLog) {
-  const fs::path dir = FreshDir("dravo_runner_test");
+  const test_support::TempDir tmp("dravo-runner");
+  const fs::path& dir = tmp.path();
   std::ofstream(dir / "script.json") << R"([{"t":0.5,"click":"Missing/Button"},{"t":1,"quit":true}])";
   const json::Value dump = RunDumped(dir, "--seed 4 --script " + (dir / "script.json").string());
   EXPECT_EQ(dump["frame"].AsInt(), 60);
@@ -81,11 +107,11 @@ TEST(Runner, HeadlessRunDumpsStateAndLog) {
   ASSERT_GE(dump["log"].Size(), 1u);
   EXPECT_EQ(dump["log"][0]["message"].AsString(), "script: no button at Missing/Button");
   EXPECT_TRUE(fs::is_directory(dir / "data"));
-  fs::remove_all(dir);
 }
 
 TEST(Runner, BotPlaysTheSurvivalTutorialAndItsProgressIsSaved) {
-  const fs::path dir = FreshDir("dravo_runner_bot_test");
+  const test_support::TempDir tmp("dravo-runner-bot");
+  const fs::path& dir = tmp.path();
   const json::Value first = RunDumped(dir, "--scene 3 --bot --seed 3 --seconds 40");
   for (const char* key : {"tutorial1Played", "tutorial2Played", "tutorial3Played"})
     EXPECT_TRUE(first["state"][key].AsBool()) << key;
@@ -98,5 +124,94 @@ TEST(Runner, BotPlaysTheSurvivalTutorialAndItsProgressIsSaved) {
   EXPECT_TRUE(second["state"]["tutorial3Played"].AsBool());
   EXPECT_EQ(second["fight"]["numberOfWaves"].AsInt(), 1);
   EXPECT_GE(second["fight"]["enemies"].Size(), 8u);
-  fs::remove_all(dir);
+}
+
+bool LogHas(const json::Value& dump, const std::string& fragment) {
+  for (size_t i = 0; i < dump["log"].Size(); ++i)
+    if (dump["log"][i]["message"].AsString().find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+TEST(Runner, TheLanguageComesFromTheLocaleOrTheCommandLine) {
+  struct Case {
+    const char* env;
+    const char* args;
+    const char* name;  // the default player name in that language
+    bool fellBack;     // "Failed on primary language" was logged
+  };
+  const Case cases[] = {
+      {"LANG=de_DE.UTF-8", "", "Namenloser Krieger", false},
+      {"LANG=de_DE.UTF-8 LC_MESSAGES=es_ES.UTF-8", "", "Guerrero sin nombre", false},
+      {"LC_MESSAGES=de_DE.UTF-8 LC_ALL=es_ES.UTF-8", "", "Guerrero sin nombre", false},
+      {"LC_ALL= LANG=es_ES.UTF-8", "", "Guerrero sin nombre", false},  // an empty variable is not set
+      {"LANG=es_ES.UTF-8", "--language German", "Namenloser Krieger", false},
+      {"LANG=de_DE.UTF-8", "--language en", "Nameless Warrior", false},
+      {"LANG=fr_FR.UTF-8", "", "Nameless Warrior", true},  // no French table: English
+      {"", "", "Nameless Warrior", false},
+  };
+  for (const Case& c : cases) {
+    const test_support::TempDir tmp("dravo-runner-language");
+    const json::Value dump = RunDumped(tmp.path(), std::string("--frames 1 ") + c.args,
+                                       std::string("env -u LC_ALL -u LC_MESSAGES -u LANG ") + c.env);
+    EXPECT_EQ(dump["state"]["playerName"].AsString(), c.name) << c.env << " " << c.args;
+    EXPECT_EQ(LogHas(dump, "Failed on primary language"), c.fellBack) << c.env << " " << c.args;
+  }
+  std::string error;
+  EXPECT_FALSE(ParseOptions({"--language", "Klingon"}, error));
+  EXPECT_NE(error.find("Klingon"), std::string::npos) << error;
+  EXPECT_FALSE(ParseOptions({"--language"}, error));
+}
+
+TEST(Runner, ScreenshotAndDumpGoOnlyToRegularFilesOrNewPaths) {
+  const test_support::TempDir tmp("dravo-runner-outputs");
+  std::ofstream(tmp / "target.txt") << "keep";
+  fs::create_symlink(tmp / "target.txt", tmp / "link");
+  fs::create_directory(tmp / "folder");
+  ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+  for (const char* flag : {"--screenshot", "--dump"}) {
+    for (const char* name : {"link", "fifo", "folder"}) {
+      const fs::path at = tmp / name;
+      const auto type = fs::symlink_status(at).type();
+      // The guard turns a run that blocks on the FIFO into a failure instead of a hang.
+      const std::string cmd = std::string("timeout 60 ") + DRAVO_BIN_DIR + "/dravo --headless --frames 1 --data-dir " +
+                              (tmp / "data").string() + " " + flag + " " + at.string() + " 2>" +
+                              (tmp / "stderr.txt").string();
+      const int status = std::system(cmd.c_str());
+      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << cmd;
+      std::ifstream err(tmp / "stderr.txt");
+      const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+      EXPECT_NE(said.find("refusing to write " + at.string()), std::string::npos)
+          << flag << " " << name << ": " << said;
+      EXPECT_EQ(fs::symlink_status(at).type(), type) << flag << " " << name;
+    }
+  }
+  std::ifstream kept(tmp / "target.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "keep");
+}
+
+namespace {
+
+// Starts a game run in a fresh data folder with `seed` on the command line and returns the
+// random draws that follow the start.
+std::vector<int> DrawsAfterStart(const std::string& seed) {
+  const test_support::TempDir tmp("dravo-runner-seed");
+  std::string error;
+  const auto options = ParseOptions({"--headless", "--seed", seed, "--data-dir", (tmp / "data").string()}, error);
+  EXPECT_TRUE(options) << error;
+  if (!options) return {};
+  engine::Application::SetHeadless(true);
+  SetupManager::ResetState();  // as in a new process: the game data loads again
+  EXPECT_EQ(StartRun(*options, 0), 0);
+  std::vector<int> draws;
+  for (int i = 0; i < 8; ++i) draws.push_back(engine::Random::Range(0, 1 << 30));
+  EXPECT_EQ(FinishRun(*options), 0);
+  return draws;
+}
+
+}  // namespace
+
+TEST(Runner, EveryGivenSeedRepeatsItsRun) {
+  for (const char* seed : {"0", "1", "18446744073709551615"})
+    EXPECT_EQ(DrawsAfterStart(seed), DrawsAfterStart(seed)) << seed;
+  EXPECT_NE(DrawsAfterStart("0"), DrawsAfterStart("1"));
 }

@@ -2,14 +2,14 @@
 // video driver (no display needed).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/backend/sdl/PictureFile.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using backend::sdl::Picture;
@@ -19,12 +19,10 @@ namespace {
 class DravoPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("dravo-picture-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    folder = std::make_unique<test_support::TempDir>("dravo-picture");
+    dir = folder->path();
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override { folder.reset(); }
 
   // Runs dravo with `args` (and a fresh data directory); returns the exit code, stderr in `log`.
   int Run(const std::string& args, const std::string& env = "") {
@@ -44,6 +42,7 @@ class DravoPictureTest : public ::testing::Test {
     return picture ? *picture : Picture();
   }
 
+  std::unique_ptr<test_support::TempDir> folder;
   fs::path dir;
   std::string log;
 };

@@ -2,12 +2,11 @@
 // 320 × 200 reference, so canvas units are pixels (origin bottom left, as Picture::At reads).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "platform/backend/sdl/FontFile.h"
 #include "platform/backend/sdl/HeadlessDrivers.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiRect.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using backend::sdl::Picture;
@@ -52,7 +52,8 @@ class InterfaceDrawTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     backend::sdl::UseHeadlessDrivers();
-    assets = fs::temp_directory_path() / ("dravo-interface-" + std::to_string(::getpid()));
+    folder = std::make_unique<test_support::TempDir>("dravo-interface");
+    assets = folder->path();
     fs::create_directories(assets / "Pictures");
     // 100 × 50: red on the left half, green on the right.
     Picture halves(100, 50);
@@ -61,7 +62,7 @@ class InterfaceDrawTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(backend::sdl::WritePng(halves, (assets / "Pictures/Halves.png").string(), error)) << error;
   }
-  static void TearDownTestSuite() { fs::remove_all(assets); }
+  static void TearDownTestSuite() { folder.reset(); }
 
   void SetUp() override {
     Engine::Reset();
@@ -100,6 +101,7 @@ class InterfaceDrawTest : public ::testing::Test {
     return shot ? *shot : Picture(kW, kH);
   }
 
+  static inline std::unique_ptr<test_support::TempDir> folder;
   static inline fs::path assets;
   GameObject* canvas = nullptr;
 };
@@ -197,7 +199,8 @@ TEST_F(InterfaceDrawTest, LabelsDrawTheirColouredTextInsideTheirRectangle) {
 }
 
 TEST(FontFile, TheFixedPathFirstThenTheFirstMatchBelowTheFolders) {
-  const fs::path root = fs::temp_directory_path() / ("dravo-fonts-" + std::to_string(::getpid()));
+  const test_support::TempDir folder("dravo-fonts");
+  const fs::path& root = folder.path();
   fs::create_directories(root / "a" / "deep" / "er");
   std::ofstream((root / "a" / "deep" / "er" / "Face.ttf").string()) << "x";
   std::ofstream((root / "fixed.ttf").string()) << "x";
@@ -207,5 +210,4 @@ TEST(FontFile, TheFixedPathFirstThenTheFirstMatchBelowTheFolders) {
   EXPECT_EQ(FindFontFile({missing}, {missing, (root / "a").string()}, "Face.ttf"),
             (root / "a" / "deep" / "er" / "Face.ttf").string());
   EXPECT_EQ(FindFontFile({missing}, {(root / "a").string()}, "Other.ttf"), "");
-  fs::remove_all(root);
 }

@@ -3,10 +3,9 @@
 // orthographic size of 5, so one world unit is 20 pixels and the camera's centre is (160, 100).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "platform/backend/sdl/DrawOrder.h"
 #include "platform/backend/sdl/HeadlessDrivers.h"
@@ -19,6 +18,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/SkeletonData.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using backend::sdl::Picture;
@@ -54,7 +54,8 @@ class SceneRendererTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     backend::sdl::UseHeadlessDrivers();
-    assets = fs::temp_directory_path() / ("dravo-backend-" + std::to_string(::getpid()));
+    folder = std::make_unique<test_support::TempDir>("dravo-backend");
+    assets = folder->path();
     fs::create_directories(assets / "Pictures");
     // 100 × 100 pixels (one world unit): top left red, top right green, bottom left blue, bottom right white.
     Picture quads(100, 100);
@@ -63,7 +64,7 @@ class SceneRendererTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(backend::sdl::WritePng(quads, (assets / "Pictures/Quads.png").string(), error)) << error;
   }
-  static void TearDownTestSuite() { fs::remove_all(assets); }
+  static void TearDownTestSuite() { folder.reset(); }
 
   void SetUp() override {
     Engine::Reset();
@@ -105,6 +106,7 @@ class SceneRendererTest : public ::testing::Test {
     return shot.At(static_cast<int>(s.x), static_cast<int>(s.y));
   }
 
+  static inline std::unique_ptr<test_support::TempDir> folder;
   static inline fs::path assets;
   render::Camera* camera = nullptr;
 };

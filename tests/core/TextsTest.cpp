@@ -52,6 +52,26 @@ TEST(Texts, TranslateIgnoresCaseAndReportsMissingKeys) {
   EXPECT_EQ(Translator::TranslateText("souls"), "Souls") << "a bad table keeps the previous one";
 }
 
+TEST(Texts, AnEntryThatIsNoTextIsSkippedWithOneLineAndTheRestLoads) {
+  Debug::SetEcho(false);
+  Debug::ClearLog();
+  SetupManager::languageData.Clear();
+  std::string error;
+  ASSERT_TRUE(SetupManager::languageData.LoadJson(
+      R"({"LVL":"Lvl.","souls":3,"loading":null,"youWin":["You win"],"jades":"Jades"})", &error))
+      << error;
+  EXPECT_EQ(Translator::TranslateText("LVL"), "Lvl.");
+  EXPECT_EQ(Translator::TranslateText("jades"), "Jades");
+  EXPECT_EQ(SetupManager::languageData.size(), 2u);
+  size_t skipped = 0;
+  for (const auto& line : Debug::Lines()) skipped += line.text.find("is not a text") != std::string::npos;
+  EXPECT_EQ(skipped, 3u) << "one line per skipped entry";
+  for (const char* key : {"\"souls\"", "\"loading\"", "\"youWin\""}) EXPECT_TRUE(Debug::Contains(key)) << key;
+  // A table in which nothing is a text is as good as none: it is refused and the old one stays.
+  EXPECT_FALSE(SetupManager::languageData.LoadJson(R"({"LVL":1})", &error));
+  EXPECT_EQ(Translator::TranslateText("jades"), "Jades");
+}
+
 TEST(Texts, TranslatorComponentSetsItsLabelOnlyWhenAsked) {
   Engine::Reset();
   SetupManager::languageData.Clear();

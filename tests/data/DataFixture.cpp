@@ -1,7 +1,5 @@
 #include "DataFixture.h"
 
-#include <unistd.h>
-
 #include <fstream>
 
 #include "platform/engine/Application.h"
@@ -107,10 +105,8 @@ void DataTest::SetUp() {
   engine::Application::SetSystemLanguage("English");
   engine::Random::InitState(7);
   SetupManager::ResetState();
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir = std::filesystem::temp_directory_path() /
-        ("dravo-data-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  folder = std::make_unique<test_support::TempDir>("dravo-data");
+  dir = folder->path();
   std::filesystem::create_directories(dir / "assets/Data/Translations");
   prefs::Storage::Open(dir / "save");
   engine::Resources::SetRoot((dir / "assets").string());
@@ -124,7 +120,7 @@ void DataTest::TearDown() {
   SetupManager::ResetState();
   SetupManager::rewardPresenter = nullptr;
   prefs::Storage::Close();
-  std::filesystem::remove_all(dir);
+  folder.reset();
 }
 
 void DataTest::Load() {

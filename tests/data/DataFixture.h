@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "game/data/SetupManager.h"
+#include "tests/support/TempDir.h"
 
 class DataTest : public ::testing::Test {
  protected:
@@ -32,5 +34,6 @@ class DataTest : public ::testing::Test {
 
   nlohmann::json config;
   nlohmann::json texts;
+  std::unique_ptr<test_support::TempDir> folder;
   std::filesystem::path dir;
 };

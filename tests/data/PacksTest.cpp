@@ -27,12 +27,6 @@ SM::Pack NoItemPack() {
   return pack;
 }
 
-// Removes `removals` entries at random positions, as a pack does when it picks its stones.
-std::vector<int> Remaining(std::vector<int> list, int removals) {
-  for (; removals > 0; --removals) list.erase(list.begin() + engine::Random::Range(0, static_cast<int>(list.size())));
-  return list;
-}
-
 }  // namespace
 
 TEST_F(DataTest, PacksAndStonesCountAndSave) {
@@ -191,36 +185,32 @@ TEST_F(DataTest, NoItemDropWhenTheChanceIsMissed) {
   EXPECT_EQ(drops, 0);
 }
 
-// Runs with the same seed give the same pack: every draw is taken in a fixed order (buff stone
-// removals, other stone removals, jade chance, jades, item chance, item) and the item is picked
-// from the candidates in category order capes, skins, victory poses.
-TEST_F(DataTest, PackDrawsFollowAFixedOrder) {
+// Known packs for fixed seeds: a change to what a pack draws, or to the order of its draws (buff
+// stone removals, other stone removals, jade chance, jades, item chance, item from the candidates
+// in category order capes, skins, victory poses), changes them.
+TEST_F(DataTest, PacksForFixedSeeds) {
   Load();
   SM::Pack pack = *SM::GetPack(1);  // 2 buff stones of 1, 3 other stones of 2, jades 5 / 30
   pack.highJadeChance = 0.5f;
   pack.itemDropChance = 0.5f;
-  const std::vector<std::string> candidates = {"cape1", "cape2", "cape3", "cape4", "cape6", "cape7",
-                                               "cape8", "cape9", "cape10", "skin1", "pose1", "pose2"};
-  int drops = 0;
-  for (uint64_t seed = 1; seed <= 30; ++seed) {
-    engine::Random::InitState(seed);
+  struct Known {
+    uint64_t seed;
+    std::vector<int> stones;
+    int jades;
+    const char* item;
+  };
+  const Known known[] = {
+      {1, {1, 1, 0, 2, 0, 2, 0, 0, 0, 2}, 6, "pose1"},  {2, {0, 1, 1, 2, 0, 2, 0, 0, 0, 2}, 21, "cape9"},
+      {3, {1, 1, 0, 2, 0, 0, 0, 0, 2, 2}, 10, ""},      {4, {0, 1, 1, 0, 2, 0, 2, 2, 0, 0}, 2, ""},
+      {7, {1, 1, 0, 2, 0, 2, 2, 0, 0, 0}, 1, "cape6"},  {10, {1, 1, 0, 0, 0, 0, 2, 0, 2, 2}, 25, "skin1"},
+      {17, {1, 0, 1, 2, 2, 0, 2, 0, 0, 0}, 4, ""},
+  };
+  for (const Known& k : known) {
+    engine::Random::InitState(k.seed);
     const PackContents got = PackContents::Grant(pack);
-    engine::Random::InitState(seed);
-    std::vector<int> stones(10, 0);
-    for (int p : Remaining({0, 1, 2}, 1)) stones[p] = 1;
-    for (int p : Remaining({3, 4, 5, 6, 7, 8, 9}, 4)) stones[p] = 2;
-    const bool high = engine::Random::value() < pack.highJadeChance;
-    const int jades = high ? engine::Random::Range(5, 30) : engine::Random::Range(1, 5);
-    const bool drop = engine::Random::value() <= pack.itemDropChance;
-    const std::string item = drop ? candidates[engine::Random::Range(0, int(candidates.size()))] : "";
-    EXPECT_EQ(got.stones, stones) << "seed " << seed;
-    EXPECT_EQ(got.jades, jades) << "seed " << seed;
-    EXPECT_EQ(got.item ? got.item->id : "", item) << "seed " << seed;
-    if (got.item) {
-      ++drops;
-      got.item->purchaseState = 0;  // keep the candidate list the same for the next seed
-    }
+    EXPECT_EQ(got.stones, k.stones) << "seed " << k.seed;
+    EXPECT_EQ(got.jades, k.jades) << "seed " << k.seed;
+    EXPECT_EQ(got.item ? got.item->id : "", k.item) << "seed " << k.seed;
+    if (got.item) got.item->purchaseState = 0;  // the next seed draws from the same candidates
   }
-  EXPECT_GT(drops, 0);
-  EXPECT_LT(drops, 30);
 }

@@ -1,11 +1,17 @@
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "EngineFixture.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/OutputFile.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 
@@ -56,15 +62,67 @@ TEST_F(EngineTest, WorldTransformsComposeThroughParents) {
 }
 
 TEST_F(EngineTest, ResourcesStayInsideTheAssetsFolder) {
-  const auto dir = std::filesystem::temp_directory_path() / "dravo_resources_test";
+  const test_support::TempDir tmp("dravo-resources");
+  const auto dir = tmp / "assets";
   std::filesystem::create_directories(dir / "Data");
   std::ofstream(dir / "Data" / "Thing.json") << "{\"a\":1}";
-  std::ofstream(dir.parent_path() / "secret.txt") << "no";
+  std::ofstream(tmp / "secret.txt") << "no";
   Resources::SetRoot(dir.string());
   EXPECT_EQ(Resources::LoadText("Data/Thing").value_or(""), "{\"a\":1}");
   EXPECT_FALSE(Resources::LoadText("Data/Missing"));
   EXPECT_FALSE(Resources::LoadText("../secret"));
   EXPECT_FALSE(Resources::LoadText("/etc/passwd"));
   EXPECT_TRUE(Debug::Contains("not a plain path"));
-  std::filesystem::remove_all(dir);
+}
+
+TEST(Application, LanguagesFromLocalesAndNames) {
+  const std::pair<const char*, const char*> locales[] = {
+      {"de_DE.UTF-8", "German"}, {"es", "Spanish"},   {"ES_mx", "Spanish"}, {"de@euro", "German"},
+      {"pt-BR", "Portuguese"},   {"C", "English"},    {"C.UTF-8", "English"}, {"POSIX", "English"},
+      {"", "English"},           {"dea_XX", "English"}, {"nds_DE", "English"}};
+  for (const auto& [locale, language] : locales) EXPECT_EQ(Application::LanguageFromLocale(locale), language) << locale;
+  const std::pair<const char*, const char*> named[] = {
+      {"German", "German"}, {"spanish", "Spanish"}, {"de_AT", "German"}, {"en", "English"}};
+  for (const auto& [name, language] : named) EXPECT_EQ(Application::FindLanguage(name).value_or("-"), language) << name;
+  for (const char* unknown : {"Klingon", "", "C", "x"}) EXPECT_FALSE(Application::FindLanguage(unknown)) << unknown;
+}
+
+namespace {
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+TEST(OutputFile, WritesNewAndRegularFilesAndRefusesAnythingElseUntouched) {
+  namespace fs = std::filesystem;
+  const test_support::TempDir tmp("dravo-output");
+  std::string error;
+  ASSERT_TRUE(OutputFile::Replace((tmp / "new.txt").string(), "one", error)) << error;
+  EXPECT_EQ(Slurp(tmp / "new.txt"), "one");
+  ASSERT_TRUE(OutputFile::Replace((tmp / "new.txt").string(), "two", error)) << error;
+  EXPECT_EQ(Slurp(tmp / "new.txt"), "two");
+
+  std::ofstream(tmp / "target.txt") << "keep";
+  fs::create_symlink(tmp / "target.txt", tmp / "link");
+  fs::create_directory(tmp / "folder");
+  ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+  const std::pair<fs::path, const char*> refused[] = {
+      {tmp / "link", "symbolic link"}, {tmp / "folder", "directory"}, {tmp / "fifo", "FIFO"}, {"/dev/null", "device"}};
+  for (const auto& [path, why] : refused) {
+    const auto before = fs::symlink_status(path).type();
+    EXPECT_FALSE(OutputFile::Replace(path.string(), "bad", error)) << path;
+    EXPECT_NE(error.find(why), std::string::npos) << error;
+    EXPECT_EQ(fs::symlink_status(path).type(), before) << path;
+  }
+  EXPECT_EQ(Slurp(tmp / "target.txt"), "keep");
+  EXPECT_EQ(fs::read_symlink(tmp / "link"), tmp / "target.txt");
+  EXPECT_FALSE(OutputFile::Replace((tmp / "no/such/folder/x.txt").string(), "x", error));
+  // Nothing is left beside the files but what the test made.
+  const auto entries = std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator());
+  EXPECT_EQ(entries, 5) << "new.txt, target.txt, link, folder, fifo";
 }

@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ TEST(SkeletonAnimation, FinishedAnimationHoldsItsEndAndBonesReadCurrent) {
 
 TEST(SkeletonAnimation, BadDataOrTrackLogsOneLineAndKeepsWhatPlays) {
   engine::Engine::Reset();
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "skeleton_bad_data";
+  const test_support::TempDir tmp("dravo-skeleton-bad-data");
+  const std::filesystem::path& dir = tmp.path();
   std::filesystem::create_directories(dir / "Skeletons");
   std::ofstream(dir / "Skeletons" / "Broken.json") << R"({"bones": [{"name": "root"}, {"name": "a", "parent": "x"}]})";
   const std::string oldRoot = engine::Resources::root();

@@ -16,6 +16,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
+#include "tests/support/TempDir.h"
 
 using audio::ClipRef;
 
@@ -111,8 +112,7 @@ TEST_F(AudioClipsTest, EveryClipComesFromTheShippedFilesAudibleAndUnclipped) {
 }
 
 TEST_F(AudioClipsTest, MissingFilesGiveSilentClipsWithALineEach) {
-  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "dravo-no-sounds";
-  std::filesystem::create_directories(empty);
+  const test_support::TempDir empty("dravo-no-sounds");
   engine::Resources::SetRoot(empty.string());
   AudioManager& m = Manager();
   AudioClips::LoadInto(m);
@@ -129,5 +129,4 @@ TEST_F(AudioClipsTest, MissingFilesGiveSilentClipsWithALineEach) {
   }
   EXPECT_EQ(engine::Debug::Lines().size(), clips);
   EXPECT_TRUE(engine::Debug::Contains("Audio/track8"));
-  std::filesystem::remove_all(empty);
 }

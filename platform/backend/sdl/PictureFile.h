@@ -23,11 +23,18 @@ struct Picture {
   Rgba& At(int x, int y) { return pixels[static_cast<size_t>(height - 1 - y) * width + x]; }
 };
 
+// Picture files larger than this (64 MB) are refused unread; the game's largest is a few hundred kB.
+constexpr std::uintmax_t kMaxPictureBytes = 64u << 20;
+
+// The bytes of the picture file at `path`, for a decoder: nothing, with `error` set, when it is
+// missing, not a regular file, larger than kMaxPictureBytes, or a PNG whose structure is damaged
+// (see CheckPng), so that damage is refused before it reaches the decoder.
+std::optional<std::string> ReadPictureBytes(const std::string& path, std::string& error);
 // Reads a picture file (PNG and the other formats SDL_image knows); nothing, with `error` set,
-// when it is missing or unreadable.
+// when it is missing, damaged or unreadable.
 std::optional<Picture> ReadPicture(const std::string& path, std::string& error);
-// Writes `picture` as PNG. The file is written beside `path` and renamed over it, so a failure
-// leaves the old file whole. Returns false with `error` set.
+// Writes `picture` as PNG at `path`, whole or not at all, and only as a regular file or a new one
+// (see engine::OutputFile::Replace). Returns false with `error` set.
 bool WritePng(const Picture& picture, const std::string& path, std::string& error);
 
 }  // namespace backend::sdl

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "platform/backend/sdl/PictureFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 
@@ -40,9 +41,14 @@ std::optional<TextureCache::Texture> TextureCache::Load(const std::string& path)
       engine::Debug::LogWarning("picture \"" + path + "\" not found below " + engine::Resources::root() + ": it draws nothing");
     return std::nullopt;
   }
-  SDL_Texture* texture = IMG_LoadTexture(renderer_, file->c_str());
+  std::string error;
+  const auto bytes = ReadPictureBytes(*file, error);
+  SDL_Texture* texture =
+      bytes ? IMG_LoadTexture_RW(renderer_, SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+            : nullptr;
   if (!texture) {
-    if (FirstReport(path)) engine::Debug::LogError("picture " + *file + " is unreadable: " + IMG_GetError());
+    if (bytes) error = "picture " + *file + " is unreadable: " + IMG_GetError();
+    if (FirstReport(path)) engine::Debug::LogError(error + ": it draws nothing");
     return std::nullopt;
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
