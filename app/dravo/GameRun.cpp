@@ -36,9 +36,10 @@ json::Value LogDump() {
   return log;
 }
 
-bool WriteDump(const std::string& path) {
+bool WriteDump(const std::string& path, const std::function<void(json::Value&)>& addToDump) {
   json::Value dump = BaseDump();
   GameDump::Write(dump);
+  if (addToDump) addToDump(dump);
   dump.Set("log", LogDump());
   std::ofstream out(path, std::ios::trunc);
   out << json::Write(dump, json::Style::Pretty) << "\n";
@@ -69,11 +70,11 @@ int StartRun(const Options& o, int scene) {
   return 0;
 }
 
-int FinishRun(const Options& o) {
+int FinishRun(const Options& o, const std::function<void(json::Value&)>& addToDump) {
   // The picture shows the last frame as it was drawn, before quitting changes anything.
   const bool shot = o.screenshot.empty() || WriteScreenshot(o.screenshot);
   engine::Engine::NotifyQuit();
-  const bool dumped = o.dump.empty() || WriteDump(o.dump);
+  const bool dumped = o.dump.empty() || WriteDump(o.dump, addToDump);
   engine::Engine::Reset();  // every OnDestroy runs while the stores are still open
   Scenes::Shutdown();
   return shot && dumped ? 0 : 1;

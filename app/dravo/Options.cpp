@@ -6,10 +6,16 @@
 const char* const kUsage =
     "usage: dravo [--headless] [--dt SECONDS] [--seed N] [--frames N | --seconds S]\n"
     "             [--data-dir DIR] [--scene N] [--script FILE] [--dump FILE]\n"
-    "             [--screenshot FILE] [--size WxH] [--bot]\n"
+    "             [--screenshot FILE] [--size WxH] [--bot] [--bot-menus MODE]\n"
+    "       dravo --headless --replay FILE [--dump FILE] [--screenshot FILE]\n"
     "Without --headless the game opens a window of --size (default 1280x720); Escape or closing\n"
     "the window quits. --screenshot writes a PNG of the last frame at the end of the run.\n"
-    "--dt and --script apply to headless runs; in a window --seconds counts real time.\n";
+    "--dt and --script apply to headless runs; in a window --seconds counts real time.\n"
+    "--bot plays the fight and taps through the menus; from a game over it plays again\n"
+    "(--bot-menus again), goes back to the main menu (menu) or takes turns (alternate).\n"
+    "--replay plays a recorded survival run (DATA-DIR/replays/*.replay) back to its end\n"
+    "without touching any saved state, and exits with 3 when it does not reach the recorded\n"
+    "score, kills and waves.\n";
 
 namespace {
 
@@ -58,6 +64,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--dump") ok = value(o.dump);
     else if (a == "--screenshot") ok = value(o.screenshot);
     else if (a == "--size") ok = value(v) && ParseSize(v, o.width, o.height);
+    else if (a == "--bot-menus") ok = value(o.botMenus) && (o.botMenus == "again" || o.botMenus == "menu" || o.botMenus == "alternate");
+    else if (a == "--replay") ok = value(o.replay) && !o.replay.empty();
     else {
       error = "unknown option " + a;
       return std::nullopt;
@@ -69,6 +77,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   }
   if (o.frames && o.seconds) {
     error = "give --frames or --seconds, not both";
+    return std::nullopt;
+  }
+  if (!o.replay.empty() && (!o.headless || o.bot || !o.script.empty())) {
+    error = "--replay plays headless from the replay's own input: give --headless, and no --bot or --script";
     return std::nullopt;
   }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();

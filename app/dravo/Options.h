@@ -20,6 +20,8 @@ struct Options {
   std::string screenshot;
   int width = 1280, height = 720;
   bool bot = false;
+  std::string botMenus = "again";  // the bot's way on from a game over: again, menu or alternate
+  std::string replay;              // a replay file to play back (headless)
   bool help = false;
 };
 

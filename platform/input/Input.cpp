@@ -25,6 +25,7 @@ struct State {
   std::vector<KeyState> keys;
   bool pointerDown = false, pointerHeld = false, pointerUp = false;
   engine::Vec2 pointer;
+  std::vector<InputEvent> applied;
 };
 
 State& S() {
@@ -76,6 +77,15 @@ bool ApplyTouch(const RawTouch& raw) {
   return true;
 }
 
+InputEvent::Kind EventKind(RawKind kind) {
+  switch (kind) {
+    case RawKind::Down: return InputEvent::Kind::TouchDown;
+    case RawKind::Move: return InputEvent::Kind::TouchMove;
+    case RawKind::Up: break;
+  }
+  return InputEvent::Kind::TouchUp;
+}
+
 void UpdatePointer() {
   auto& s = S();
   const bool was = s.pointerHeld;
@@ -93,16 +103,35 @@ void Input::FeedTouchMove(int fingerId, engine::Vec2 p) { S().rawTouches.push_ba
 void Input::FeedTouchUp(int fingerId) { S().rawTouches.push_back({RawKind::Up, fingerId, {}}); }
 void Input::FeedKey(std::string_view name, bool down) { S().rawKeys.emplace_back(std::string(name), down); }
 
+void Input::Feed(const InputEvent& e) {
+  using K = InputEvent::Kind;
+  switch (e.kind) {
+    case K::TouchDown: FeedTouchDown(e.fingerId, e.position); break;
+    case K::TouchMove: FeedTouchMove(e.fingerId, e.position); break;
+    case K::TouchUp: FeedTouchUp(e.fingerId); break;
+    case K::KeyDown: FeedKey(e.key, true); break;
+    case K::KeyUp: FeedKey(e.key, false); break;
+  }
+}
+
+const std::vector<InputEvent>& Input::appliedEvents() { return S().applied; }
+
 void Input::BeginFrame() {
   auto& s = S();
   AgeTouches();
+  s.applied.clear();
   std::vector<RawTouch> later;
   for (const auto& raw : s.rawTouches) {
-    if (!ApplyTouch(raw)) later.push_back(raw);
+    if (!ApplyTouch(raw)) {
+      later.push_back(raw);
+      continue;
+    }
+    s.applied.push_back({EventKind(raw.kind), raw.fingerId, raw.position, {}});
   }
   s.rawTouches = std::move(later);
   for (auto& k : s.keys) k.down = k.up = false;
   for (const auto& [name, down] : s.rawKeys) {
+    s.applied.push_back({down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, 0, {}, name});
     KeyState& k = Key(name);
     if (down && !k.held) k.down = true;
     if (!down && k.held) k.up = true;
