@@ -45,7 +45,10 @@ int RunReplay(const Options& o) {
   prefs::Storage::Close();
   Scenes::RegisterAll();
   ReplayPlayer player(std::move(*replay));
-  player.Begin(Scenes::Survival);
+  if (!player.Begin(Scenes::Survival, error)) {
+    std::cerr << "dravo: cannot play " << o.replay << ": " << error << "\n";
+    return 2;
+  }
   while (!engine::Application::quitRequested() && player.StepFrame()) {
   }
   const bool matched = player.Matched();

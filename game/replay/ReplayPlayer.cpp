@@ -52,12 +52,15 @@ bool ReplayPlayer::CheckContent(const ReplayFile& replay, std::string& error) {
   return false;
 }
 
-void ReplayPlayer::Begin(int scene) {
+bool ReplayPlayer::Begin(int scene, std::string& error) {
+  if (!ReplayState::Restore(replay_.plain, replay_.protectedValues)) {
+    error = "a data directory is open: playback runs on stores in memory only";
+    return false;
+  }
   if (replay_.build != ContentVersion::Build())
     engine::Debug::LogWarning("replay: recorded by build " + replay_.build + ", played by " + ContentVersion::Build() +
                               "; the fight may come out differently");
   engine::Screen::SetSize(replay_.screenWidth, replay_.screenHeight);
-  ReplayState::Restore(replay_.plain, replay_.protectedValues);
   if (replay_.gameDataLoaded) {
     // The run came from the menus with the game data loaded long before: load it now, ahead of
     // the reseed, and keep its start-up settlement (done long ago in that run) from running again.
@@ -68,6 +71,7 @@ void ReplayPlayer::Begin(int scene) {
   ReplayRecorder::SetPlayback(&replay_);
   engine::SceneManager::LoadSceneNow(scene);
   stepLeft_ = replay_.steps.empty() ? 0 : replay_.steps.front().count;
+  return true;
 }
 
 void ReplayPlayer::Apply(const ReplayFile::Event& e) {

@@ -4,7 +4,7 @@
 // preference stores in memory only, so playback never touches the player's saved state.
 //
 //   ReplayPlayer player(std::move(replay));
-//   player.Begin(Scenes::Survival);        // scenes registered, stores not opened
+//   if (!player.Begin(Scenes::Survival, error)) ...   // scenes registered, stores not opened
 //   while (player.StepFrame()) {}
 //   engine::Debug::Log(player.Report());
 #include <optional>
@@ -23,8 +23,9 @@ class ReplayPlayer {
   // its fight cannot come out the same.
   static bool CheckContent(const ReplayFile& replay, std::string& error);
 
-  // Restores what the run began with and loads `scene` (the survival scene's build index).
-  void Begin(int scene);
+  // Restores what the run began with and loads `scene` (the survival scene's build index). False,
+  // with nothing changed and `error` set, while a data directory is open.
+  bool Begin(int scene, std::string& error);
   // Plays the next frame; false once the run has been played to its end.
   bool StepFrame();
 

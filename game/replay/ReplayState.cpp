@@ -6,6 +6,8 @@
 #include "game/data/SetupManager.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/ProtectedPrefs.h"
+#include "platform/prefs/Storage.h"
+#include "platform/engine/Log.h"
 
 namespace {
 
@@ -104,8 +106,15 @@ void ReplayState::Capture(std::vector<ReplayFile::Saved>& plain, std::vector<Rep
   Read<prefs::ProtectedPrefs>(ProtectedKeys(), protectedValues);
 }
 
-void ReplayState::Restore(const std::vector<ReplayFile::Saved>& plain,
+bool ReplayState::Restore(const std::vector<ReplayFile::Saved>& plain,
                           const std::vector<ReplayFile::Saved>& protectedValues) {
+  if (prefs::Storage::IsOpen()) {
+    engine::Debug::LogError("replay: a data directory is open; a recorded state is only ever put into stores in memory");
+    return false;
+  }
+  prefs::PlayerPrefs::DeleteAll();
+  prefs::ProtectedPrefs::DeleteAll();
   Write<prefs::PlayerPrefs>(plain);
   Write<prefs::ProtectedPrefs>(protectedValues);
+  return true;
 }

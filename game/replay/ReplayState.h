@@ -11,6 +11,7 @@ class ReplayState {
   // Reads the values present in both stores; the key set follows the loaded configuration (items,
   // categories, packs, stones, achievements), so call it once the game data is loaded.
   static void Capture(std::vector<ReplayFile::Saved>& plain, std::vector<ReplayFile::Saved>& protectedValues);
-  // Writes the values into the stores (playback: stores in memory only).
-  static void Restore(const std::vector<ReplayFile::Saved>& plain, const std::vector<ReplayFile::Saved>& protectedValues);
+  // Replaces everything the stores hold by the values. Refuses (false, one error line) while a data
+  // directory is open: this is for stores held in memory only, never the player's own.
+  static bool Restore(const std::vector<ReplayFile::Saved>& plain, const std::vector<ReplayFile::Saved>& protectedValues);
 };
