@@ -59,7 +59,9 @@ bool WriteScreenshot(const std::string& path) {
 int StartRun(const Options& o, int scene) {
   engine::Screen::SetSize(o.width, o.height);
   if (!Scenes::Boot(o.dataDir, o.seeded ? o.seed : 0)) return 1;
-  if (o.bot) Scenes::AddBot();
+  if (o.bot) Scenes::AddBot(o.botMenus == "menu" ? MenuBot::Route::Menu
+                            : o.botMenus == "alternate" ? MenuBot::Route::Alternate
+                                                        : MenuBot::Route::Again);
   engine::SceneManager::LoadSceneNow(scene);
   if (engine::SceneManager::GetActiveScene().buildIndex != scene) {
     std::cerr << "dravo: there is no scene " << scene << "\n";

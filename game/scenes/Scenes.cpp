@@ -70,9 +70,10 @@ static void BuildSurvival() {
   fight.npcManager->Continue();
 }
 
-void Scenes::AddBot() {
+void Scenes::AddBot(MenuBot::Route route) {
   engine::GameObject& bot = engine::GameObject::Create("Bot");
   bot.AddComponent<FightBot>();
+  bot.AddComponent<MenuBot>().route = route;
   bot.DontDestroyOnLoad();
 }
 
