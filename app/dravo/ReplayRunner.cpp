@@ -12,24 +12,6 @@
 #include "platform/json/Value.h"
 #include "platform/prefs/Storage.h"
 
-namespace {
-
-json::Value SummaryJson(const ReplayFile::Summary& s) {
-  json::Value o = json::Value::MakeObject();
-  o.Set("frame", static_cast<std::int64_t>(s.frame));
-  if (s.score) {
-    o.Set("score", *s.score);
-    o.Set("soulsGained", *s.soulsGained);
-    o.Set("enemyKilled", *s.enemyKilled);
-  }
-  o.Set("kills", s.kills);
-  o.Set("numberOfWaves", s.numberOfWaves);
-  o.Set("playerState", s.playerState);
-  return o;
-}
-
-}  // namespace
-
 int RunReplay(const Options& o) {
   std::string error;
   std::optional<ReplayFile> replay = LoadReplay(o.replay, error);

@@ -141,18 +141,6 @@ bool ReadEvent(const json::Value& a, long lastFrame, ReplayFile::Event& e, std::
   return ok;
 }
 
-json::Value SummaryJson(const ReplayFile::Summary& s) {
-  json::Value o = json::Value::MakeObject();
-  o.Set("frame", static_cast<std::int64_t>(s.frame));
-  if (s.score) o.Set("score", *s.score);
-  if (s.soulsGained) o.Set("soulsGained", *s.soulsGained);
-  if (s.enemyKilled) o.Set("enemyKilled", *s.enemyKilled);
-  o.Set("kills", s.kills);
-  o.Set("numberOfWaves", s.numberOfWaves);
-  o.Set("playerState", s.playerState);
-  return o;
-}
-
 std::optional<int> OptionalInt(const json::Value& o, const char* key) {
   const json::Value* v = o.Find(key);
   if (!v || !v->IsInt()) return std::nullopt;
@@ -186,6 +174,18 @@ bool ReadSteps(const json::Value& steps, std::vector<ReplayFile::Step>& out, std
 }
 
 }  // namespace
+
+json::Value SummaryJson(const ReplayFile::Summary& s) {
+  json::Value o = json::Value::MakeObject();
+  o.Set("frame", static_cast<std::int64_t>(s.frame));
+  if (s.score) o.Set("score", *s.score);
+  if (s.soulsGained) o.Set("soulsGained", *s.soulsGained);
+  if (s.enemyKilled) o.Set("enemyKilled", *s.enemyKilled);
+  o.Set("kills", s.kills);
+  o.Set("numberOfWaves", s.numberOfWaves);
+  o.Set("playerState", s.playerState);
+  return o;
+}
 
 void ReplayFile::AddStep(float dt) {
   if (!steps.empty() && steps.back().dt == dt) ++steps.back().count;

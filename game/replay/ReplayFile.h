@@ -29,6 +29,10 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Time.h"
 
+namespace json {
+class Value;
+}
+
 struct ReplayFile {
   static constexpr const char* kFormat = "dravo-replay";
   static constexpr int kFormatVersion = 1;
@@ -97,6 +101,8 @@ struct ReplayFile {
 
 // The document's text.
 std::string WriteReplay(const ReplayFile& replay);
+// A summary as the document writes it (also for dumps).
+json::Value SummaryJson(const ReplayFile::Summary& summary);
 // Reads a replay document; nothing, with `error` set, when the text is not a replay this game
 // can read (no format field, another format, a newer version, or a malformed field).
 std::optional<ReplayFile> ReadReplay(std::string_view text, std::string& error);
