@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "game/combat/CharacterController.h"
+#include "game/core/AudioManager.h"
 #include "game/data/SetupManager.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"
@@ -16,6 +17,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/audio/NullMixer.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -215,4 +218,31 @@ TEST(ReplayRun, PlaybackRefusesToStartOnThePlayersOwnStores) {
   EXPECT_NE(error.find("in memory only"), std::string::npos) << error;
   EXPECT_EQ(prefs::ProtectedPrefs::GetInt("souls"), 5);
   prefs::Storage::Close();
+}
+
+// Sound choices (effects and the next music track, whose timing depends on the scenes before the
+// fight) draw from their own generator: with sound on or off the fight's sequence is the same.
+TEST(ReplayRun, SoundChoicesLeaveTheFightsRandomSequenceAlone) {
+  FreshProcess();
+  audio::NullMixer mixer;
+  audio::Mixer::SetCurrent(&mixer);
+  auto& go = engine::GameObject::Create("AudioManager");
+  auto& sound = go.AddComponent<AudioManager>();
+  for (auto* source : {&sound.swingSource, &sound.hitSource, &sound.soundtrackSource})
+    *source = AudioManager::Source(&engine::GameObject::Create("Source", &go.transform()).AddComponent<audio::AudioSource>());
+  for (int i = 0; i < 3; ++i) {
+    sound.swingClips.push_back(audio::AudioClip::Silent("swing" + std::to_string(i), 0.5f));
+    sound.soundtrackList.push_back(audio::AudioClip::Silent("track" + std::to_string(i), 0.01f));
+  }
+  engine::Random::InitState(99);
+  const int untouched = engine::Random::Range(0, 1 << 30);
+  engine::Random::InitState(99);
+  for (int i = 0; i < 5; ++i) {
+    sound.PlaySwing();
+    Frame(1.f / 60);  // the short tracks end and the next ones are drawn
+  }
+  EXPECT_GE(mixer.played().size(), 6u);
+  EXPECT_EQ(engine::Random::Range(0, 1 << 30), untouched);
+  audio::Mixer::SetCurrent(nullptr);
+  Engine::Reset();
 }
