@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "game/combat/CharacterController.h"
@@ -95,6 +96,10 @@ void ReplayRecorder::Begin(uint64_t seed) {
   std::snprintf(name, sizeof name, "%s-%016llx%s", UtcStamp("%Y%m%dT%H%M%SZ").c_str(),
                 static_cast<unsigned long long>(seed), ReplayFile::kExtension);
   path_ = Folder() / name;
+  // Two runs of one seed within a second (scripted runs): the later one gets a name of its own.
+  std::error_code ec;
+  for (int n = 2; fs::exists(path_, ec); ++n) path_ = Folder() / (std::string(name, std::strlen(name) - std::strlen(ReplayFile::kExtension)) + "-" +
+                                                                std::to_string(n) + ReplayFile::kExtension);
 }
 
 void ReplayRecorder::Start() {
@@ -187,7 +192,11 @@ ReplayFile::Summary ReplayRecorder::TakeSummary(long frame) const {
   return s;
 }
 
-void ReplayRecorder::OnApplicationPause(bool paused) { Note({RunFrame() + 1, Kind::Pause, paused ? 1 : 0, {}, {}}); }
+void ReplayRecorder::OnApplicationPause(bool paused) {
+  Note({RunFrame() + 1, Kind::Pause, paused ? 1 : 0, {}, {}});
+  // A phone may end a paused game without a word: keep the run so far.
+  if (paused && !ended_) Save(died_ ? ReplayFile::EndReason::Death : ReplayFile::EndReason::Quit);
+}
 
 void ReplayRecorder::OnApplicationQuit() { Finish(ReplayFile::EndReason::Quit); }
 
