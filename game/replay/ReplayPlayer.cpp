@@ -68,6 +68,7 @@ bool ReplayPlayer::Begin(int scene, std::string& error) {
     SetupManager::backgroundId = replay_.backgroundId;
   }
   engine::Time::Restore(replay_.clock);
+  ReplayRecorder::lastSummary.reset();
   ReplayRecorder::SetPlayback(&replay_);
   engine::SceneManager::LoadSceneNow(scene);
   stepLeft_ = replay_.steps.empty() ? 0 : replay_.steps.front().count;

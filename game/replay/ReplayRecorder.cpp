@@ -1,6 +1,7 @@
 #include "game/replay/ReplayRecorder.h"
 
 #include <chrono>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -53,12 +54,14 @@ void ReplayRecorder::BeginRun() {
   // The bus first: the recorder's LateUpdate then runs after the bus has delivered the frame's
   // kills, so its figures are the frame's final ones, in recording and in playback alike.
   ObserverCenter::GetInstance();
-  const uint64_t seed = playback_ ? playback_->seed : engine::Random::Bits();
+  // A playback plays one run: a scene the played run loads at its very end records as usual.
+  const ReplayFile* replay = std::exchange(pendingPlayback_, nullptr);
+  const uint64_t seed = replay ? replay->seed : engine::Random::Bits();
   engine::Random::InitState(seed);
-  engine::GameObject::Create("ReplayRecorder").AddComponent<ReplayRecorder>().Begin(seed);
+  engine::GameObject::Create("ReplayRecorder").AddComponent<ReplayRecorder>().Begin(seed, replay != nullptr);
 }
 
-void ReplayRecorder::SetPlayback(const ReplayFile* replay) { playback_ = replay; }
+void ReplayRecorder::SetPlayback(const ReplayFile* replay) { pendingPlayback_ = replay; }
 
 void ReplayRecorder::NoteClick(const std::string& path) {
   if (ReplayRecorder* r = instance.get()) r->Note({r->RunFrame() + 1, Kind::Click, 0, {}, path});
@@ -78,7 +81,8 @@ void ReplayRecorder::Awake() {
   RegisterHandler("OnEnemyKilledReceived", [this](const std::any&) { ++kills_; });
 }
 
-void ReplayRecorder::Begin(uint64_t seed) {
+void ReplayRecorder::Begin(uint64_t seed, bool playback) {
+  playback_ = playback;
   file_.seed = seed;
   file_.clock = engine::Time::Capture();
   startFrame_ = file_.clock.frameCount;
@@ -90,7 +94,6 @@ void ReplayRecorder::Begin(uint64_t seed) {
   file_.build = ContentVersion::Build();
   file_.contentVersion = ContentVersion::Current();
   file_.recordedAt = UtcStamp("%Y-%m-%dT%H:%M:%SZ");
-  lastSummary.reset();
   if (playback_ || Folder().empty()) return;
   char name[64];
   std::snprintf(name, sizeof name, "%s-%016llx%s", UtcStamp("%Y%m%dT%H%M%SZ").c_str(),
@@ -168,7 +171,8 @@ void ReplayRecorder::Update() {
 void ReplayRecorder::LateUpdate() {
   if (ended_) return;
   lastFrame_ = RunFrame();
-  lastSummary = TakeSummary(lastFrame_);
+  summary_ = TakeSummary(lastFrame_);
+  lastSummary = summary_;
   const CharacterController* player = CharacterController::player.get();
   if (!died_ && player && player->state == CharacterController::States::Dead) {
     died_ = true;
@@ -214,8 +218,7 @@ void ReplayRecorder::Finish(ReplayFile::EndReason reason) {
 void ReplayRecorder::Save(ReplayFile::EndReason reason) {
   file_.reason = reason;
   file_.endFrame = lastFrame_;
-  if (lastSummary && lastSummary->frame == lastFrame_) file_.summary = *lastSummary;
-  else file_.summary = TakeSummary(lastFrame_);
+  file_.summary = summary_.frame == lastFrame_ ? summary_ : TakeSummary(lastFrame_);
   if (path_.empty() || writeFailed_) return;
   // The file ends with the last frame run to its end: a frame begun but not finished, and
   // whatever was noted for the next one, stay out.

@@ -49,9 +49,8 @@ class ReplayRecorder : public engine::Component {
   // the survival scene's builder.
   static void BeginRun();
   // Playback mode: the next BeginRun plays `replay` back instead of recording (the replay must
-  // outlive the run). Null records again.
+  // outlive the run); later ones record again. Null cancels.
   static void SetPlayback(const ReplayFile* replay);
-  static bool playing() { return playback_ != nullptr; }
   // A button pressed without a touch (a script's press by path or at a point) before the next
   // frame: it goes into the log like a touch.
   static void NoteClick(const std::string& path);
@@ -73,7 +72,7 @@ class ReplayRecorder : public engine::Component {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  void Begin(uint64_t seed);
+  void Begin(uint64_t seed, bool playback);
   long RunFrame() const;  // the frame being run, counted from 1 at the run's start
   void Note(ReplayFile::Event event);
   void LogInput(long frame);
@@ -82,9 +81,11 @@ class ReplayRecorder : public engine::Component {
   void Save(ReplayFile::EndReason reason);
   bool Blocked() const;
 
-  static inline const ReplayFile* playback_ = nullptr;
+  static inline const ReplayFile* pendingPlayback_ = nullptr;
 
+  bool playback_ = false;  // this run is a playback: nothing is written
   ReplayFile file_;
+  ReplayFile::Summary summary_;  // as of the end of lastFrame_
   std::filesystem::path path_;
   int startFrame_ = 0;
   int width_ = 0, height_ = 0;  // the screen as the log last noted it

@@ -7,6 +7,12 @@
 #include <functional>
 
 #include "game/combat/CharacterController.h"
+#include "game/combat/FightTemplate.h"
+#include "game/combat/NpcManager.h"
+#include "game/replay/ButtonPress.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiRect.h"
 #include "game/core/AudioManager.h"
 #include "game/data/SetupManager.h"
 #include "game/replay/ReplayPlayer.h"
@@ -86,13 +92,13 @@ struct Played {
   bool matched = false;
 };
 
-// Plays `file` back as a fresh process would; `prepare` runs first, on the fresh stores.
+// Plays `file` back as a fresh process would; `prepare` runs first, on the fresh stores and scenes.
 Played PlayBack(const fs::path& file, const std::function<void()>& prepare = {}) {
   FreshProcess();
-  if (prepare) prepare();
   engine::Application::SetPersistentDataPath("");
   engine::Resources::SetRoot(Scenes::AssetsDir());
   Scenes::RegisterAll();
+  if (prepare) prepare();
   std::string error;
   std::optional<ReplayFile> replay = LoadReplay(file, error);
   EXPECT_TRUE(replay) << error;
@@ -245,4 +251,55 @@ TEST(ReplayRun, SoundChoicesLeaveTheFightsRandomSequenceAlone) {
   EXPECT_EQ(engine::Random::Range(0, 1 << 30), untouched);
   audio::Mixer::SetCurrent(nullptr);
   Engine::Reset();
+}
+
+// Play again: the run ends where its scene is left for a new one, and plays back to that end even
+// though the press that left it builds the next run's scene in playback too. The fight scene here
+// has a button that loads it again, as the game-over popup's play-again does.
+static void FightWithPlayAgain() {
+  ReplayRecorder::BeginRun();
+  engine::GameObject::Create("SetupManager").AddComponent<SetupManager>();
+  const FightScene fight = FightTemplate::Build();
+  fight.npcManager->isSurvival = true;
+  fight.npcManager->Continue();
+  engine::GameObject& canvas = engine::GameObject::Create("Popup");
+  canvas.AddComponent<ui::Canvas>();
+  engine::GameObject& again = engine::GameObject::Create("Again", &canvas.transform());
+  again.AddComponent<ui::UiRect>().PinTo({0, 0}, {100, 100});
+  again.AddComponent<ui::Button>().AddListener([] { engine::SceneManager::LoadScene(Scenes::Survival); });
+}
+
+TEST(ReplayRun, ARunLeftForTheNextOnePlaysBackToItsEnd) {
+  TempDir dir;
+  const fs::path data = dir.path / "data";
+  FreshProcess();
+  ASSERT_TRUE(Scenes::Boot(data.string(), 8));
+  engine::SceneManager::Register(Scenes::Survival, "Survival", FightWithPlayAgain);
+  for (const char* k : {"tutorial1Played", "tutorial2Played", "tutorial3Played"}) prefs::PlayerPrefs::SetInt(k, 1);
+  Scenes::AddBot();
+  engine::SceneManager::LoadSceneNow(Scenes::Survival);
+  for (int i = 0; i < 30 * 60; ++i) Frame(1.f / 60);
+  ASSERT_EQ(PressButton("Popup/Again"), PressResult::Pressed);
+  Frame(1.f / 60);
+  for (int i = 0; i < 10 * 60; ++i) Frame(1.f / 60);
+  Engine::NotifyQuit();
+  Engine::Reset();
+  Scenes::Shutdown();
+  auto replays = Replays(data);
+  ASSERT_EQ(replays.size(), 2u);
+  std::string error;
+  std::optional<ReplayFile> first;
+  fs::path firstRun;
+  for (const auto& f : replays) {
+    auto r = LoadReplay(f, error);
+    ASSERT_TRUE(r) << error;
+    if (!first || r->clock.frameCount < first->clock.frameCount) first = std::move(r), firstRun = f;
+  }
+  EXPECT_EQ(first->reason, ReplayFile::EndReason::LeftScene);
+  EXPECT_EQ(first->endFrame, 30 * 60 + 1);
+  const Played played = PlayBack(firstRun, [] {
+    engine::SceneManager::Register(Scenes::Survival, "Survival", FightWithPlayAgain);
+  });
+  EXPECT_TRUE(played.matched) << played.report;
+  Scenes::RegisterAll();
 }
