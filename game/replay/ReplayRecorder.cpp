@@ -3,7 +3,6 @@
 #include <chrono>
 #include <utility>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include "game/combat/CharacterController.h"
@@ -95,14 +94,14 @@ void ReplayRecorder::Begin(uint64_t seed, bool playback) {
   file_.contentVersion = ContentVersion::Current();
   file_.recordedAt = UtcStamp("%Y-%m-%dT%H:%M:%SZ");
   if (playback_ || Folder().empty()) return;
-  char name[64];
-  std::snprintf(name, sizeof name, "%s-%016llx%s", UtcStamp("%Y%m%dT%H%M%SZ").c_str(),
-                static_cast<unsigned long long>(seed), ReplayFile::kExtension);
-  path_ = Folder() / name;
+  char stem[64];
+  std::snprintf(stem, sizeof stem, "%s-%016llx", UtcStamp("%Y%m%dT%H%M%SZ").c_str(),
+                static_cast<unsigned long long>(seed));
+  path_ = Folder() / (std::string(stem) + ReplayFile::kExtension);
   // Two runs of one seed within a second (scripted runs): the later one gets a name of its own.
   std::error_code ec;
-  for (int n = 2; fs::exists(path_, ec); ++n) path_ = Folder() / (std::string(name, std::strlen(name) - std::strlen(ReplayFile::kExtension)) + "-" +
-                                                                std::to_string(n) + ReplayFile::kExtension);
+  for (int n = 2; fs::exists(path_, ec); ++n)
+    path_ = Folder() / (std::string(stem) + "-" + std::to_string(n) + ReplayFile::kExtension);
 }
 
 void ReplayRecorder::Start() {
@@ -219,7 +218,7 @@ void ReplayRecorder::Save(ReplayFile::EndReason reason) {
   file_.reason = reason;
   file_.endFrame = lastFrame_;
   file_.summary = summary_.frame == lastFrame_ ? summary_ : TakeSummary(lastFrame_);
-  if (path_.empty() || writeFailed_) return;
+  if (path_.empty() || writeFailed_ || lastFrame_ == 0) return;  // a run with no frame has nothing to play
   // The file ends with the last frame run to its end: a frame begun but not finished, and
   // whatever was noted for the next one, stay out.
   ReplayFile out = file_;
