@@ -103,17 +103,6 @@ void Input::FeedTouchMove(int fingerId, engine::Vec2 p) { S().rawTouches.push_ba
 void Input::FeedTouchUp(int fingerId) { S().rawTouches.push_back({RawKind::Up, fingerId, {}}); }
 void Input::FeedKey(std::string_view name, bool down) { S().rawKeys.emplace_back(std::string(name), down); }
 
-void Input::Feed(const InputEvent& e) {
-  using K = InputEvent::Kind;
-  switch (e.kind) {
-    case K::TouchDown: FeedTouchDown(e.fingerId, e.position); break;
-    case K::TouchMove: FeedTouchMove(e.fingerId, e.position); break;
-    case K::TouchUp: FeedTouchUp(e.fingerId); break;
-    case K::KeyDown: FeedKey(e.key, true); break;
-    case K::KeyUp: FeedKey(e.key, false); break;
-  }
-}
-
 const std::vector<InputEvent>& Input::appliedEvents() { return S().applied; }
 
 void Input::BeginFrame() {

@@ -35,7 +35,6 @@ class Input {
   static void FeedTouchMove(int fingerId, engine::Vec2 position);
   static void FeedTouchUp(int fingerId);
   static void FeedKey(std::string_view name, bool down);
-  static void Feed(const InputEvent& event);
 
   // Applies the queued events: new touches read Began for exactly this frame, lifted ones Ended.
   static void BeginFrame();
