@@ -234,8 +234,13 @@ void ReplayRecorder::Save(ReplayFile::EndReason reason) {
   std::erase_if(out.events, [&](const ReplayFile::Event& e) { return e.frame > lastFrame_; });
   std::error_code ec;
   fs::create_directories(path_.parent_path(), ec);
+  const std::string text = WriteReplay(out);
+  if (text.size() > ReplayFile::kMaxFileBytes) {  // the estimate fell short: no file nobody could read
+    engine::Debug::LogWarning("replay: the run's replay would pass its size bound; it is not kept");
+    return;
+  }
   std::string error;
-  if (!WriteFileAtomically(path_, WriteReplay(out), error)) {
+  if (!WriteFileAtomically(path_, text, error)) {
     engine::Debug::LogWarning("replay: " + error + "; this run keeps no replay");
     writeFailed_ = true;
     return;
