@@ -37,9 +37,10 @@ json::Value LogDump() {
   return log;
 }
 
-bool WriteDump(const std::string& path) {
+bool WriteDump(const std::string& path, const std::function<void(json::Value&)>& addToDump) {
   json::Value dump = BaseDump();
   GameDump::Write(dump);
+  if (addToDump) addToDump(dump);
   dump.Set("log", LogDump());
   std::string error;
   if (engine::OutputFile::Replace(path, json::Write(dump, json::Style::Pretty) + "\n", error)) return true;
@@ -61,7 +62,9 @@ int StartRun(const Options& o, int scene) {
   engine::Application::SetSystemLanguage(
       o.language.empty() ? engine::Application::LanguageFromLocale(backend::sdl::DeviceLocale()) : o.language);
   if (!Scenes::Boot(o.dataDir, o.seeded ? std::optional<uint64_t>(o.seed) : std::nullopt)) return 1;
-  if (o.bot) Scenes::AddBot();
+  if (o.bot) Scenes::AddBot(o.botMenus == "menu" ? MenuBot::Route::Menu
+                            : o.botMenus == "alternate" ? MenuBot::Route::Alternate
+                                                        : MenuBot::Route::Again);
   engine::SceneManager::LoadSceneNow(scene);
   if (engine::SceneManager::GetActiveScene().buildIndex != scene) {
     std::cerr << "dravo: there is no scene " << scene << "\n";
@@ -72,11 +75,11 @@ int StartRun(const Options& o, int scene) {
   return 0;
 }
 
-int FinishRun(const Options& o) {
+int FinishRun(const Options& o, const std::function<void(json::Value&)>& addToDump) {
   // The picture shows the last frame as it was drawn, before quitting changes anything.
   const bool shot = o.screenshot.empty() || WriteScreenshot(o.screenshot);
   engine::Engine::NotifyQuit();
-  const bool dumped = o.dump.empty() || WriteDump(o.dump);
+  const bool dumped = o.dump.empty() || WriteDump(o.dump, addToDump);
   engine::Engine::Reset();  // every OnDestroy runs while the stores are still open
   Scenes::Shutdown();
   return shot && dumped ? 0 : 1;

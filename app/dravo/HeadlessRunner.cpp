@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "app/dravo/GameRun.h"
+#include "app/dravo/ReplayRunner.h"
 #include "app/dravo/Script.h"
+#include "game/replay/ButtonPress.h"
 #include "platform/backend/sdl/HeadlessDrivers.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -13,7 +15,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 
 namespace {
@@ -27,15 +28,17 @@ void Apply(const ScriptAction& a, bool& quit) {
     case K::KeyUp: input::Input::FeedKey(a.name, false); break;
     case K::Pause: engine::Engine::SetApplicationPaused(a.paused); break;
     case K::Quit: quit = true; break;
-    case K::Click: {
-      engine::Ref<engine::GameObject> target = engine::GameObject::Find(a.name);
-      ui::Button* button = target ? target->GetComponent<ui::Button>() : nullptr;
-      if (!button) engine::Debug::LogError("script: no button at " + a.name);
-      else if (!button->Click()) engine::Debug::LogWarning("script: the button at " + a.name + " is not clickable");
+    case K::Click:
+      switch (PressButton(a.name)) {
+        case PressResult::NoButton: engine::Debug::LogError("script: no button at " + a.name); break;
+        case PressResult::NotPressable:
+          engine::Debug::LogWarning("script: the button at " + a.name + " is not clickable");
+          break;
+        case PressResult::Pressed: break;
+      }
       break;
-    }
     case K::ClickAt:
-      if (!ui::EventSystem::ClickAt({a.x, a.y})) {
+      if (PressButtonAt({a.x, a.y}) != PressResult::Pressed) {
         std::ostringstream at;
         at << a.x << ", " << a.y;
         engine::Debug::LogWarning("script: no button to press at " + at.str());
@@ -62,6 +65,7 @@ bool LoadScript(const std::string& path, std::optional<Script>& script) {
 }  // namespace
 
 int RunHeadless(const Options& o) {
+  if (!o.replay.empty()) return RunReplay(o);
   std::optional<Script> script;
   if (!LoadScript(o.script, script)) return 2;
   backend::sdl::UseHeadlessDrivers();  // screenshots use SDL, which must not look for a display

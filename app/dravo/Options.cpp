@@ -10,11 +10,17 @@
 const char* const kUsage =
     "usage: dravo [--headless] [--dt SECONDS] [--seed N] [--frames N | --seconds S]\n"
     "             [--data-dir DIR] [--scene N] [--script FILE] [--dump FILE]\n"
-    "             [--screenshot FILE] [--size WxH] [--bot] [--language NAME]\n"
+    "             [--screenshot FILE] [--size WxH] [--bot] [--bot-menus MODE] [--language NAME]\n"
+    "       dravo --headless --replay FILE [--dump FILE] [--screenshot FILE]\n"
     "Without --headless the game opens a window of --size (default 1280x720); Escape or closing\n"
     "the window quits. --screenshot writes a PNG of the last frame at the end of the run.\n"
     "--dt and --script apply to headless runs; in a window --seconds counts real time.\n"
-    "--language (a name such as German, or a locale such as de_DE) overrides the device's language.\n";
+    "--language (a name such as German, or a locale such as de_DE) overrides the device's language.\n"
+    "--bot plays the fight and taps through the menus; from a game over it plays again\n"
+    "(--bot-menus again), goes back to the main menu (menu) or takes turns (alternate).\n"
+    "--replay plays a recorded survival run (DATA-DIR/replays/*.replay) back to its end\n"
+    "without touching any saved state, and exits with 3 when it does not reach the recorded\n"
+    "score, kills and waves.\n";
 
 namespace {
 
@@ -79,6 +85,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return Refuse(error, "unknown language \"" + v +
                                  "\" for --language: give a name such as German or a locale such as de_DE");
       if (language) o.language = *language;
+    } else if (a == "--bot-menus") {
+      ok = value(o.botMenus) && (o.botMenus == "again" || o.botMenus == "menu" || o.botMenus == "alternate");
+    } else if (a == "--replay") {
+      ok = value(o.replay) && !o.replay.empty();
     } else {
       error = "unknown option " + a;
       return std::nullopt;
@@ -97,6 +107,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     std::ostringstream why;
     why << "--seconds " << *o.seconds << " at --dt " << o.dt << " is more than " << kMaxFrames << " frames";
     return Refuse(error, why.str());
+  }
+  if (!o.replay.empty() && (!o.headless || o.bot || !o.script.empty())) {
+    error = "--replay plays headless from the replay's own input: give --headless, and no --bot or --script";
+    return std::nullopt;
   }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   return o;

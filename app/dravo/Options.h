@@ -21,6 +21,8 @@ struct Options {
   int width = 1280, height = 720;
   bool bot = false;
   std::string language;  // --language, as a language name; empty: the device's language
+  std::string botMenus = "again";  // the bot's way on from a game over: again, menu or alternate
+  std::string replay;              // a replay file to play back (headless)
   bool help = false;
 };
 

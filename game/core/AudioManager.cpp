@@ -1,10 +1,10 @@
 #include "game/core/AudioManager.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
 
@@ -18,6 +18,10 @@ void SetVolume(const AudioManager::Source& source, float volume) {
 }
 
 }  // namespace
+
+uint64_t AudioManager::SoundSeed() {
+  return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
 
 void AudioManager::Awake() {
   if (instance && instance.get() != this) {
@@ -62,7 +66,7 @@ void AudioManager::StartNextTrack() {
     return;
   }
   trackMissingLogged_ = false;
-  soundtrackSource->SetClip(soundtrackList[static_cast<size_t>(engine::Random::Range(lo, hi))]);
+  soundtrackSource->SetClip(soundtrackList[static_cast<size_t>(soundRandom_.Range(lo, hi))]);
   soundtrackSource->SetLoop(false);
   soundtrackSource->Play();
 }
@@ -76,7 +80,7 @@ void AudioManager::PlayEffect(const Source& source, const audio::ClipRef& clip) 
 
 void AudioManager::PlayRandom(const Source& source, const Clips& clips) {
   if (!soundOn || !source || clips.empty()) return;
-  PlayEffect(source, clips[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))]);
+  PlayEffect(source, clips[static_cast<size_t>(soundRandom_.Range(0, static_cast<int>(clips.size())))]);
 }
 
 void AudioManager::playButtonSound() { PlayEffect(audioSource, buttonClip); }

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Ref.h"
 
 class AudioManager : public engine::Component {
@@ -94,4 +95,8 @@ class AudioManager : public engine::Component {
   std::pair<int, int> TrackRange() const;
 
   bool trackMissingLogged_ = false;
+  // Sound choices draw from their own generator: whether sound is on, or when a track happens to
+  // end, must not change the fight's random sequence (recorded fights play back from it).
+  engine::RandomStream soundRandom_{SoundSeed()};
+  static uint64_t SoundSeed();
 };

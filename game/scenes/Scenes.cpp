@@ -9,6 +9,7 @@
 #include "game/combat/NpcManager.h"
 #include "game/core/AudioManager.h"
 #include "game/data/SetupManager.h"
+#include "game/replay/ReplayRecorder.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -62,15 +63,17 @@ static void AddGameData() { engine::GameObject::Create("SetupManager").AddCompon
 // The survival fight: the fight template with its wave manager spawning on its own. The survival
 // rules around it (stones, score, game over) build on this scene.
 static void BuildSurvival() {
+  ReplayRecorder::BeginRun();  // first: it reseeds the random source every run draws from
   AddGameData();
   const FightScene fight = FightTemplate::Build();
   fight.npcManager->isSurvival = true;
   fight.npcManager->Continue();
 }
 
-void Scenes::AddBot() {
+void Scenes::AddBot(MenuBot::Route route) {
   engine::GameObject& bot = engine::GameObject::Create("Bot");
   bot.AddComponent<FightBot>();
+  bot.AddComponent<MenuBot>().route = route;
   bot.DontDestroyOnLoad();
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "game/combat/MenuBot.h"
+
 class Scenes {
  public:
   enum Index { Opening = 0, MainMenu = 1, Items = 2, Survival = 3, Duel = 4, Packs = 5, Leaderboards = 6 };
@@ -17,6 +19,7 @@ class Scenes {
   // Where the assets are: $DRAVO_ASSETS when set, else the folder the build was made from.
   static std::string AssetsDir();
   static void RegisterAll();
-  // A built-in player that taps for the fighter of whatever fight is loaded (headless runs).
-  static void AddBot();
+  // A built-in player that taps for the fighter of whatever fight is loaded and through the menus
+  // (headless runs); `route` is its way on from a game over.
+  static void AddBot(MenuBot::Route route = MenuBot::Route::Again);
 };

@@ -302,6 +302,21 @@ int Time::frameCount() { return TheWorld().clock.frameCount; }
 double Time::timeExact() { return TheWorld().clock.time; }
 double Time::unscaledTimeExact() { return TheWorld().clock.unscaledTime; }
 
+Time::Snapshot Time::Capture() {
+  const auto& c = TheWorld().clock;
+  return {c.time, c.unscaledTime, c.deltaTime, c.unscaledDeltaTime, c.timeScale, c.frameCount};
+}
+
+void Time::Restore(const Snapshot& s) {
+  auto& c = TheWorld().clock;
+  c.time = s.time;
+  c.unscaledTime = s.unscaledTime;
+  c.deltaTime = s.deltaTime;
+  c.unscaledDeltaTime = s.unscaledDeltaTime;
+  c.timeScale = s.timeScale > 0 ? s.timeScale : 0;
+  c.frameCount = s.frameCount;
+}
+
 // ---- coroutine promise
 
 void Coroutine::promise_type::unhandled_exception() {

@@ -16,6 +16,19 @@ class Time {
   // Exact (double) clocks, for schedulers that must not drift.
   static double timeExact();
   static double unscaledTimeExact();
+
+  // The whole clock at one instant. Replays keep the clock their run began at and play back from
+  // the same values: sums of single-precision steps onto an absolute time round differently
+  // depending on where the clock stands.
+  struct Snapshot {
+    double time = 0, unscaledTime = 0;
+    float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
+    int frameCount = 0;
+  };
+  static Snapshot Capture();
+  // Sets every clock value at once. Call between frames and before anything has been scheduled
+  // (delayed calls and waits hold absolute times).
+  static void Restore(const Snapshot& clock);
 };
 
 }  // namespace engine

@@ -26,6 +26,7 @@ struct State {
   bool pointerDown = false, pointerHeld = false, pointerUp = false;
   int pointerFinger = 0;
   engine::Vec2 pointer;
+  std::vector<InputEvent> applied;
 };
 
 State& S() {
@@ -77,6 +78,15 @@ bool ApplyTouch(const RawTouch& raw) {
   return true;
 }
 
+InputEvent::Kind EventKind(RawKind kind) {
+  switch (kind) {
+    case RawKind::Down: return InputEvent::Kind::TouchDown;
+    case RawKind::Move: return InputEvent::Kind::TouchMove;
+    case RawKind::Up: break;
+  }
+  return InputEvent::Kind::TouchUp;
+}
+
 bool IsDown(const Touch& t) { return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled; }
 
 // The primary pointer is the first touch that is down: a finger lifting in the frame another
@@ -109,16 +119,24 @@ void Input::FeedTouchMove(int fingerId, engine::Vec2 p) { S().rawTouches.push_ba
 void Input::FeedTouchUp(int fingerId) { S().rawTouches.push_back({RawKind::Up, fingerId, {}}); }
 void Input::FeedKey(std::string_view name, bool down) { S().rawKeys.emplace_back(std::string(name), down); }
 
+const std::vector<InputEvent>& Input::appliedEvents() { return S().applied; }
+
 void Input::BeginFrame() {
   auto& s = S();
   AgeTouches();
+  s.applied.clear();
   std::vector<RawTouch> later;
   for (const auto& raw : s.rawTouches) {
-    if (!ApplyTouch(raw)) later.push_back(raw);
+    if (!ApplyTouch(raw)) {
+      later.push_back(raw);
+      continue;
+    }
+    s.applied.push_back({EventKind(raw.kind), raw.fingerId, raw.position, {}});
   }
   s.rawTouches = std::move(later);
   for (auto& k : s.keys) k.down = k.up = false;
   for (const auto& [name, down] : s.rawKeys) {
+    s.applied.push_back({down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, 0, {}, name});
     KeyState& k = Key(name);
     if (down && !k.held) k.down = true;
     if (!down && k.held) k.up = true;

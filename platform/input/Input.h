@@ -18,6 +18,16 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// One raw event as a backend feeds it. Replays record the events each frame applied and feed them
+// again to play the frame back.
+struct InputEvent {
+  enum class Kind { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp };
+  Kind kind = Kind::TouchDown;
+  int fingerId = 0;
+  engine::Vec2 position;  // touches
+  std::string key;        // keys
+};
+
 class Input {
  public:
   // Raw events, queued until the next BeginFrame. Pixel positions have their origin bottom left.
@@ -28,6 +38,9 @@ class Input {
 
   // Applies the queued events: new touches read Began for exactly this frame, lifted ones Ended.
   static void BeginFrame();
+  // The raw events the last BeginFrame applied, in the order it applied them (a lift held back a
+  // frame shows in the frame it took effect).
+  static const std::vector<InputEvent>& appliedEvents();
   // Drops every touch, key and queued event (tests, scene resets).
   static void Reset();
 

@@ -1,0 +1,40 @@
+#pragma once
+// The built-in player's companion for the menus, so a whole session runs headless: it taps the
+// main menu's survival button, and on the game-over popup play-again or the main menu, through
+// the same touch path a finger takes (so a tap reaches only what a player could reach, and a
+// replay records it). A button covered by another popup for a while gets an Escape, which closes
+// the topmost popup.
+#include <string>
+
+#include "platform/engine/Component.h"
+
+class MenuBot : public engine::Component {
+ public:
+  static constexpr int kFinger = 8;
+  static constexpr const char* kMainMenuSurvival = "MainMenu/SurvivalButton";
+  static constexpr const char* kGameOverPopup = "SurvivalUI/GameOverPopup";
+  static constexpr const char* kPlayAgain = "SurvivalUI/GameOverPopup/SurvivalButton";
+  static constexpr const char* kToMainMenu = "SurvivalUI/GameOverPopup/MainMenuButton";
+  // Unscaled seconds between two presses (a scene load takes about one), and how long a covered
+  // button waits before the bot presses Escape.
+  static constexpr double kPressInterval = 1.0;
+  static constexpr double kCoveredPatience = 3.0;
+
+  // Where a game over leads: play again, back to the main menu, or each in turn.
+  enum class Route { Again, Menu, Alternate };
+  Route route = Route::Again;
+
+  int presses = 0;    // taps on menu buttons so far
+  int gameOvers = 0;  // game-over popups left by a tap
+
+  void Update() override;
+
+  // The path of the button the bot is after now; empty when there is none.
+  std::string Target() const;
+
+ private:
+  bool touchDown_ = false;
+  bool escapeDown_ = false;
+  double nextPressAt_ = 0;
+  double coveredSince_ = -1;
+};
