@@ -7,8 +7,9 @@ const char* const kUsage =
     "usage: dravo [--headless] [--dt SECONDS] [--seed N] [--frames N | --seconds S]\n"
     "             [--data-dir DIR] [--scene N] [--script FILE] [--dump FILE]\n"
     "             [--screenshot FILE] [--size WxH] [--bot]\n"
-    "Without --headless the game opens a window of --size (default 1280x720); Escape or closing\n"
-    "the window quits. --screenshot writes a PNG of the last frame at the end of the run.\n"
+    "Without --headless the game opens a window of --size (default 1280x720); closing the window\n"
+    "quits. Without --scene a run starts at the opening scene, which goes on to the main menu.\n"
+    "--screenshot writes a PNG of the last frame at the end of the run.\n"
     "--dt and --script apply to headless runs; in a window --seconds counts real time.\n";
 
 namespace {
