@@ -1,3 +1,4 @@
+#include "game/core/SceneLoader.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/SceneBuilders.h"
 #include "game/scenes/SharedServices.h"
@@ -6,5 +7,6 @@
 void SceneBuilders::Duel() {
   using menu::T;
   SharedServices::Add();
-  ShellScene::Build("Duel", T("duel"), T("duelsComingSoon"), {}, false);
+  ShellScene::Build("Duel", T("duel"), T("duelsComingSoon"),
+                    {{"MainMenuButton", T("mainMenu"), [] { SceneLoader::Load(0); }}}, false);
 }

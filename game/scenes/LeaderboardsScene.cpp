@@ -1,3 +1,4 @@
+#include "game/core/SceneLoader.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/SceneBuilders.h"
 #include "game/scenes/SharedServices.h"
@@ -6,5 +7,6 @@
 void SceneBuilders::Leaderboards() {
   using menu::T;
   SharedServices::Add();
-  ShellScene::Build("Leaderboards", T("rankings"), T("rankingsComingSoon"), {}, false);
+  ShellScene::Build("Leaderboards", T("rankings"), T("rankingsComingSoon"),
+                    {{"MainMenuButton", T("mainMenu"), [] { SceneLoader::Load(0); }}}, false);
 }

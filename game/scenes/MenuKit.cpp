@@ -76,10 +76,10 @@ ui::Button& MakeButton(GameObject& parent, const std::string& name, const std::s
   return button;
 }
 
-GameObject& Board(GameObject& parent, const std::string& name, Vec2 size) {
+GameObject& Board(GameObject& parent, const std::string& name, Vec2 size, const char* sprite) {
   GameObject& board = Node(parent, name);
   Pin(board, {0.5f, 0.5f}, size);
-  Picture(board, colors::kBoard, kPanelSprite);
+  Picture(board, colors::kBoard, sprite);
   return board;
 }
 

@@ -33,6 +33,7 @@ inline constexpr engine::Color kDim{0.05f, 0.05f, 0.07f, 0.6f};       // behind 
 inline constexpr const char* kButtonSprite = "Sprites/UiButton";  // 4 : 1
 inline constexpr const char* kRoundSprite = "Sprites/UiRound";    // 1 : 1
 inline constexpr const char* kPanelSprite = "Sprites/UiPanel";    // 16 : 13
+inline constexpr const char* kCardSprite = "Sprites/UiCard";      // 5 : 2
 inline constexpr const char* kTitleSprite = "Sprites/UiTitle";    // 10 : 3
 
 enum class Style { Primary, Secondary, Round };
@@ -57,8 +58,10 @@ ui::Label& TextAt(engine::GameObject& parent, const std::string& name, const std
 // Round buttons take a square `size` and a symbol as caption.
 ui::Button& MakeButton(engine::GameObject& parent, const std::string& name, const std::string& caption, Style style,
                        engine::Vec2 corner, engine::Vec2 size, engine::Vec2 offset, std::function<void()> onClick);
-// A dark board `name` of `size` centred in `parent` (the panel picture, 16 : 13).
-engine::GameObject& Board(engine::GameObject& parent, const std::string& name, engine::Vec2 size);
+// A dark board `name` of `size` centred in `parent`, drawn with `sprite` (whose proportions
+// `size` should have: kPanelSprite or kCardSprite).
+engine::GameObject& Board(engine::GameObject& parent, const std::string& name, engine::Vec2 size,
+                          const char* sprite = kPanelSprite);
 // A counter chip: a symbol in `symbolColor` and a number label (returned) on a dark bar.
 ui::Label& Chip(engine::GameObject& parent, const std::string& name, const std::string& symbol,
                 engine::Color symbolColor, engine::Vec2 corner, engine::Vec2 offset);

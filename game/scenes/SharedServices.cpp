@@ -53,7 +53,7 @@ void SharedServices::BuildLoadingScreen() {
   auto& image = Picture(sky, engine::Color::white());
   GameObject& veil = Node(screen, "Veil");
   Fill(veil);
-  Picture(veil, {0.08f, 0.07f, 0.09f, 0.25f});
+  Picture(veil, {0.08f, 0.07f, 0.09f, 0.12f});
   GameObject& title = Node(screen, "Title");
   Pin(title, {0.5f, 0.5f}, {560, 168}, {0, 60});
   Picture(title, engine::Color::white(), kTitleSprite);
@@ -83,8 +83,8 @@ void SharedServices::BuildShop() {
   Picture(dim, colors::kDim);
   GameObject& board = Board(root, "Board", {560, 455});
   TextAt(board, "Title", T("shop"), 46, colors::kPaper, {0.5f, 1}, {500, 70}, {0, -40});
-  TextAt(board, "Jade", "\u25C6", 64, colors::kJade, {0.5f, 1}, {100, 90}, {0, -130});
-  TextAt(board, "Description", T("freeJadesDescription"), 26, colors::kMuted, {0.5f, 0.5f}, {460, 40}, {0, 10});
+  TextAt(board, "Jade", "\u25C6", 64, colors::kJade, {0.5f, 1}, {100, 90}, {0, -110});
+  TextAt(board, "Description", T("freeJadesDescription"), 26, colors::kMuted, {0.5f, 0.5f}, {460, 40}, {0, 0});
   ui::Label& notice = TextAt(board, "NoVideoNotice", T("noVideoNow"), 22, colors::kAccent, {0.5f, 0}, {480, 60}, {0, 55});
   notice.gameObject().SetActive(false);
   popup.noVideoNotice = &notice.gameObject();

@@ -35,7 +35,7 @@ GameObject& ShellScene::Build(const std::string& name, const std::string& title,
   ui::Label& heading = TextAt(root, "Title", title, 56, colors::kInk, {0.5f, 1}, {700, 80}, {0, -24});
   heading.SetFontSize(56);
   if (counters) AddCounters(root, kMargin + kSettingsSize + 16);
-  GameObject& board = Board(root, "Board", {560, 220});
+  GameObject& board = Board(root, "Board", {560, 224}, kCardSprite);
   board.GetComponent<ui::UiRect>()->anchoredPosition = {0, 40};
   TextAt(board, "Note", note, 30, colors::kPaper, {0.5f, 0.5f}, {480, 180});
   const float n = static_cast<float>(links.size());

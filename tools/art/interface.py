@@ -1,4 +1,4 @@
-"""The menus' pictures: a button, a round button, a panel and the title. Buttons and panels are
+"""The menus' pictures: a button, a round button, two panels and the title. Buttons and panels are
 drawn light and grey so that the interface tints them (the tint multiplies): a body with a soft
 top-to-bottom shade, a darker lip along the bottom edge and a thin highlight along the top. Each
 is drawn at the proportions it is shown at, so stretching never bends its corners; two picture
@@ -71,5 +71,6 @@ def sprites():
         button("UiButton", 4.0, 1.0),
         round_button("UiRound", 1.0),
         panel("UiPanel", 6.4, 5.2),
+        panel("UiCard", 5.6, 2.24),
         title(),
     ]
