@@ -85,6 +85,7 @@ Ref<GameObject> NavButton(GameObject& canvas, MainMenuPanel& panel, const char* 
 void SceneBuilders::MainMenu() {
   SharedServices::Add();
   MenuBackdrop::Build();
+  MenuBackdrop::AddFigures();
   GameObject& canvas = CanvasRoot("MainMenu", 0);
   auto& panel = canvas.AddComponent<MainMenuPanel>();
   GameObject& title = Node(canvas, "Title");

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/appearance/Dresser.h"
+#include "game/combat/FightTemplate.h"
 #include "game/ui/BGRotater.h"
 #include "game/ui/BackgroundLayer.h"
 #include "game/ui/BackgroundPicker.h"
@@ -9,6 +11,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 
 namespace {
 
@@ -32,7 +35,35 @@ GameObject& Layer(GameObject& parent, const char* name, const std::string& sprit
   return o;
 }
 
+// Far enough out that, wherever the camera has drifted, neither stands behind a button.
+constexpr float kFigureX = 8.5f;
+
+skeleton::SkeletonAnimation& Figure(GameObject& parent, const char* name, const char* skeleton, float x) {
+  GameObject& o = GameObject::Create(name, &parent.transform());
+  o.transform().SetLocalPosition({x, 0, 0});
+  auto& anim = o.AddComponent<skeleton::SkeletonAnimation>();
+  if (anim.Load(skeleton) && anim.state()) anim.state()->SetAnimation(0, "GeneralIdle", true);
+  GameObject& shadow = GameObject::Create("Shadow", &o.transform());
+  auto& sr = shadow.AddComponent<render::SpriteRenderer>();
+  sr.sprite = "Sprites/Shadow";
+  sr.sortingOrder = -1;
+  return anim;
+}
+
 }  // namespace
+
+void MenuBackdrop::AddFigures() {
+  GameObject& figures = GameObject::Create("Figures");
+  skeleton::SkeletonAnimation& fighter = Figure(figures, "Fighter", FightTemplate::kFighterSkeleton, -kFigureX);
+  auto& dresser = fighter.gameObject().AddComponent<Dresser>();
+  dresser.anim = &fighter;
+  dresser.dressOnStart = true;
+  skeleton::SkeletonAnimation& enemy = Figure(figures, "Enemy", FightTemplate::kEnemySkeleton, kFigureX);
+  if (enemy.skeleton()) {
+    enemy.skeleton()->SetSkin("plain");
+    enemy.skeleton()->flipX = true;  // facing the fighter
+  }
+}
 
 void MenuBackdrop::Build() {
   GameObject& root = GameObject::Create("Backdrop");

@@ -5,4 +5,7 @@ class MenuBackdrop {
  public:
   // Builds the root object "Backdrop" with its camera.
   static void Build();
+  // The player's fighter, dressed, and an enemy facing it, standing far apart on the ground, so
+  // that the drifting camera brings one or the other into view beside the menu.
+  static void AddFigures();
 };
