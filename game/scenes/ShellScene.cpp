@@ -32,8 +32,9 @@ GameObject& ShellScene::Build(const std::string& name, const std::string& title,
   GameObject& root = CanvasRoot(name, 0);
   MakeButton(root, "BackButton", "\u25C0", Style::Round, {0, 1}, {60, 60}, {kMargin, -kMargin},
              [] { SceneLoader::Load(0); });
-  ui::Label& heading = TextAt(root, "Title", title, 56, colors::kInk, {0.5f, 1}, {700, 80}, {0, -24});
-  heading.SetFontSize(56);
+  // Beside the back button, clear of the counters on the right however long the word.
+  ui::Label& heading = TextAt(root, "Title", title, 52, colors::kInk, {0, 1}, {520, 64}, {kMargin + 60 + 20, -22});
+  heading.SetAlignment(ui::Label::HorizontalAlign::Left, ui::Label::VerticalAlign::Middle);
   if (counters) AddCounters(root, kMargin + kSettingsSize + 16);
   GameObject& board = Board(root, "Board", {560, 224}, kCardSprite);
   board.GetComponent<ui::UiRect>()->anchoredPosition = {0, 40};
