@@ -26,12 +26,15 @@ extern char** environ;
 namespace {
 
 // Runs dravo with `args` and a fresh data directory; returns the wall time in seconds, or a
-// negative number when it could not run or failed.
+// negative number when it could not run or failed. "{dir}" in an argument is that run's folder.
 double RunOnce(const std::vector<std::string>& args) {
   std::string pattern = (std::filesystem::temp_directory_path() / "dravo-bench-start-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) return -1;
   std::vector<std::string> all = {std::string(DRAVO_BIN_DIR) + "/dravo", "--data-dir", pattern + "/data"};
-  all.insert(all.end(), args.begin(), args.end());
+  for (std::string a : args) {
+    if (const size_t at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, pattern);
+    all.push_back(a);
+  }
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -65,8 +68,7 @@ void BM_ColdStartToMenuHeadless(benchmark::State& state) { Measure(state, {"--he
 
 // The same with the menu's frame drawn by the software renderer into a picture (PNG writing included).
 void BM_ColdStartToMenuHeadlessDrawn(benchmark::State& state) {
-  const std::string shot = (std::filesystem::temp_directory_path() / "dravo-bench-start.png").string();
-  Measure(state, {"--headless", "--frames", "2", "--screenshot", shot});
+  Measure(state, {"--headless", "--frames", "2", "--screenshot", "{dir}/menu.png"});
 }
 
 void BM_ColdStartToMenuWindow(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "game/data/SaveKeys.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/SharedServices.h"
+#include "game/ui/BackgroundPicker.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -111,6 +112,8 @@ TEST_F(SceneFlowTest, OnlyLeavingAFightAdvancesTheBackgroundWhichWrapsAfterTheTh
     SetupManager::backgroundId = c.before;
     loader->LoadScene(0);
     EXPECT_EQ(SetupManager::backgroundId, c.after) << "leaving scene " << c.leaving;
+    EXPECT_EQ(loader->bgPicker->image->sprite, "Sprites/BackgroundSky" + std::to_string(c.after))
+        << "the loading screen shows the background the next screens will have";
   }
 }
 
