@@ -4,6 +4,7 @@
 
 #include "game/appearance/Dresser.h"
 #include "game/combat/FightTemplate.h"
+#include "game/data/SetupManager.h"
 #include "game/ui/BGRotater.h"
 #include "game/ui/BackgroundLayer.h"
 #include "game/ui/BackgroundPicker.h"
@@ -82,6 +83,9 @@ void MenuBackdrop::Build() {
     const std::string name = "Sky" + std::to_string(i);
     GameObject& sky = Layer(root, name.c_str(), "Sprites/BackgroundSky" + std::to_string(i), 3, kSkyScale, -30, -0.85f);
     sky.GetComponent<BackgroundLayer>()->cam = &camera;
+    // The picker chooses on start, after the first frame is drawn: that frame must already show
+    // the right sky, and the others' pictures need not be loaded at all.
+    if (i != SetupManager::backgroundId) sky.SetActive(false);
     picker.bgObjects.emplace_back(&sky);
   }
   Layer(root, "Hills", "Sprites/BackgroundHills", 1.7f, kBackdropScale, -20, -0.5f).GetComponent<BackgroundLayer>()->cam =

@@ -8,6 +8,7 @@
 #include "game/core/SceneLoader.h"
 #include "game/data/EconomyManager.h"
 #include "game/data/SaveKeys.h"
+#include "game/scenes/MenuBackdrop.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/SettingsMenuTemplate.h"
 #include "game/scenes/SharedServices.h"
@@ -150,6 +151,23 @@ TEST_F(MenusTest, AFailedSignInForTheRankingsHidesTheIndicatorAndKeepsTheScorePe
   EXPECT_EQ(SetupManager::tempHighScore, 2100);
   EXPECT_FALSE(SetupManager::socialId);
   EXPECT_FALSE(SceneLoader::Busy()) << "the player stays in the menu";
+}
+
+TEST_F(MenusTest, TheMenusShowThePlayersSkyFromTheirFirstDrawnFrame) {
+  for (int id : {0, 2, 1}) {
+    SetupManager::backgroundId = id;
+    MenuBackdrop::Build();
+    // Before any frame has run: what the first frame draws.
+    for (int sky = 0; sky < 3; ++sky) {
+      auto found = GameObject::Find("Backdrop/Sky" + std::to_string(sky));
+      ASSERT_TRUE(found);
+      EXPECT_EQ(found->activeSelf(), sky == id) << "background " << id << ", sky " << sky;
+    }
+    Frames(1);
+    engine::Destroy(GameObject::Find("Backdrop"));
+    engine::Destroy(GameObject::Find("CameraRig"));
+    Frames(1);
+  }
 }
 
 TEST_F(MenusTest, CountersRollUpFromZeroAndSettleOnTheWallet) {
