@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "game/core/LoadingObject.h"
+#include "game/data/SetupManager.h"
 #include "game/scenes/MenuBackdrop.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/SceneBuilders.h"
@@ -37,9 +38,10 @@ void BuildBadge(GameObject& canvas) {
   component.frame = &Picture(badge, colors::kBoard, kButtonSprite);
   component.icon = &Picture(Node(badge, "Star"), {1, 1, 1, 0});
   TextAt(badge, "StarSymbol", "\u2605", 32, colors::kStar, {0, 0.5f}, {50, 50}, {8, 2});
-  component.ratingText = &TextAt(badge, "Rating", "", 28, colors::kPaper, {0, 0.5f}, {100, 50}, {58, 2});
+  // Written at once too, so that the first drawn frame (before the badge's first update) shows them.
+  component.ratingText = &TextAt(badge, "Rating", std::to_string(SetupManager::rating), 28, colors::kPaper, {0, 0.5f}, {100, 50}, {58, 2});
   component.ratingText->SetAlignment(ui::Label::HorizontalAlign::Left, ui::Label::VerticalAlign::Middle);
-  component.multiplierText = &TextAt(badge, "Mastery", "", 24, colors::kAccent, {1, 0.5f}, {40, 50}, {-14, 2});
+  component.multiplierText = &TextAt(badge, "Mastery", std::to_string(SetupManager::mastery), 24, colors::kAccent, {1, 0.5f}, {40, 50}, {-14, 2});
   component.multiplierText->SetAlignment(ui::Label::HorizontalAlign::Right, ui::Label::VerticalAlign::Middle);
   TextAt(badge, "Times", "\u00D7", 22, colors::kAccent, {1, 0.5f}, {20, 50}, {-56, 2});
 }
