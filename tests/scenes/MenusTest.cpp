@@ -170,6 +170,17 @@ TEST_F(MenusTest, TheMenusShowThePlayersSkyFromTheirFirstDrawnFrame) {
   }
 }
 
+TEST_F(MenusTest, AShopBuiltAgainRemovesItselfAndTheFirstOutlivesSceneLoads) {
+  SharedServices::BuildShop();
+  SharedServices::BuildShop();  // a scene that holds its own copy
+  Frames(2);
+  int shops = 0;
+  for (GameObject* root : engine::Engine::RootObjects()) shops += root->name() == "ShopPopup";
+  EXPECT_EQ(shops, 1) << "the copy took its whole popup with it";
+  ASSERT_TRUE(ShopManager::instance);
+  EXPECT_TRUE(ShopManager::instance->transform().parent()->gameObject().survivesSceneLoad());
+}
+
 TEST_F(MenusTest, CountersRollUpFromZeroAndSettleOnTheWallet) {
   EconomyManager::GetInstance().GainJade(1234);
   GameObject& o = GameObject::Create("Jades");
