@@ -5,13 +5,11 @@
 #include <iostream>
 
 #include "app/dravo/GameRun.h"
-#include "game/scenes/Scenes.h"
 #include "platform/backend/sdl/AudioDevice.h"
 #include "platform/backend/sdl/EventPump.h"
 #include "platform/backend/sdl/Window.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
@@ -20,14 +18,6 @@ namespace {
 
 // A long stall (a dragged window, a debugger) must not throw the fight a huge step.
 constexpr float kMaxFrameSeconds = 0.1f;
-
-// Until the main menu exists a window without --scene opens on the survival fight.
-// The menu work removes this and starts on the opening scene, as headless runs do.
-int StartScene(const Options& o) {
-  if (o.sceneGiven) return o.scene;
-  engine::Debug::Log("no --scene given: starting in the survival fight (scene 3) until the main menu exists");
-  return Scenes::Survival;
-}
 
 bool LimitReached(const Options& o, long framesRun) {
   if (o.frames) return framesRun >= *o.frames;
@@ -50,7 +40,7 @@ int RunWindowed(const Options& o) {
   sized.height = window.pixelSize().height;
   backend::sdl::AudioDevice sound;
   sound.Open();  // without a device the game plays silent; Open has said why
-  if (const int failed = StartRun(sized, StartScene(o))) return failed;
+  if (const int failed = StartRun(sized, o.scene)) return failed;
   backend::sdl::EventPump pump;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -58,7 +48,6 @@ int RunWindowed(const Options& o) {
   for (long frames = 0; !engine::Application::quitRequested() && !LimitReached(o, frames); ++frames) {
     backend::sdl::ApplyEvents(pump.Poll(window));
     input::Input::BeginFrame();
-    if (input::Input::GetKeyDown("Escape")) engine::Application::Quit();
     if (engine::Application::quitRequested()) break;
     ui::EventSystem::Process();
     engine::Engine::Step(dt);

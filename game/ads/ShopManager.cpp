@@ -3,12 +3,29 @@
 #include "game/ads/AdsManager.h"
 #include "platform/engine/GameObject.h"
 
+namespace {
+
+engine::GameObject& Shop(engine::Component& manager) {
+  engine::Transform* parent = manager.transform().parent();
+  return parent ? parent->gameObject() : manager.gameObject();
+}
+
+}  // namespace
+
 void ShopManager::Awake() {
   if (instance && instance.get() != this) {
-    engine::Destroy(&gameObject());
+    engine::Destroy(&Shop(*this));
     return;
   }
   instance = this;
+}
+
+void ShopManager::Start() {
+  if (instance.get() == this) Shop(*this).DontDestroyOnLoad();
+}
+
+void ShopManager::OnDestroy() {
+  if (instance.get() == this) instance = nullptr;
 }
 
 void ShopManager::OpenShop() {

@@ -1,8 +1,23 @@
 #include "game/combat/InputManager.h"
 
 #include "game/core/ObserverCenter.h"
+#include "game/core/SceneLoader.h"
 #include "platform/engine/Application.h"
 #include "platform/input/Input.h"
+#include "platform/ui/EventSystem.h"
+
+namespace {
+
+constexpr const char* kTapKeys[] = {"Right", "D", "d", "Left", "A", "a"};
+
+}  // namespace
+
+int InputManager::KeySide(const char* name) {
+  const std::string_view key(name);
+  if (key == "Right" || key == "D" || key == "d") return 1;
+  if (key == "Left" || key == "A" || key == "a") return -1;
+  return 0;
+}
 
 void InputManager::Awake() {
   instance = this;
@@ -15,19 +30,21 @@ void InputManager::OnDestroy() {
 }
 
 void InputManager::Update() {
+  if (SceneLoader::Busy()) return;
   bool postedRight = false, postedLeft = false;
+  auto post = [&](int side) {
+    bool& posted = side > 0 ? postedRight : postedLeft;
+    if (posted) return;
+    ObserverCenter::GetInstance().PostMessage("OnInput", side);
+    posted = true;
+  };
   for (const input::Touch& touch : input::Input::touches()) {
-    if (touch.phase != input::TouchPhase::Began) continue;
+    if (touch.phase != input::TouchPhase::Began || ui::EventSystem::TouchOverInterface(touch.fingerId)) continue;
     const double tx = touch.position.x, ty = touch.position.y;
     if (tx > static_cast<double>(width) / 1.3 && ty > static_cast<double>(height) / 1.3) return;
-    if (touch.position.x > width * 0.5f) {
-      if (!postedRight) {
-        ObserverCenter::GetInstance().PostMessage("OnInput", 1);
-        postedRight = true;
-      }
-    } else if (!postedLeft) {
-      ObserverCenter::GetInstance().PostMessage("OnInput", -1);
-      postedLeft = true;
-    }
+    post(touch.position.x > width * 0.5f ? 1 : -1);
+  }
+  for (const char* key : kTapKeys) {
+    if (input::Input::GetKeyDown(key)) post(KeySide(key));
   }
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Turns new touches into "OnInput" moves: right half 1, left half -1, at most one of each per
-// frame. The top-right corner belongs to the settings button and swallows the frame's touches.
-// Switching this component's object off is the fight's input switch.
+// frame. The top-right corner belongs to the settings button and swallows the frame's touches;
+// touches the interface took (a button, a popup, the loading screen) are not taps. On a desktop
+// the Right and D keys tap the right half, Left and A the left one, through the same path.
+// Nothing reaches the fight while the loading screen is changing scenes. Switching this
+// component's object off is the fight's input switch.
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
@@ -14,4 +17,7 @@ class InputManager : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
   void Update() override;
+
+  // The side a key taps: 1 for Right and D, -1 for Left and A, 0 for any other key.
+  static int KeySide(const char* name);
 };

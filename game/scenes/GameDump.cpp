@@ -4,6 +4,9 @@
 #include "game/data/EconomyManager.h"
 #include "game/data/SaveKeys.h"
 #include "game/data/SetupManager.h"
+#include "game/ui/PopUp.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/prefs/ProtectedPrefs.h"
 
 namespace {
@@ -77,11 +80,23 @@ void Progress(json::Value& dump, const SM::ConfigRoot& data) {
   dump.Set("achievements", std::move(achievements));
 }
 
+// The object names of the open popups, in the order the scene holds them.
+json::Value OpenPopups() {
+  json::Value names = json::Value::MakeArray();
+  for (engine::GameObject* root : engine::Engine::RootObjects()) {
+    for (const PopUp* popup : root->GetComponentsInChildren<PopUp>(true)) {
+      if (popup->isOpen) names.Push(popup->gameObject().name());
+    }
+  }
+  return names;
+}
+
 }  // namespace
 
 void GameDump::Write(json::Value& dump) {
   dump.Set("state", State());
   dump.Set("wallet", Wallet());
   if (SM::data) Progress(dump, *SM::data);
+  dump.Set("popups", OpenPopups());
   if (json::Value fight; FightDump::Write(fight)) dump.Set("fight", std::move(fight));
 }

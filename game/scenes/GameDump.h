@@ -1,5 +1,5 @@
 #pragma once
-// The game's part of a headless run's dump: saved state, wallet, items, the fight ...
+// The game's part of a headless run's dump: saved state, wallet, items, the fight ..., the open popups.
 #include "platform/json/Value.h"
 
 class GameDump {

@@ -5,11 +5,10 @@
 #include <filesystem>
 
 #include "game/combat/FightBot.h"
-#include "game/combat/FightTemplate.h"
 #include "game/combat/NpcManager.h"
 #include "game/core/AudioManager.h"
 #include "game/data/SetupManager.h"
-#include "game/replay/ReplayRecorder.h"
+#include "game/scenes/SceneBuilders.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -56,20 +55,6 @@ static void ConnectServices() {
   };
 }
 
-// Every scene holds the game data object; the first one loads and survives, later copies remove
-// themselves, so a run may start at any scene.
-static void AddGameData() { engine::GameObject::Create("SetupManager").AddComponent<SetupManager>(); }
-
-// The survival fight: the fight template with its wave manager spawning on its own. The survival
-// rules around it (stones, score, game over) build on this scene.
-static void BuildSurvival() {
-  ReplayRecorder::BeginRun();  // first: it reseeds the random source every run draws from
-  AddGameData();
-  const FightScene fight = FightTemplate::Build();
-  fight.npcManager->isSurvival = true;
-  fight.npcManager->Continue();
-}
-
 void Scenes::AddBot(MenuBot::Route route) {
   engine::GameObject& bot = engine::GameObject::Create("Bot");
   bot.AddComponent<FightBot>();
@@ -79,6 +64,11 @@ void Scenes::AddBot(MenuBot::Route route) {
 
 void Scenes::RegisterAll() {
   ConnectServices();
-  engine::SceneManager::Register(Opening, "Opening", AddGameData);
-  engine::SceneManager::Register(Survival, "Survival", BuildSurvival);
+  engine::SceneManager::Register(Opening, "Opening", SceneBuilders::Opening);
+  engine::SceneManager::Register(MainMenu, "MainMenu", SceneBuilders::MainMenu);
+  engine::SceneManager::Register(Items, "Items", SceneBuilders::Items);
+  engine::SceneManager::Register(Survival, "Survival", SceneBuilders::Survival);
+  engine::SceneManager::Register(Duel, "Duel", SceneBuilders::Duel);
+  engine::SceneManager::Register(Packs, "Packs", SceneBuilders::Packs);
+  engine::SceneManager::Register(Leaderboards, "Leaderboards", SceneBuilders::Leaderboards);
 }

@@ -102,7 +102,7 @@ TEST(Runner, HeadlessRunDumpsStateAndLog) {
   std::ofstream(dir / "script.json") << R"([{"t":0.5,"click":"Missing/Button"},{"t":1,"quit":true}])";
   const json::Value dump = RunDumped(dir, "--seed 4 --script " + (dir / "script.json").string());
   EXPECT_EQ(dump["frame"].AsInt(), 60);
-  EXPECT_EQ(dump["scene"].AsInt(), 0);
+  EXPECT_EQ(dump["scene"].AsInt(), 1) << "the opening hands over to the main menu";
   EXPECT_NEAR(dump["unscaledTime"].AsDouble(), 1.0, 1e-4);
   ASSERT_GE(dump["log"].Size(), 1u);
   EXPECT_EQ(dump["log"][0]["message"].AsString(), "script: no button at Missing/Button");

@@ -85,15 +85,21 @@ TEST_F(DravoPictureTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   EXPECT_FALSE(fs::exists(shot));
 }
 
-TEST_F(DravoPictureTest, AWindowedRunStartsInTheFightAndQuitsAfterItsFrames) {
+TEST_F(DravoPictureTest, AWindowedRunStartsAtTheMainMenuAndQuitsAfterItsFrames) {
   const fs::path shot = dir / "window.png";
-  ASSERT_EQ(Run("--frames 5 --size 400x300 --screenshot " + shot.string(), "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"), 0)
+  const fs::path dump = dir / "dump.json";
+  ASSERT_EQ(Run("--frames 5 --size 400x300 --screenshot " + shot.string() + " --dump " + dump.string(),
+                "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"),
+            0)
       << log;
-  EXPECT_NE(log.find("starting in the survival fight (scene 3)"), std::string::npos) << log;
+  std::ifstream in(dump);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("\"scene\": 1,"), std::string::npos) << "the opening hands over to the main menu";
   const Picture p = Read(shot);
   EXPECT_EQ(p.width, 400);
   EXPECT_EQ(p.height, 300);
-  EXPECT_TRUE(SomethingIn(p, 180, 95, 220, 125)) << "the fighter";
+  EXPECT_TRUE(SomethingIn(p, 150, 230, 250, 265)) << "the title's letters";
 }
 
 }  // namespace

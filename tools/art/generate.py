@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the fight's pictures as SVG and rasterises them to PNG.
+"""Draws the game's pictures as SVG and rasterises them to PNG.
 
     generate.py            write tools/art/svg/*.svg, assets/Sprites/*.png and assets/Sprites/Sprites.json
     generate.py --check    regenerate into a temporary folder; exit 1 when the committed SVG text,
@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import backgrounds  # noqa: E402
 import effects  # noqa: E402
 import hints  # noqa: E402
+import interface  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -39,7 +40,7 @@ PNG_COLOUR_TYPES = (2, 6)
 
 
 def sprites():
-    return effects.sprites() + hints.sprites() + backgrounds.sprites()
+    return effects.sprites() + hints.sprites() + backgrounds.sprites() + interface.sprites()
 
 
 def index_text(items):

@@ -58,6 +58,13 @@ LABELS = {
     "play": ("Play", "Jugar", "Spielen"),
     "back": ("Back", "Atrás", "Zurück"),
     "close": ("Close", "Cerrar", "Schließen"),
+    "itemsComingSoon": ("The armoury is being stocked.\nCome back soon!", "Estamos llenando la armería.\n¡Vuelve pronto!",
+                        "Die Waffenkammer wird gerade bestückt.\nSchau bald wieder vorbei!"),
+    "packsComingSoon": ("New packs are on their way.\nCome back soon!", "Los paquetes están en camino.\n¡Vuelve pronto!",
+                        "Neue Pakete sind unterwegs.\nSchau bald wieder vorbei!"),
+    "rankingsComingSoon": ("The rankings open soon.", "La clasificación abrirá pronto.",
+                           "Die Ranglisten öffnen bald."),
+    "duelsComingSoon": ("Duels are coming soon!", "¡Los duelos llegarán pronto!", "Duelle kommen bald!"),
     "ok": ("OK", "Aceptar", "OK"),
     "cancel": ("Cancel", "Cancelar", "Abbrechen"),
     # Settings
@@ -141,6 +148,9 @@ LABELS = {
                          "Nur die Besten der Ranglisten verdienen es sich."),
     # Shop
     "freeJades": ("Free Jades", "Jades gratis", "Gratis-Jade"),
+    "noVideoNow": ("No video is available right now. Please try again later.",
+                   "No hay ningún vídeo disponible ahora mismo. Inténtalo más tarde.",
+                   "Gerade ist kein Video verfügbar. Versuch es später noch einmal."),
     "freeJadesDescription": ("Watch a video and get 20 jades.", "Mira un vídeo y consigue 20 jades.",
                              "Sieh dir ein Video an und erhalte 20 Jade."),
     # Duel

@@ -93,8 +93,12 @@ std::vector<InputEvent> EventPump::Poll(Window& window) {
           e.height = pixels.height;
           out.push_back(e);
         } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // A desktop window in the background still shows the game: no pause (a duel treats a
+          // pause as leaving), but a button or finger held then would never see its lift.
+          LiftAll(out);
+        } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
           SetPaused(true, out);
-        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) {
           SetPaused(false, out);
         }
         break;

@@ -2,8 +2,9 @@
 // Turns the window's pending device events into plain InputEvents, once per frame: the left
 // mouse button is touch 0 (the primary pointer while no finger is down first), fingers take ids
 // from 1, positions are pixels with the origin at the bottom left; keys by the engine's names
-// ("Left", "Escape", "Space" ...); closing the window asks to quit; losing and regaining focus (or
-// the app going to the background and back) pause and resume the application.
+// ("Left", "Escape", "Space" ...); closing the window asks to quit; minimising and restoring the
+// window (or the app going to the background and back, on a phone) pause and resume the
+// application. Losing focus only lifts what is held: the game stays in view and runs on.
 #include <vector>
 
 #include "platform/backend/sdl/InputEvent.h"

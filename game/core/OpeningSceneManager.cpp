@@ -1,0 +1,5 @@
+#include "game/core/OpeningSceneManager.h"
+
+#include "platform/engine/SceneManager.h"
+
+void OpeningSceneManager::Start() { engine::SceneManager::LoadScene(1); }

@@ -1,0 +1,122 @@
+#include <functional>
+#include <vector>
+
+#include "game/core/LoadingObject.h"
+#include "game/data/SetupManager.h"
+#include "game/scenes/MenuBackdrop.h"
+#include "game/scenes/MenuKit.h"
+#include "game/scenes/SceneBuilders.h"
+#include "game/scenes/SettingsMenuTemplate.h"
+#include "game/scenes/SharedServices.h"
+#include "game/scenes/ShellScene.h"
+#include "game/ui/Badge.h"
+#include "game/ui/MainMenuPanel.h"
+#include "game/ui/MenuPanel.h"
+#include "game/ui/SocialLoadingText.h"
+#include "game/ui/StartingSequence.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec2;
+using namespace menu;
+
+constexpr float kMargin = 24;
+constexpr Vec2 kPlaySize{400, 100};
+constexpr Vec2 kNavSize{220, 55};
+constexpr float kNavGap = 20;
+constexpr float kPanelFade = 0.35f;
+
+// The rating badge in the top left corner: a star, the rating and the mastery multiplier.
+void BuildBadge(GameObject& canvas) {
+  GameObject& badge = Node(canvas, "Badge");
+  Pin(badge, {0, 1}, {220, 55}, {kMargin, -kMargin});
+  auto& component = badge.AddComponent<Badge>();
+  component.frame = &Picture(badge, colors::kBoard, kButtonSprite);
+  component.icon = &Picture(Node(badge, "Star"), {1, 1, 1, 0});
+  TextAt(badge, "StarSymbol", "\u2605", 32, colors::kStar, {0, 0.5f}, {50, 50}, {8, 2});
+  // Written at once too, so that the first drawn frame (before the badge's first update) shows them.
+  component.ratingText = &TextAt(badge, "Rating", std::to_string(SetupManager::rating), 28, colors::kPaper, {0, 0.5f}, {100, 50}, {58, 2});
+  component.ratingText->SetAlignment(ui::Label::HorizontalAlign::Left, ui::Label::VerticalAlign::Middle);
+  component.multiplierText = &TextAt(badge, "Mastery", std::to_string(SetupManager::mastery), 24, colors::kAccent, {1, 0.5f}, {40, 50}, {-14, 2});
+  component.multiplierText->SetAlignment(ui::Label::HorizontalAlign::Right, ui::Label::VerticalAlign::Middle);
+  TextAt(badge, "Times", "\u00D7", 22, colors::kAccent, {1, 0.5f}, {20, 50}, {-56, 2});
+}
+
+// The sign-in indicator under the buttons, hidden until the rankings button waits for sign-in.
+GameObject& BuildSignInIndicator(GameObject& canvas) {
+  GameObject& indicator = Node(canvas, "SignInIndicator");
+  Pin(indicator, {0.5f, 0}, {520, 56}, {0, 56});
+  Picture(indicator, colors::kBoard, kButtonSprite);
+  ui::Label& text = TextAt(indicator, "Text", "", 24, colors::kPaper, {0.5f, 0.5f}, {480, 50}, {0, 2});
+  indicator.AddComponent<SocialLoadingText>().text = &text;
+  indicator.AddComponent<LoadingObject>();
+  indicator.SetActive(false);
+  return indicator;
+}
+
+// The buttons fade and grow in together when the panel opens, and out when it closes.
+void AnimateButtons(ui::Animator& animator, const std::vector<Ref<GameObject>>& buttons) {
+  auto apply = [buttons](float t) {
+    for (const auto& b : buttons) {
+      if (!b) continue;
+      if (auto* group = b->GetComponent<ui::CanvasGroup>()) group->SetAlpha(t);
+      const float s = 0.9f + 0.1f * t;
+      b->transform().SetLocalScale({s, s, 1});
+    }
+  };
+  animator.AddClip({"Open", kPanelFade, {ui::AnimationTrack{{{0, 0}, {kPanelFade, 1}}, apply}}});
+  animator.AddClip({"Close", kPanelFade, {ui::AnimationTrack{{{0, 1}, {kPanelFade, 0}}, apply}}});
+}
+
+Ref<GameObject> NavButton(GameObject& canvas, MainMenuPanel& panel, const char* name, const char* key, Style style,
+                          Vec2 size, Vec2 at, std::function<void(MainMenuPanel&)> action) {
+  Ref<MainMenuPanel> ref(&panel);
+  ui::Button& button = MakeButton(canvas, name, T(key), style, {0.5f, 0.5f}, size, at, [ref, action] {
+    if (MainMenuPanel* p = ref.get()) action(*p);
+  });
+  button.gameObject().AddComponent<ui::CanvasGroup>().SetAlpha(0);
+  return Ref<GameObject>(&button.gameObject());
+}
+
+}  // namespace
+
+void SceneBuilders::MainMenu() {
+  SharedServices::Add();
+  MenuBackdrop::Build();
+  MenuBackdrop::AddFigures();
+  GameObject& canvas = CanvasRoot("MainMenu", 0);
+  auto& panel = canvas.AddComponent<MainMenuPanel>();
+  GameObject& title = Node(canvas, "Title");
+  Pin(title, {0.5f, 1}, {540, 162}, {0, -84});
+  Picture(title, engine::Color::white(), kTitleSprite);
+  BuildBadge(canvas);
+  std::vector<Ref<GameObject>> buttons;
+  buttons.push_back(NavButton(canvas, panel, "SurvivalButton", "survival", Style::Primary, kPlaySize, {0, 10},
+                              &MainMenuPanel::SurvivalClicked));
+  const float rowStep = kNavSize.x + kNavGap;
+  buttons.push_back(NavButton(canvas, panel, "ItemsButton", "items", Style::Secondary, kNavSize, {-rowStep, -95},
+                              &MainMenuPanel::ItemsClicked));
+  buttons.push_back(NavButton(canvas, panel, "PacksButton", "packs", Style::Secondary, kNavSize, {0, -95},
+                              &MainMenuPanel::PacksClicked));
+  buttons.push_back(NavButton(canvas, panel, "ShopButton", "shop", Style::Secondary, kNavSize, {rowStep, -95},
+                              &MainMenuPanel::StoreClickled));
+  buttons.push_back(NavButton(canvas, panel, "RankingsButton", "rankings", Style::Secondary, kNavSize,
+                              {-rowStep / 2, -170}, [](MainMenuPanel& p) { p.RankingsClicked(true); }));
+  buttons.push_back(NavButton(canvas, panel, "DuelButton", "duel", Style::Secondary, kNavSize, {rowStep / 2, -170},
+                              &MainMenuPanel::DuelClicked));
+  panel.loadingObject = &BuildSignInIndicator(canvas);
+  ShellScene::AddCounters(canvas, kMargin + 60 + 16);
+
+  auto& animator = canvas.AddComponent<ui::Animator>();
+  AnimateButtons(animator, buttons);
+  auto& menuPanel = canvas.AddComponent<MenuPanel>();
+  menuPanel.animator = &animator;
+  ShellScene::AddSettings(canvas);
+  auto& starting = GameObject::Create("StartingSequence").AddComponent<StartingSequence>();
+  starting.main = &menuPanel;
+  starting.Go();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The building blocks of the menus' scene data: canvases, placed rectangles, tinted pictures,
+// labels and buttons in the game's look (dark boards and warm accents over the light landscape
+// of the fight). Sizes are interface units of a 1280 x 720 layout.
+#include <functional>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UiRect.h"
+
+namespace menu {
+
+namespace colors {
+inline constexpr engine::Color kInk{0.13f, 0.14f, 0.17f, 1};          // dark text on light ground
+inline constexpr engine::Color kPaper{0.96f, 0.94f, 0.89f, 1};        // light text on boards
+inline constexpr engine::Color kMuted{0.72f, 0.70f, 0.66f, 1};        // secondary text on boards
+inline constexpr engine::Color kBoard{0.12f, 0.11f, 0.14f, 1};        // panels
+inline constexpr engine::Color kButton{0.19f, 0.18f, 0.22f, 0.95f};   // ordinary buttons
+inline constexpr engine::Color kAccent{0.96f, 0.70f, 0.24f, 1};       // the main action
+inline constexpr engine::Color kSash{0.77f, 0.19f, 0.17f, 1};         // the fighter's red
+inline constexpr engine::Color kOn{0.36f, 0.70f, 0.42f, 1};           // a switch that is on
+inline constexpr engine::Color kOff{0.38f, 0.37f, 0.40f, 1};          // a switch that is off
+inline constexpr engine::Color kSoul{0.62f, 0.82f, 1.0f, 1};
+inline constexpr engine::Color kJade{0.45f, 0.86f, 0.60f, 1};
+inline constexpr engine::Color kStar{1.0f, 0.82f, 0.30f, 1};
+inline constexpr engine::Color kDim{0.05f, 0.05f, 0.07f, 0.6f};       // behind a popup
+}  // namespace colors
+
+inline constexpr const char* kButtonSprite = "Sprites/UiButton";  // 4 : 1
+inline constexpr const char* kRoundSprite = "Sprites/UiRound";    // 1 : 1
+inline constexpr const char* kPanelSprite = "Sprites/UiPanel";    // 16 : 13
+inline constexpr const char* kCardSprite = "Sprites/UiCard";      // 5 : 2
+inline constexpr const char* kTitleSprite = "Sprites/UiTitle";    // 10 : 3
+
+enum class Style { Primary, Secondary, Round };
+
+// A new object under `parent`.
+engine::GameObject& Node(engine::GameObject& parent, const std::string& name);
+// A root object with a canvas drawn at `order` (higher on top).
+engine::GameObject& CanvasRoot(const std::string& name, int order);
+// Pins `o` at `corner` of its parent (both anchors and pivot there), `size` large, `offset` away.
+ui::UiRect& Pin(engine::GameObject& o, engine::Vec2 corner, engine::Vec2 size, engine::Vec2 offset = {});
+// Makes `o` fill its parent, inset by `inset` on every side.
+ui::UiRect& Fill(engine::GameObject& o, float inset = 0);
+// A picture (a plain tint when `sprite` is empty) over the object's rectangle.
+ui::Image& Picture(engine::GameObject& o, engine::Color color, const std::string& sprite = {});
+// A label filling `o`.
+ui::Label& Text(engine::GameObject& o, const std::string& text, float size, engine::Color color,
+                ui::Label::HorizontalAlign align = ui::Label::HorizontalAlign::Center);
+// A label on a new child `name` of `parent`, pinned as Pin does.
+ui::Label& TextAt(engine::GameObject& parent, const std::string& name, const std::string& text, float size,
+                  engine::Color color, engine::Vec2 corner, engine::Vec2 box, engine::Vec2 offset = {});
+// A button `name` under `parent` with its caption; a press plays the button sound, then `onClick`.
+// Round buttons take a square `size` and a symbol as caption.
+ui::Button& MakeButton(engine::GameObject& parent, const std::string& name, const std::string& caption, Style style,
+                       engine::Vec2 corner, engine::Vec2 size, engine::Vec2 offset, std::function<void()> onClick);
+// A dark board `name` of `size` centred in `parent`, drawn with `sprite` (whose proportions
+// `size` should have: kPanelSprite or kCardSprite).
+engine::GameObject& Board(engine::GameObject& parent, const std::string& name, engine::Vec2 size,
+                          const char* sprite = kPanelSprite);
+// A counter chip: a symbol in `symbolColor` and a number label (returned) on a dark bar.
+ui::Label& Chip(engine::GameObject& parent, const std::string& name, const std::string& symbol,
+                engine::Color symbolColor, engine::Vec2 corner, engine::Vec2 offset);
+// The translation of `key`.
+std::string T(const char* key);
+
+}  // namespace menu

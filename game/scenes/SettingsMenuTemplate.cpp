@@ -1,0 +1,88 @@
+#include "game/scenes/SettingsMenuTemplate.h"
+
+#include "game/scenes/MenuKit.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec2;
+using namespace menu;
+
+constexpr Vec2 kBoardSize{560, 455};
+constexpr float kRowStep = 66;
+constexpr float kFirstRow = 80;  // the first row's height above the popup's centre
+constexpr Vec2 kSwitchSize{180, 45};
+
+// One row: the switch's name on the left, and on the right its button with the "on" and "off"
+// faces of which the popup shows one.
+struct Row {
+  const char* stem;  // the button is stem + "Button", its faces stem + "On" and stem + "Off"
+  const char* label;
+  void (SettingsMenu::*toggle)();
+  Ref<GameObject> SettingsMenu::*on;
+  Ref<GameObject> SettingsMenu::*off;
+  Ref<ui::Label> SettingsMenu::*caption;
+};
+
+GameObject& Face(GameObject& button, const std::string& name, const std::string& text, bool on) {
+  const engine::Color tint = on ? colors::kOn : colors::kOff;
+  GameObject& face = Node(button, name);
+  Fill(face);
+  Picture(face, tint, kButtonSprite);
+  GameObject& caption = Node(face, "Caption");
+  Fill(caption).anchorMin = {0, 0.08f};
+  Text(caption, text, 20, on ? colors::kInk : colors::kPaper);
+  return face;
+}
+
+void AddRow(GameObject& popup, SettingsMenu& menu, const Row& row, float y) {
+  const std::string stem = row.stem;
+  ui::Label& label = TextAt(popup, stem + "Label", T(row.label), 28, colors::kPaper, {0.5f, 0.5f},
+                            {280, 50}, {-110, y});
+  label.SetAlignment(ui::Label::HorizontalAlign::Left, ui::Label::VerticalAlign::Middle);
+  menu.*row.caption = &label;
+  Ref<SettingsMenu> ref(&menu);
+  ui::Button& button = MakeButton(popup, stem + "Button", "", Style::Secondary, {0.5f, 0.5f}, kSwitchSize, {150, y},
+                                  [ref, toggle = row.toggle] {
+                                    if (SettingsMenu* m = ref.get()) (m->*toggle)();
+                                  });
+  // The faces carry the picture; the button itself only catches the press.
+  if (auto* image = button.gameObject().GetComponent<ui::Image>()) image->SetEnabled(false);
+  menu.*row.on = &Face(button.gameObject(), stem + "On", T("on"), true);
+  menu.*row.off = &Face(button.gameObject(), stem + "Off", T("off"), false);
+}
+
+}  // namespace
+
+Ref<SettingsMenu> BuildSettingsMenu(GameObject& canvas) {
+  GameObject& popup = Node(canvas, "SettingsMenu");
+  Fill(popup);
+  auto& group = popup.AddComponent<ui::CanvasGroup>();
+  group.SetAlpha(0);
+  group.SetBlocksRaycasts(false);
+  group.SetInteractable(false);
+  auto& menu = popup.AddComponent<SettingsMenu>();
+  GameObject& dim = Node(popup, "Dim");
+  Fill(dim);
+  Picture(dim, colors::kDim);
+  GameObject& board = Board(popup, "Board", kBoardSize);
+  TextAt(board, "Title", T("settings"), 46, colors::kPaper, {0.5f, 1}, {500, 70}, {0, -34});
+  const Row rows[] = {
+      {"Sound", "sound", &SettingsMenu::toggleSound, &SettingsMenu::SoundOn, &SettingsMenu::SoundOff,
+       &SettingsMenu::sound},
+      {"Music", "music", &SettingsMenu::toggleMusic, &SettingsMenu::MusicOn, &SettingsMenu::MusicOff,
+       &SettingsMenu::music},
+      {"RangeMarkers", "rangeMarkers", &SettingsMenu::toggleRangeMarkers, &SettingsMenu::rangeMarkersOn,
+       &SettingsMenu::rangeMarkersOff, &SettingsMenu::rangeMarkers},
+      {"Blood", "blood", &SettingsMenu::toggleBlood, &SettingsMenu::bloodOn, &SettingsMenu::bloodOff,
+       &SettingsMenu::blood},
+  };
+  for (size_t i = 0; i < std::size(rows); ++i) AddRow(popup, menu, rows[i], kFirstRow - kRowStep * static_cast<float>(i));
+  Ref<SettingsMenu> ref(&menu);
+  MakeButton(popup, "CloseButton", T("resume"), Style::Primary, {0.5f, 0.5f}, {240, 60}, {0, -180}, [ref] {
+    if (ref) ref->Close();
+  });
+  return ref;
+}

@@ -1,0 +1,119 @@
+#include "game/scenes/SharedServices.h"
+
+#include "game/ads/AdManagerss.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/ShopManager.h"
+#include "game/ads/ShopPopup.h"
+#include "game/combat/FightTemplate.h"
+#include "game/core/SceneLoader.h"
+#include "game/data/SetupManager.h"
+#include "game/online/HttpManager.h"
+#include "game/online/VantorManager.h"
+#include "game/scenes/MenuKit.h"
+#include "game/ui/BackgroundPicker.h"
+#include "game/ui/EscapeHandler.h"
+#include "game/ui/PingPongEffect.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using namespace menu;
+
+// Above every scene's interface and the shop.
+constexpr int kLoadingOrder = 100;
+constexpr int kShopOrder = 50;
+
+template <class T>
+void Surviving(const char* name) {
+  GameObject& o = GameObject::Create(name);
+  o.AddComponent<T>();
+  o.DontDestroyOnLoad();
+}
+
+// A hidden popup's object starts active at alpha 0 so that it is created at once; its first
+// frame switches it off.
+ui::CanvasGroup& HiddenGroup(GameObject& o) {
+  auto& group = o.AddComponent<ui::CanvasGroup>();
+  group.SetAlpha(0);
+  group.SetBlocksRaycasts(false);
+  group.SetInteractable(false);
+  return group;
+}
+
+}  // namespace
+
+void SharedServices::BuildLoadingScreen() {
+  GameObject& screen = CanvasRoot("LoadingScreen", kLoadingOrder);
+  auto& group = HiddenGroup(screen);
+  // The sky picture is 3.2 : 1; shown 720 units high it covers any screen from 4 : 3 to 20 : 9.
+  GameObject& sky = Node(screen, "Background");
+  Pin(sky, {0.5f, 0.5f}, {2304, 720});
+  auto& image = Picture(sky, engine::Color::white());
+  GameObject& veil = Node(screen, "Veil");
+  Fill(veil);
+  Picture(veil, {0.08f, 0.07f, 0.09f, 0.12f});
+  GameObject& title = Node(screen, "Title");
+  Pin(title, {0.5f, 0.5f}, {560, 168}, {0, 60});
+  Picture(title, engine::Color::white(), kTitleSprite);
+  auto& pulse = title.AddComponent<PingPongEffect>();
+  pulse.speed = 1.2f;
+  pulse.strength = 0.4f;
+  ui::Label& text = TextAt(screen, "LoadingText", T("loading"), 34, colors::kInk, {0.5f, 0.5f}, {600, 60}, {0, -80});
+
+  GameObject& holder = Node(screen, "SceneLoader");
+  auto& picker = holder.AddComponent<BackgroundPicker>();
+  picker.image = &image;
+  for (int i = 0; i < 3; ++i) picker.bgSprites.push_back("Sprites/BackgroundSky" + std::to_string(i));
+  auto& loader = holder.AddComponent<SceneLoader>();
+  loader.cg = &group;
+  loader.bgPicker = &picker;
+  loader.loadingText = &text;
+  loader.pingPongEffect = &pulse;
+}
+
+void SharedServices::BuildShop() {
+  GameObject& root = CanvasRoot("ShopPopup", kShopOrder);
+  root.DontDestroyOnLoad();  // the shop manager keeps it too, from its first frame
+  HiddenGroup(root);
+  auto& popup = root.AddComponent<ShopPopup>();
+  GameObject& dim = Node(root, "Dim");
+  Fill(dim);
+  Picture(dim, colors::kDim);
+  GameObject& board = Board(root, "Board", {560, 455});
+  TextAt(board, "Title", T("shop"), 46, colors::kPaper, {0.5f, 1}, {500, 70}, {0, -40});
+  TextAt(board, "Jade", "\u25C6", 64, colors::kJade, {0.5f, 1}, {100, 90}, {0, -110});
+  TextAt(board, "Description", T("freeJadesDescription"), 26, colors::kMuted, {0.5f, 0.5f}, {460, 40}, {0, 0});
+  ui::Label& notice = TextAt(board, "NoVideoNotice", T("noVideoNow"), 22, colors::kAccent, {0.5f, 0}, {480, 60}, {0, 55});
+  notice.gameObject().SetActive(false);
+  popup.noVideoNotice = &notice.gameObject();
+  ShopPopup* shop = &popup;
+  engine::Ref<ShopPopup> ref(shop);
+  MakeButton(root, "FreeJadesButton", T("freeJades"), Style::Primary, {0.5f, 0.5f}, {320, 80}, {0, -70}, [ref] {
+    if (ref) ref->FreeJadesClicked();
+  });
+  MakeButton(root, "CloseButton", "\u2715", Style::Round, {0.5f, 0.5f}, {64, 64}, {244, 191}, [ref] {
+    if (ref) ref->Close();
+  });
+  GameObject& manager = Node(root, "ShopManager");
+  manager.AddComponent<ShopManager>().popup = shop;
+}
+
+void SharedServices::Add() {
+  // First: the game data loads the translations every other part's texts come from.
+  GameObject::Create("SetupManager").AddComponent<SetupManager>();
+  FightTemplate::EnsureAudio();
+  if (!SceneLoader::instance) BuildLoadingScreen();
+  if (!HttpManager::instance) Surviving<HttpManager>("HttpManager");
+  if (!AdsManager::adcontrol) Surviving<AdsManager>("AdsManager");
+  if (!AdManagerss::instance) Surviving<AdManagerss>("AdManagerss");
+  if (!ShopManager::instance) BuildShop();
+  if (!VantorManager::instance) Surviving<VantorManager>("VantorManager");
+  static engine::Ref<EscapeHandler> keys;
+  if (!keys) {
+    GameObject& o = GameObject::Create("EscapeHandler");
+    keys = &o.AddComponent<EscapeHandler>();
+    o.DontDestroyOnLoad();
+  }
+}

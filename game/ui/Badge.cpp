@@ -1,0 +1,16 @@
+#include "game/ui/Badge.h"
+
+#include "game/data/SetupManager.h"
+
+void Badge::Update() {
+  rating = static_cast<float>(SetupManager::rating);
+  const float mastery = static_cast<float>(SetupManager::mastery);
+  if (mastery != oldMastery) {
+    if (multiplierText) multiplierText->SetText(std::to_string(SetupManager::mastery));
+    oldMastery = mastery;
+  }
+  if (rating != oldRating) {
+    if (ratingText) ratingText->SetText(std::to_string(static_cast<int>(rating)));
+    oldRating = rating;
+  }
+}

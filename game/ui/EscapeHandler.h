@@ -1,0 +1,20 @@
+#pragma once
+// The Escape key (a phone's back key) and the application pause, in every scene: Escape closes
+// the topmost open popup, or else opens the scene's settings; a pause opens the settings. Neither
+// does anything while the loading screen is changing scenes, nor when the scene's settings
+// component is disabled.
+#include "game/ui/PopUp.h"
+#include "platform/engine/Component.h"
+
+class EscapeHandler : public engine::Component {
+ public:
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+
+  // What one press does now; returns whether it did anything.
+  static bool Press();
+  // The open popup drawn over every other open one, or nullptr.
+  static PopUp* TopmostOpenPopup();
+  // Opens the scene's settings when they exist, are enabled and are not open yet.
+  static bool OpenSettings();
+};

@@ -1,0 +1,33 @@
+#include "game/ui/MainMenuPanel.h"
+
+#include "game/ads/AdsManager.h"
+#include "game/ads/ShopManager.h"
+#include "game/core/SceneLoader.h"
+#include "game/data/SetupManager.h"
+#include "game/online/HttpManager.h"
+#include "game/online/SignInSequence.h"
+#include "platform/engine/Log.h"
+
+void MainMenuPanel::Start() {
+  if (!SetupManager::socialId || !HttpManager::instance) return;
+  HttpManager::instance->GetStartupData([](const std::string& body) {
+    // The game server client reads the player's data into the game data; until then the answer
+    // is only noted.
+    engine::Debug::Log("player data received (" + std::to_string(body.size()) + " bytes)");
+  });
+}
+
+void MainMenuPanel::ItemsClicked() { SceneLoader::Load(1); }
+
+void MainMenuPanel::PacksClicked() { SceneLoader::Load(4); }
+
+void MainMenuPanel::SurvivalClicked() {
+  if (AdsManager::adcontrol) AdsManager::adcontrol->ShowAutoInterstitialAd();
+  SceneLoader::Load(2);
+}
+
+void MainMenuPanel::StoreClickled() { ShopManager::OpenShop(); }
+
+void MainMenuPanel::RankingsClicked(bool) { SignInSequence::Rankings(loadingObject); }
+
+void MainMenuPanel::DuelClicked() { SceneLoader::Load(3); }

@@ -1,0 +1,74 @@
+#include "game/ui/SettingsMenu.h"
+
+#include "game/combat/InputManager.h"
+#include "game/core/AudioManager.h"
+#include "game/data/SetupManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+
+namespace {
+
+void ShowPair(const engine::Ref<engine::GameObject>& on, const engine::Ref<engine::GameObject>& off, bool state) {
+  engine::SetActive(on, state);
+  engine::SetActive(off, !state);
+}
+
+void SetFightInput(bool active) {
+  if (InputManager* input = InputManager::instance.get()) input->gameObject().SetActive(active);
+}
+
+AudioManager* Audio() {
+  AudioManager* audio = AudioManager::instance.get();
+  if (!audio) engine::Debug::LogWarning("settings: no audio manager in this scene; the switch stays as it is");
+  return audio;
+}
+
+}  // namespace
+
+void SettingsMenu::Awake() {
+  PopUp::Awake();
+  current = this;
+}
+
+void SettingsMenu::OnDestroy() {
+  if (current.get() == this) current = nullptr;
+}
+
+void SettingsMenu::Open() {
+  PopUp::Open();
+  SetFightInput(false);
+  engine::Time::SetTimeScale(0);
+  ShowSwitches();
+}
+
+void SettingsMenu::Close() {
+  PopUp::Close();
+  SetFightInput(true);
+  engine::Time::SetTimeScale(1);
+}
+
+void SettingsMenu::ShowSwitches() {
+  const AudioManager* audio = AudioManager::instance.get();
+  ShowPair(SoundOn, SoundOff, audio ? audio->soundOn : true);
+  ShowPair(MusicOn, MusicOff, audio ? audio->musicOn : true);
+  ShowPair(rangeMarkersOn, rangeMarkersOff, SetupManager::isRangeMarkersOn);
+  ShowPair(bloodOn, bloodOff, SetupManager::isBloodRed);
+}
+
+void SettingsMenu::toggleSound() {
+  if (AudioManager* audio = Audio()) ShowPair(SoundOn, SoundOff, audio->toggleSound());
+}
+
+void SettingsMenu::toggleMusic() {
+  if (AudioManager* audio = Audio()) ShowPair(MusicOn, MusicOff, audio->toggleMusic());
+}
+
+void SettingsMenu::toggleRangeMarkers() {
+  SetupManager::ToggleRangeMarkers();
+  ShowPair(rangeMarkersOn, rangeMarkersOff, SetupManager::isRangeMarkersOn);
+}
+
+void SettingsMenu::toggleBlood() {
+  SetupManager::ToggleBlood();
+  ShowPair(bloodOn, bloodOff, SetupManager::isBloodRed);
+}

@@ -1,0 +1,5 @@
+#include "game/ui/StartingSequence.h"
+
+void StartingSequence::Go() {
+  if (main) main->Open();
+}

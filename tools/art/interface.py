@@ -1,0 +1,76 @@
+"""The menus' pictures: a button, a round button, two panels and the title. Buttons and panels are
+drawn light and grey so that the interface tints them (the tint multiplies): a body with a soft
+top-to-bottom shade, a darker lip along the bottom edge and a thin highlight along the top. Each
+is drawn at the proportions it is shown at, so stretching never bends its corners; two picture
+pixels per interface unit keep them sharp on a phone's screen."""
+from svg import Sprite, circle, el, group, linear_gradient
+
+# Picture pixels per interface unit of a 1280 x 720 layout, over 100 world units per unit.
+UI_PPU = 200
+LIP = "#8d8d8d"
+
+
+def body_gradient(gid, top="#ffffff", bottom="#dcdcdc"):
+    return linear_gradient(gid, 0, 0, 0, 1, [(0, top, 1), (1, bottom, 1)])
+
+
+def button(name, width, height):
+    """A rounded bar `width` x `height` units (x 100 interface units), its lip 8 % of the height."""
+    lip = 0.08 * height
+    r = 0.32 * height
+    x0, y0 = -width / 2, -height / 2
+    parts = [
+        el("rect", x=x0, y=y0 + lip, width=width, height=height - lip, rx=r, fill=LIP),
+        el("rect", x=x0, y=y0, width=width, height=height - lip, rx=r, fill="url(#body)"),
+        el("rect", x=x0 + 0.06 * height, y=y0 + 0.05 * height, width=width - 0.12 * height, height=0.34 * height,
+           rx=0.17 * height, fill="#ffffff", fill_opacity=0.35),
+    ]
+    return Sprite(name, width, height, parts, [body_gradient("body")], ppu=UI_PPU)
+
+
+def round_button(name, size):
+    lip = 0.07 * size
+    r = (size - lip) / 2
+    parts = [
+        circle(0, lip / 2, r, fill=LIP),
+        circle(0, -lip / 2, r, fill="url(#body)"),
+        el("ellipse", cx=0, cy=-lip / 2 - 0.42 * r, rx=0.62 * r, ry=0.3 * r, fill="#ffffff", fill_opacity=0.35),
+    ]
+    return Sprite(name, size, size, parts, [body_gradient("body")], ppu=UI_PPU)
+
+
+def panel(name, width, height):
+    """A card with rounded corners and a light inner rule: tinted dark it reads as a framed board."""
+    r = 0.05 * min(width, height) * 1.6
+    inset = 0.09
+    x0, y0 = -width / 2, -height / 2
+    parts = [
+        el("rect", x=x0, y=y0, width=width, height=height, rx=r, fill="url(#body)"),
+        el("rect", x=x0 + inset, y=y0 + inset, width=width - 2 * inset, height=height - 2 * inset, rx=r - inset,
+           fill="none", stroke="#ffffff", stroke_width=0.025, stroke_opacity=0.9),
+    ]
+    return Sprite(name, width, height, parts, [body_gradient("body", "#d8d8d8", "#c4c4c4")], ppu=UI_PPU)
+
+
+def title():
+    """The game's name in heavy letters with a red slash, the fighter's sash, through them."""
+    w, h = 6.0, 1.8
+    text = dict(x=0, y=0.36, font_family="DejaVu Sans", font_weight="bold", font_size=1.2, text_anchor="middle",
+                letter_spacing=0.1)
+    parts = [
+        el("path", d="M-2.9 0.5 L2.7 -0.28 L2.8 0.02 L-2.8 0.78 Z", fill="#c4312b"),
+        el("text", [el("tspan", None)], **text, fill="none", stroke="#f4efe4", stroke_width=0.16,
+           stroke_linejoin="round").replace("<tspan/>", "DRAVO"),
+        el("text", [el("tspan", None)], **text, fill="#22252c").replace("<tspan/>", "DRAVO"),
+    ]
+    return Sprite("UiTitle", w, h, [group(parts)], ppu=UI_PPU)
+
+
+def sprites():
+    return [
+        button("UiButton", 4.0, 1.0),
+        round_button("UiRound", 1.0),
+        panel("UiPanel", 6.4, 5.2),
+        panel("UiCard", 5.6, 2.24),
+        title(),
+    ]
