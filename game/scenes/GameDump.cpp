@@ -4,6 +4,7 @@
 #include "game/data/EconomyManager.h"
 #include "game/data/SaveKeys.h"
 #include "game/data/SetupManager.h"
+#include "game/modes/SurvivalManager.h"
 #include "platform/prefs/ProtectedPrefs.h"
 
 namespace {
@@ -77,6 +78,14 @@ void Progress(json::Value& dump, const SM::ConfigRoot& data) {
   dump.Set("achievements", std::move(achievements));
 }
 
+json::Value Survival(const SurvivalManager& run) {
+  json::Value s = json::Value::MakeObject();
+  s.Set("score", run.score);
+  s.Set("soulsGained", run.soulsGained);
+  s.Set("enemyKilled", run.enemyKilled);
+  return s;
+}
+
 }  // namespace
 
 void GameDump::Write(json::Value& dump) {
@@ -84,4 +93,5 @@ void GameDump::Write(json::Value& dump) {
   dump.Set("wallet", Wallet());
   if (SM::data) Progress(dump, *SM::data);
   if (json::Value fight; FightDump::Write(fight)) dump.Set("fight", std::move(fight));
+  if (const SurvivalManager* run = SurvivalManager::instance.get()) dump.Set("survival", Survival(*run));
 }

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "game/combat/FightBot.h"
-#include "game/combat/FightTemplate.h"
 #include "game/combat/NpcManager.h"
 #include "game/core/AudioManager.h"
 #include "game/data/SetupManager.h"
+#include "game/scenes/SurvivalScene.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -59,15 +59,6 @@ static void ConnectServices() {
 // themselves, so a run may start at any scene.
 static void AddGameData() { engine::GameObject::Create("SetupManager").AddComponent<SetupManager>(); }
 
-// The survival fight: the fight template with its wave manager spawning on its own. The survival
-// rules around it (stones, score, game over) build on this scene.
-static void BuildSurvival() {
-  AddGameData();
-  const FightScene fight = FightTemplate::Build();
-  fight.npcManager->isSurvival = true;
-  fight.npcManager->Continue();
-}
-
 void Scenes::AddBot() {
   engine::GameObject& bot = engine::GameObject::Create("Bot");
   bot.AddComponent<FightBot>();
@@ -77,5 +68,5 @@ void Scenes::AddBot() {
 void Scenes::RegisterAll() {
   ConnectServices();
   engine::SceneManager::Register(Opening, "Opening", AddGameData);
-  engine::SceneManager::Register(Survival, "Survival", BuildSurvival);
+  engine::SceneManager::Register(Survival, "Survival", SurvivalScene::Build);
 }
