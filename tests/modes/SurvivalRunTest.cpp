@@ -1,0 +1,3 @@
+// Whole runs of the game program, headless: the bot through the tutorial, then a run to the
+// player's death and the game-over popup, whose buttons lead on.
+#include <gtest/gtest.h>
