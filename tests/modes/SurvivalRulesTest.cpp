@@ -64,6 +64,8 @@ TEST_F(SurvivalTest, TheBarOffersOnlyHeldStonesAndSpendsOneForTheRun) {
   EXPECT_TRUE(Shown("SurvivalUI/BuffBar/SoulStoneButton"));
   EXPECT_TRUE(Shown("SurvivalUI/BuffBar/ProgressStoneButton"));
   EXPECT_FALSE(Shown("SurvivalUI/BuffBar/ScoreStoneButton"));
+  RunUntil([&] { return S().buffBar->canvasGroup->alpha() >= 1; }, 1);
+  const float pressed = engine::Time::time();
   ASSERT_TRUE(Click("SurvivalUI/BuffBar/SoulStoneButton"));
   Frame();
   // The bar fades out and still takes presses: a second one must not spend another stone.
@@ -76,7 +78,7 @@ TEST_F(SurvivalTest, TheBarOffersOnlyHeldStonesAndSpendsOneForTheRun) {
   EXPECT_TRUE(S().soulStonePop->isOpen);
   EXPECT_FALSE(S().progressStonePop->isOpen);
   RunUntil([&] { return !S().soulStonePop->isOpen; }, 3);
-  EXPECT_NEAR(engine::Time::time(), 2 + 2 * kDt, 3 * kDt) << "the announcement stays 2 s";
+  EXPECT_NEAR(engine::Time::time() - pressed, 2, 2 * kDt) << "the announcement stays 2 s";
   EXPECT_TRUE(RunUntil([&] { return Waves().isActive; }, 2)) << "the fight still starts at its time";
 }
 
