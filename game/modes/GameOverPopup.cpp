@@ -8,6 +8,7 @@
 #include "game/combat/ComboManager.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/ToolManager.h"
+#include "game/core/Translator.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/SurvivalManager.h"
 #include "game/online/GotRewardPopup.h"
@@ -38,6 +39,7 @@ void GameOverPopup::DressShowcase() {
 void GameOverPopup::Open() {
   PopUp::Open();
   if (scoreText && survivalManager) scoreText->SetText(ToolManager::SetNumberFormat(survivalManager->score));
+  if (masteryText) masteryText->SetText(Translator::TranslateText("mastery") + " " + std::to_string(SM::mastery));
   engine::SetActive(playerShowcase, true);
   DressShowcase();
   if (SM::CheckReviewRewardWin()) ShowOnly(reviewPanel);

@@ -21,8 +21,8 @@ class GameOverPopup : public PopUp {
   engine::Ref<Dresser> dresser;
   engine::Ref<engine::GameObject> offerWallPanel, reviewPanel, videoPanel;
   engine::Ref<SurvivalManager> survivalManager;
-  // The run's score, written when the popup opens; may be unset.
-  engine::Ref<ui::Label> scoreText;
+  // The run's score and the mastery the run led to, written when the popup opens; may be unset.
+  engine::Ref<ui::Label> scoreText, masteryText;
 
   GameOverPopup();
   void Start() override;

@@ -72,8 +72,7 @@ void BuildShowcaseCard(GameObject& popupObject, GameOverPopup& popup, const Figh
   kit::Text(GameObject::Create("Name", &top.transform()), name, 28, kit::kCream);
   GameObject& bottom = Node(card, "MasteryBand", {0.5f, 0}, {kShowcaseSize.x, 64});
   Fill(bottom, kit::kPlate);
-  kit::Text(GameObject::Create("Mastery", &bottom.transform()),
-            Translator::TranslateText("mastery") + " " + std::to_string(SetupManager::mastery), 24, kit::kMuted);
+  popup.masteryText = &kit::Text(GameObject::Create("Mastery", &bottom.transform()), "", 24, kit::kMuted);
   BuildShowcaseFigure(card, popup, fight);
 }
 

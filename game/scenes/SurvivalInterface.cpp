@@ -8,6 +8,7 @@
 #include "game/online/GotRewardPopup.h"
 #include "game/scenes/GameOverPopupTemplate.h"
 #include "game/scenes/InterfaceKit.h"
+#include "game/scenes/OfferCountdown.h"
 #include "game/scenes/SettingsMenuTemplate.h"
 #include "platform/signin/SignInService.h"
 #include "platform/ui/Canvas.h"
@@ -62,7 +63,7 @@ void StoneButton(GameObject& bar, SurvivalManager& manager, const char* name, Su
   const SetupManager::PackItem* item = SetupManager::GetPackItem(stone);
   engine::Ref<SurvivalManager> ref(&manager);
   ui::Button& button = kit::ButtonNode(
-      bar, name, "", kCentre, {172, 128}, {x, -30}, kit::kButton, [ref, no] {
+      bar, name, "", kCentre, {172, 128}, {x, -12}, kit::kButton, [ref, no] {
         if (ref) ref->StoneUsed(no);
       });
   GameObject& o = button.gameObject();
@@ -78,7 +79,7 @@ void BuildBuffBar(GameObject& ui, SurvivalManager& manager) {
   GameObject& bar = Node(ui, "BuffBar", kCentre, {600, 220}, {0, 110});
   Fill(bar, kit::kPlate);
   manager.buffBar = &kit::MakePopup(bar);
-  TextNode(bar, "Title", Translator::TranslateText("chooseStone"), 26, {0.5f, 1}, {580, 44}, {0, -10});
+  TextNode(bar, "Title", Translator::TranslateText("chooseStone"), 26, {0.5f, 1}, {580, 40}, {0, -6});
   struct Entry {
     const char* name;
     SurvivalManager::Stone stone;
@@ -90,6 +91,13 @@ void BuildBuffBar(GameObject& ui, SurvivalManager& manager) {
       {"ProgressStoneButton", SurvivalManager::ProgressStone, SurvivalManager::ProgressButton, "\u25B2", {0.45f, 0.85f, 0.5f, 1}},
       {"ScoreStoneButton", SurvivalManager::ScoreStone, SurvivalManager::ScoreButton, "\u2605", kit::kGold},
       {"SoulStoneButton", SurvivalManager::SoulStone, SurvivalManager::SoulButton, "\u25C6", kit::kSoul}};
+  GameObject& track = Node(bar, "Countdown", {0.5f, 0}, {560, 8}, {0, 12});
+  Fill(track, {0, 0, 0, 0.45f});
+  GameObject& left = GameObject::Create("Fill", &track.transform());
+  left.AddComponent<ui::UiRect>().Stretch();
+  auto& countdown = track.AddComponent<OfferCountdown>();
+  countdown.fill = &Fill(left, kit::kAccent);
+  countdown.duration = SurvivalManager::kOfferTimeWithStones;
   int held = 0;
   for (const Entry& e : entries) held += SurvivalManager::StoneCount(e.stone) > 0;
   float x = -(static_cast<float>(held) - 1) * 93;
