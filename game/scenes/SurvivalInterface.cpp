@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/Translator.h"
+#include "game/data/AchievementManager.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/BestScoreText.h"
 #include "game/online/GotRewardPopup.h"
@@ -143,6 +144,24 @@ void BuildRewardPopup(GameObject& ui) {
   root.SetActive(true);
 }
 
+// The notice of a completed achievement: its own surviving tree, so a notice raised just before
+// a scene change stays up; a copy built with a later scene removes itself.
+void BuildAchievementNotice() {
+  GameObject& root = GameObject::Create("AchievementNotice");
+  root.SetActive(false);  // the fields must be set before Awake
+  root.AddComponent<ui::Canvas>().sortingOrder = 30;
+  // At the top, clear of the game-over buttons.
+  GameObject& banner = Node(root, "Notice", {0.5f, 1}, {660, 96}, {0, -12});
+  Fill(banner, {0.1f, 0.08f, 0.12f, 0.96f});
+  auto& popup = kit::MakePopup(banner);
+  TextNode(banner, "Symbol", "\u2605", 44, {0, 0.5f}, {70, 70}, {14, 0}, kit::kGold);
+  popup.title = &TextNode(banner, "Title", "", 28, {0, 1}, {560, 40}, {88, -10}, kit::kGold, Align::Left);
+  popup.description = &TextNode(banner, "Description", "", 20, {0, 0}, {560, 40}, {88, 10}, kit::kCream, Align::Left);
+  auto& manager = GameObject::Create("AchievementManager", &root.transform()).AddComponent<AchievementManager>();
+  manager.popup = &popup;
+  root.SetActive(true);
+}
+
 // Shown while the rankings button signs the player in.
 GameObject& BuildLoadingObject(GameObject& ui) {
   GameObject& loading = Node(ui, "LoadingObject", kCentre, {620, 110});
@@ -168,4 +187,5 @@ void SurvivalInterface::Build(SurvivalManager& manager, const FightScene& fight)
   BuildRewardPopup(ui);
   manager.settingsPop = BuildSettingsMenu(ui);
   manager.loadingObject = &BuildLoadingObject(ui);
+  BuildAchievementNotice();
 }
