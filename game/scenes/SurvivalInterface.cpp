@@ -128,17 +128,17 @@ void BuildRewardPopup(GameObject& ui) {
   root.SetActive(false);  // the fields must be set before Awake
   auto& reward = kit::MakePopup<GotRewardPopup>(root);
   GameObject& card = Node(root, "Card", kCentre, {560, 380});
-  Fill(card, kit::kPlate);
+  Fill(card, {0.1f, 0.08f, 0.12f, 0.97f});
   TextNode(card, "Title", Translator::TranslateText("congratulations"), 36, {0.5f, 1}, {520, 56}, {0, -16}, kit::kGold);
-  GameObject& picture = Node(card, "RewardImage", kCentre, {110, 110}, {0, 40});
+  GameObject& picture = Node(card, "RewardImage", kCentre, {110, 110}, {0, 50});
   auto& image = Fill(picture, kit::kAccent);
   image.preserveAspect = true;
   reward.rewardImage = &image;
   reward.sprites.assign(6, std::string());  // plain tints until the reward pictures exist
-  reward.amountText = &TextNode(card, "Amount", "", 34, kCentre, {520, 44}, {0, -40}, kit::kCream);
-  reward.descText = &TextNode(card, "Desc", "", 24, kCentre, {520, 60}, {0, -90}, kit::kCream);
+  reward.amountText = &TextNode(card, "Amount", "", 34, kCentre, {520, 40}, {0, -30}, kit::kCream);
+  reward.descText = &TextNode(card, "Desc", "", 24, kCentre, {520, 50}, {0, -78}, kit::kCream);
   engine::Ref<GotRewardPopup> ref(&reward);
-  kit::ButtonNode(card, "CloseButton", Translator::TranslateText("ok"), {0.5f, 0}, {220, 64}, {0, 20}, kit::kAccent, [ref] {
+  kit::ButtonNode(card, "CloseButton", Translator::TranslateText("ok"), {0.5f, 0}, {220, 64}, {0, 16}, kit::kAccent, [ref] {
     if (ref) ref->Close();
   });
   root.SetActive(true);
