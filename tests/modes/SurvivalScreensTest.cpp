@@ -120,3 +120,23 @@ TEST_F(GameOverTest, RankingsSignsInFirstAndStaysWhenSigningInFails) {
   EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 3);
   EXPECT_TRUE(Popup().isOpen);
 }
+
+TEST_F(GameOverTest, TheNumbersCountUpToTheRunAndTheRightBest) {
+  // The best shown is the day's when signed in, else the one kept on this device.
+  for (const bool signedIn : {false, true}) {
+    SCOPED_TRACE(signedIn ? "signed in" : "signed out");
+    if (signedIn) SetupManager::socialId = "player-7";
+    else SetupManager::socialId.reset();
+    SetupManager::dailyHighScore = 4500;
+    SetupManager::tempHighScore = 1200;
+    ReachGameOver();
+    S().soulsGained = 2100;
+    for (int i = 0; i < 240; ++i) Frame();
+    const auto label = [](const char* path) {
+      return engine::GameObject::Find(path)->GetComponent<ui::Label>()->text();
+    };
+    EXPECT_EQ(label("SurvivalUI/GameOverPopup/InfoCard/Souls/Value"), "2.100") << "reaches the total, never past it";
+    EXPECT_EQ(label("SurvivalUI/GameOverPopup/InfoCard/Best/Value"), signedIn ? "4.500" : "1.200");
+    engine::Engine::Reset();
+  }
+}
