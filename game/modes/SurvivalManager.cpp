@@ -167,7 +167,12 @@ void SurvivalManager::OnApplicationPause(bool) {
 void SurvivalManager::OnPlayerKilledReceived(int) {
   if (gameOver_) return;
   gameOver_ = true;
-  if (settingsPop) settingsPop->SetEnabled(false);
+  if (SettingsMenu* settings = settingsPop.get()) {
+    settings->SetEnabled(false);
+    // Disabled in the middle of its fade-out it would stay half drawn, catching every tap over
+    // the game-over screen: a closed popup goes at once.
+    if (!settings->isOpen) settings->gameObject().SetActive(false);
+  }
   NpcManager* waves = NpcManager::instance.get();
   if (waves) waves->speed = 0;
   EconomyManager::GetInstance().SaveSouls();

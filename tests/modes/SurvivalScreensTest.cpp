@@ -140,3 +140,20 @@ TEST_F(GameOverTest, TheNumbersCountUpToTheRunAndTheRightBest) {
     engine::Engine::Reset();
   }
 }
+
+TEST_F(GameOverTest, SettingsClosedJustBeforeDeathDoNotCoverTheGameOverButtons) {
+  for (int scene : {1, 2, 5}) engine::SceneManager::Register(scene, "Other", [] {});
+  Start();
+  RunUntil([&] { return Waves().isActive; }, 2);
+  engine::Engine::SetApplicationPaused(true);
+  engine::Engine::SetApplicationPaused(false);
+  RunUntil([&] { return S().settingsPop->canvasGroup->alpha() >= 1; }, 1);
+  S().settingsPop->Close();
+  KillPlayer();  // still fading out
+  ASSERT_TRUE(RunUntil([&] { return Popup().isOpen; }, 3));
+  Frame();
+  Tap(830, 224);  // on the play-again button
+  Frame();
+  Frame();
+  EXPECT_FALSE(S().gameOver()) << "the tap reached play again and a fresh run began";
+}
