@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,11 +64,12 @@ json::Value RunDumped(const fs::path& dir, const std::string& args) {
   return dump;
 }
 
+// A new folder of its own under the temporary directory: tests of several checkouts run at once
+// on one machine, so a fixed name would be shared between them.
 fs::path FreshDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
+  std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a folder from " << pattern;
+  return pattern;
 }
 
 }  // namespace
