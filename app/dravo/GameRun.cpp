@@ -64,6 +64,7 @@ int StartRun(const Options& o, int scene) {
   if (!Scenes::Boot(o.dataDir, o.seeded ? std::optional<uint64_t>(o.seed) : std::nullopt)) return 1;
   if (o.bot) Scenes::AddBot(o.botMenus == "menu" ? MenuBot::Route::Menu
                             : o.botMenus == "alternate" ? MenuBot::Route::Alternate
+                            : o.botMenus == "none"      ? MenuBot::Route::None
                                                         : MenuBot::Route::Again);
   engine::SceneManager::LoadSceneNow(scene);
   if (engine::SceneManager::GetActiveScene().buildIndex != scene) {

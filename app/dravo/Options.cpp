@@ -18,7 +18,8 @@ const char* const kUsage =
     "--dt and --script apply to headless runs; in a window --seconds counts real time.\n"
     "--language (a name such as German, or a locale such as de_DE) overrides the device's language.\n"
     "--bot plays the fight and taps through the menus; from a game over it plays again\n"
-    "(--bot-menus again), goes back to the main menu (menu) or takes turns (alternate).\n"
+    "(--bot-menus again), goes back to the main menu (menu), takes turns (alternate) or leaves\n"
+    "the menus to a script (none).\n"
     "--replay plays a recorded survival run (DATA-DIR/replays/*.replay) back to its end\n"
     "without touching any saved state, and exits with 3 when it does not reach the recorded\n"
     "score, kills and waves.\n";
@@ -87,7 +88,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                                  "\" for --language: give a name such as German or a locale such as de_DE");
       if (language) o.language = *language;
     } else if (a == "--bot-menus") {
-      ok = value(o.botMenus) && (o.botMenus == "again" || o.botMenus == "menu" || o.botMenus == "alternate");
+      ok = value(o.botMenus) && (o.botMenus == "again" || o.botMenus == "menu" || o.botMenus == "alternate" ||
+                                  o.botMenus == "none");
     } else if (a == "--replay") {
       ok = value(o.replay) && !o.replay.empty();
     } else {

@@ -19,6 +19,7 @@ bool Shown(const char* path) {
 }  // namespace
 
 std::string MenuBot::Target() const {
+  if (route == Route::None) return {};
   if (Shown(kGameOverPopup)) {
     const bool again = route == Route::Again || (route == Route::Alternate && gameOvers % 2 == 0);
     return again ? kPlayAgain : kToMainMenu;

@@ -20,8 +20,9 @@ class MenuBot : public engine::Component {
   static constexpr double kPressInterval = 1.0;
   static constexpr double kCoveredPatience = 3.0;
 
-  // Where a game over leads: play again, back to the main menu, or each in turn.
-  enum class Route { Again, Menu, Alternate };
+  // Where a game over leads: play again, back to the main menu, or each in turn; None leaves the
+  // menus to a script.
+  enum class Route { Again, Menu, Alternate, None };
   Route route = Route::Again;
 
   int presses = 0;    // taps on menu buttons so far

@@ -279,6 +279,15 @@ class SetupManager : public engine::Component {
   // Shows a reward through the reward popup, or pays it without a notice when there is none.
   static void ShowReward(bool isDaily, int type, int amount);
 
+  // ---- Progression across runs ----
+  // After a survival run that reached wave `lastLevel`: mastery one down when the run fell short
+  // of 1.5 x mastery waves, one up when it passed 2 x mastery, else unchanged; saved when it
+  // changes. Mastery never goes below 0.
+  static void UpdateMastery(int lastLevel);
+  // The reward-pack roll after a survival run or a duel: a 6 % chance, raised by one point per
+  // point of the equipped bracelet's luck.
+  static bool DidWinReward();
+
   // ---- Prices ----
   // Weapon purchase price by tier: 1000, 50000, 250000, 1250000; -1 for other tiers.
   static int GetLinearWeaponTierSoulPrice(int tier);

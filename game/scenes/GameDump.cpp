@@ -4,6 +4,7 @@
 #include "game/data/EconomyManager.h"
 #include "game/data/SaveKeys.h"
 #include "game/data/SetupManager.h"
+#include "game/modes/SurvivalManager.h"
 #include "game/ui/PopUp.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -91,6 +92,14 @@ json::Value OpenPopups() {
   return names;
 }
 
+json::Value Survival(const SurvivalManager& run) {
+  json::Value s = json::Value::MakeObject();
+  s.Set("score", run.score);
+  s.Set("soulsGained", run.soulsGained);
+  s.Set("enemyKilled", run.enemyKilled);
+  return s;
+}
+
 }  // namespace
 
 void GameDump::Write(json::Value& dump) {
@@ -99,4 +108,5 @@ void GameDump::Write(json::Value& dump) {
   if (SM::data) Progress(dump, *SM::data);
   dump.Set("popups", OpenPopups());
   if (json::Value fight; FightDump::Write(fight)) dump.Set("fight", std::move(fight));
+  if (const SurvivalManager* run = SurvivalManager::instance.get()) dump.Set("survival", Survival(*run));
 }

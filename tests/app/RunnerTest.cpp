@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,8 +121,9 @@ TEST(Runner, BotPlaysTheSurvivalTutorialAndItsProgressIsSaved) {
   EXPECT_GE(fight["numberOfWaves"].AsInt(), 2);  // the tutorial wave and at least one random one
   EXPECT_GE(fight["enemies"].Size(), 1u);
   EXPECT_GE(fight["speed"].AsDouble(), 1.0);
-  // The next run starts with the tutorials behind it.
-  const json::Value second = RunDumped(dir, "--scene 3 --frames 1");
+  // The next run starts with the tutorials behind it: its first wave comes as the fight starts,
+  // 1.05 s in.
+  const json::Value second = RunDumped(dir, "--scene 3 --seconds 1.1");
   EXPECT_TRUE(second["state"]["tutorial3Played"].AsBool());
   EXPECT_EQ(second["fight"]["numberOfWaves"].AsInt(), 1);
   EXPECT_GE(second["fight"]["enemies"].Size(), 8u);

@@ -91,9 +91,10 @@ TEST(DamagedPicture, TheGameDrawsOnWithoutThemAndSaysSoOnce) {
     png[34] = static_cast<char>(png[34] ^ 0x5a);  // the length of the second chunk
     WriteBytes(path, png);
   }
+  // 150 frames: the survival fight starts after a second, and its enemies bring the range markers.
   // The guard turns an endless decode into a failure here rather than a wait for the test's timeout.
   const std::string cmd = "DRAVO_ASSETS=" + assets.string() + " timeout 60 " + DRAVO_BIN_DIR +
-                          "/dravo --headless --scene 3 --frames 30 --data-dir " + (tmp / "data").string() +
+                          "/dravo --headless --scene 3 --frames 150 --data-dir " + (tmp / "data").string() +
                           " --screenshot " + (tmp / "shot.png").string() + " --dump " + (tmp / "dump.json").string() +
                           " 2>" + (tmp / "stderr.txt").string();
   const int status = std::system(cmd.c_str());

@@ -136,6 +136,9 @@ TEST(ReplayRun, AWindowedRunFromAnotherScenePlaysBackToTheSameEnd) {
   for (; engine::Time::frameCount() - start < 3 * 60 * 60; ++i) {
     if (i == 5000) Engine::SetApplicationPaused(true);
     if (i == 5030) Engine::SetApplicationPaused(false);
+    // The pause opened the settings, which hold the game; the player closes them.
+    if (i == 5040) input::Input::FeedKey("Escape", true);
+    if (i == 5041) input::Input::FeedKey("Escape", false);
     Frame(WindowStep(i));
     slowSeen = slowSeen || engine::Time::timeScale() < 1;
   }
@@ -191,7 +194,7 @@ TEST(ReplayRun, PlaybackUsesTheRecordedStateNotTheMachines) {
   FreshProcess();
   ASSERT_TRUE(Scenes::Boot(data.string(), 3));
   for (const char* k : {"tutorial1Played", "tutorial2Played", "tutorial3Played"}) prefs::PlayerPrefs::SetInt(k, 1);
-  Scenes::AddBot();
+  Scenes::AddBot(MenuBot::Route::None);  // one run: no play-again
   engine::SceneManager::LoadSceneNow(Scenes::Survival);
   for (int i = 0; i < 40 * 60; ++i) Frame(1.f / 60);
   const std::string atEnd = GameState();

@@ -78,6 +78,7 @@ LABELS = {
     "resume": ("Resume", "Continuar", "Weiter"),
     # Survival
     "score": ("Score", "Puntos", "Punkte"),
+    "soulsCaption": ("Souls", "Almas", "Seelen"),
     "bestScore": ("Best", "Récord", "Bestwert"),
     "gameOver": ("Game Over", "Fin de la partida", "Spiel vorbei"),
     "playAgain": ("Play Again", "Jugar otra vez", "Nochmal spielen"),
@@ -88,6 +89,9 @@ LABELS = {
     "rateUsDescription": ("Enjoying the game? Leave a review and get a free Gold Pack!",
                           "¿Te gusta el juego? ¡Deja una reseña y llévate un paquete de oro gratis!",
                           "Gefällt dir das Spiel? Schreib eine Bewertung und erhalte ein Goldpaket gratis!"),
+    "offerWallPacks": ("Packs hold stones, jades and rare gear. Take a look!",
+                       "Los paquetes traen piedras, jades y equipo raro. ¡Échales un vistazo!",
+                       "Pakete enthalten Steine, Jade und seltene Ausrüstung. Schau rein!"),
     "chooseStone": ("Use a stone for this run?", "¿Usar una piedra en esta partida?",
                     "Einen Stein für diese Runde einsetzen?"),
     "soulStoneUsed": ("Soul Stone: double souls this run!",

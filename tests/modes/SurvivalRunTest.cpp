@@ -1,0 +1,73 @@
+// A whole run of the game program, headless, from a fresh data folder: the bot plays through the
+// three tutorial encounters into the waves, wild taps of a careless player then get the fighter
+// killed, the game-over popup comes up and its play-again button starts a fresh run.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/json/Document.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Taps far left and far right (beside the game-over cards) from 45 s to 80 s, then presses
+// play again at 100 s and quits a second later.
+std::string CarelessScript() {
+  std::ostringstream s;
+  s << "[";
+  int i = 0;
+  for (double t = 45; t < 80; t += 0.15, ++i) {
+    const int id = 20 + i % 2;
+    s << R"({"t":)" << t << R"(,"touch":"down","x":)" << (i % 2 ? 1240 : 40) << R"(,"y":400,"id":)" << id << "},"
+      << R"({"t":)" << t + 0.05 << R"(,"touch":"up","id":)" << id << "},";
+  }
+  s << R"({"t":100,"click":"SurvivalUI/GameOverPopup/SurvivalButton"},{"t":101,"quit":true}])";
+  return s.str();
+}
+
+}  // namespace
+
+TEST(SurvivalRun, BotThroughTheTutorialToDeathAndTheGameOverPopupLeadsOn) {
+  std::string pattern = (fs::temp_directory_path() / "dravo-survival-run-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  std::ofstream(dir / "script.json") << CarelessScript();
+  const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo --headless --scene 3 --bot --bot-menus none --seed 3 --data-dir " +
+                          (dir / "data").string() + " --script " + (dir / "script.json").string() + " --dump " +
+                          (dir / "dump.json").string() + " 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(dir / "dump.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  const json::Value dump = json::Parse(text.str(), &error);
+  ASSERT_TRUE(error.empty()) << error;
+
+  for (const char* key : {"tutorial1Played", "tutorial2Played", "tutorial3Played"})
+    EXPECT_TRUE(dump["state"][key].AsBool()) << key;
+  // The first run ended in death: its score is kept for the next sign-in, its score achievement
+  // (only one) is completed, and the mastery moved up after a run well past it.
+  const int best = dump["state"]["tempHighScore"].AsInt();
+  EXPECT_GT(best, 100);
+  int achieved = 0;
+  for (size_t i = 0; i < dump["achievements"][0].Size(); ++i) achieved += dump["achievements"][0][i].AsBool();
+  EXPECT_EQ(achieved, 1);
+  EXPECT_EQ(dump["state"]["mastery"].AsInt(), 1);
+  EXPECT_GT(dump["wallet"]["souls"].AsInt(), 0);
+  // Play again reloaded the scene: a fresh run has just started.
+  EXPECT_EQ(dump["scene"].AsInt(), 3);
+  ASSERT_TRUE(dump["survival"].IsObject());
+  EXPECT_EQ(dump["survival"]["score"].AsInt(), 0);
+  EXPECT_EQ(dump["survival"]["soulsGained"].AsInt(), 0);
+  EXPECT_EQ(dump["survival"]["enemyKilled"].AsInt(), 0);
+  for (size_t i = 0; i < dump["log"].Size(); ++i) {
+    const std::string line = dump["log"][i]["message"].AsString();
+    EXPECT_EQ(line.rfind("script:", 0), std::string::npos) << "every scripted press reached its button: " << line;
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}

@@ -1,0 +1,49 @@
+// Sets saved integers in a data folder, for setting up a state to look at:
+//   dravo-prefs DATA_DIR [--plain] KEY=VALUE...
+// Values go to the protected store unless --plain comes before them. Example, three soul
+// stones and one score stone: dravo-prefs /tmp/d updatedPackItem0=3 updatedPackItem1=1
+#include <charconv>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/ProtectedPrefs.h"
+#include "platform/prefs/Storage.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: dravo-prefs DATA_DIR [--plain] KEY=VALUE...\n";
+    return 2;
+  }
+  if (!prefs::Storage::Open(argv[1])) {
+    std::cerr << "dravo-prefs: cannot open the saved state in " << argv[1] << "\n";
+    return 1;
+  }
+  bool plain = false;
+  int failures = 0;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg == "--plain") {
+      plain = true;
+      continue;
+    }
+    const size_t eq = arg.find('=');
+    int value = 0;
+    const std::string_view number = eq == std::string_view::npos ? std::string_view() : arg.substr(eq + 1);
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (eq == 0 || eq == std::string_view::npos || ec != std::errc() || end != number.data() + number.size()) {
+      std::cerr << "dravo-prefs: not KEY=INTEGER: " << arg << "\n";
+      ++failures;
+      continue;
+    }
+    const std::string key(arg.substr(0, eq));
+    const bool ok = plain ? prefs::PlayerPrefs::SetInt(key, value) : prefs::ProtectedPrefs::SetInt(key, value);
+    if (!ok) {
+      std::cerr << "dravo-prefs: could not save " << key << "\n";
+      ++failures;
+    }
+  }
+  prefs::Storage::Close();
+  return failures == 0 ? 0 : 1;
+}
