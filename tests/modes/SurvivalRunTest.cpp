@@ -15,18 +15,45 @@ namespace fs = std::filesystem;
 namespace {
 
 // Taps far left and far right (beside the game-over cards) from 45 s to 80 s, then presses
-// play again at 100 s and quits a second later.
-std::string CarelessScript() {
+// `leaveBy` on the game-over popup at 100 s and quits `quitAfter` seconds later. `first` comes
+// before the taps.
+std::string CarelessScript(const std::string& first = "", const char* leaveBy = "SurvivalButton",
+                           double quitAfter = 1) {
   std::ostringstream s;
-  s << "[";
+  s << "[" << first;
   int i = 0;
   for (double t = 45; t < 80; t += 0.15, ++i) {
     const int id = 20 + i % 2;
     s << R"({"t":)" << t << R"(,"touch":"down","x":)" << (i % 2 ? 1240 : 40) << R"(,"y":400,"id":)" << id << "},"
       << R"({"t":)" << t + 0.05 << R"(,"touch":"up","id":)" << id << "},";
   }
-  s << R"({"t":100,"click":"SurvivalUI/GameOverPopup/SurvivalButton"},{"t":101,"quit":true}])";
+  s << R"({"t":100,"click":"SurvivalUI/GameOverPopup/)" << leaveBy << R"("},{"t":)" << 100 + quitAfter
+    << R"(,"quit":true}])";
   return s.str();
+}
+
+// Runs the game headless with the bot for the fight only, a script and a fresh data folder;
+// returns the dump.
+json::Value RunScripted(const fs::path& dir, const std::string& script, const std::string& extra) {
+  std::ofstream(dir / "script.json") << script;
+  const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo --headless " + extra +
+                          " --bot --bot-menus none --seed 3 --data-dir " + (dir / "data").string() + " --script " +
+                          (dir / "script.json").string() + " --dump " + (dir / "dump.json").string() + " 2>/dev/null";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(dir / "dump.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  json::Value dump = json::Parse(text.str(), &error);
+  EXPECT_TRUE(error.empty()) << error;
+  return dump;
+}
+
+void ExpectEveryPressReachedItsButton(const json::Value& dump) {
+  for (size_t i = 0; i < dump["log"].Size(); ++i) {
+    const std::string line = dump["log"][i]["message"].AsString();
+    EXPECT_EQ(line.rfind("script:", 0), std::string::npos) << "every scripted press reached its button: " << line;
+  }
 }
 
 }  // namespace
@@ -35,17 +62,8 @@ TEST(SurvivalRun, BotThroughTheTutorialToDeathAndTheGameOverPopupLeadsOn) {
   std::string pattern = (fs::temp_directory_path() / "dravo-survival-run-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
-  std::ofstream(dir / "script.json") << CarelessScript();
-  const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo --headless --scene 3 --bot --bot-menus none --seed 3 --data-dir " +
-                          (dir / "data").string() + " --script " + (dir / "script.json").string() + " --dump " +
-                          (dir / "dump.json").string() + " 2>/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::ifstream in(dir / "dump.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  const json::Value dump = json::Parse(text.str(), &error);
-  ASSERT_TRUE(error.empty()) << error;
+  const json::Value dump = RunScripted(dir, CarelessScript(), "--scene 3");
+  ASSERT_TRUE(dump.IsObject());
 
   for (const char* key : {"tutorial1Played", "tutorial2Played", "tutorial3Played"})
     EXPECT_TRUE(dump["state"][key].AsBool()) << key;
@@ -64,10 +82,26 @@ TEST(SurvivalRun, BotThroughTheTutorialToDeathAndTheGameOverPopupLeadsOn) {
   EXPECT_EQ(dump["survival"]["score"].AsInt(), 0);
   EXPECT_EQ(dump["survival"]["soulsGained"].AsInt(), 0);
   EXPECT_EQ(dump["survival"]["enemyKilled"].AsInt(), 0);
-  for (size_t i = 0; i < dump["log"].Size(); ++i) {
-    const std::string line = dump["log"][i]["message"].AsString();
-    EXPECT_EQ(line.rfind("script:", 0), std::string::npos) << "every scripted press reached its button: " << line;
-  }
+  ExpectEveryPressReachedItsButton(dump);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+// The whole way a new player takes: the opening, the main menu, survival through the loading
+// screen, the tutorial, waves, death, the game-over popup and back to the main menu.
+TEST(SurvivalRun, FromTheOpeningThroughARunBackToTheMainMenu) {
+  std::string pattern = (fs::temp_directory_path() / "dravo-session-run-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const json::Value dump =
+      RunScripted(dir, CarelessScript(R"({"t":1.5,"click":"MainMenu/SurvivalButton"},)", "MainMenuButton", 3), "");
+  ASSERT_TRUE(dump.IsObject());
+  for (const char* key : {"tutorial1Played", "tutorial2Played", "tutorial3Played"})
+    EXPECT_TRUE(dump["state"][key].AsBool()) << key;
+  EXPECT_GT(dump["state"]["tempHighScore"].AsInt(), 0) << "the run's score waits for a sign-in";
+  EXPECT_EQ(dump["scene"].AsInt(), 1);
+  EXPECT_FALSE(dump["survival"].IsObject()) << "the run's controller went with its scene";
+  ExpectEveryPressReachedItsButton(dump);
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
