@@ -2,14 +2,10 @@
 
 #include "game/ads/AdsManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SingleInstance.h"
 
 void AdManagerss::Awake() {
-  if (instance && instance.get() != this) {
-    engine::Destroy(&gameObject());
-    return;
-  }
-  instance = this;
-  gameObject().DontDestroyOnLoad();
+  engine::ClaimSingleInstance(instance, *this, gameObject());
 }
 
 void AdManagerss::Gameover() {

@@ -2,14 +2,10 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SingleInstance.h"
 
 void AdsManager::Awake() {
-  if (adcontrol && adcontrol.get() != this) {
-    engine::Destroy(&gameObject());
-    return;
-  }
-  adcontrol = this;
-  gameObject().DontDestroyOnLoad();
+  engine::ClaimSingleInstance(adcontrol, *this, gameObject());
 }
 
 void AdsManager::ShowInterstitialAd() {}

@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/engine/SingleInstance.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ uint64_t AudioManager::SoundSeed() {
 }
 
 void AudioManager::Awake() {
-  if (instance && instance.get() != this) {
-    engine::Destroy(&gameObject());
-    return;
-  }
-  gameObject().DontDestroyOnLoad();
-  instance = engine::Ref<AudioManager>(this);
+  if (!engine::ClaimSingleInstance(instance, *this, gameObject())) return;
   audioSource = Source(gameObject().GetComponent<audio::AudioSource>());
   soundOn = prefs::PlayerPrefs::GetInt(kSoundKey, 1) == 1;
   musicOn = prefs::PlayerPrefs::GetInt(kMusicKey, 1) == 1;

@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/SingleInstance.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ engine::Coroutine EndAfterSettling(SceneLoader* loader) {
 SceneLoader::SceneLoader() { RegisterHandler("LoadEnded", &SceneLoader::LoadEnded); }
 
 void SceneLoader::Awake() {
-  if (instance && instance.get() != this) {
-    engine::Destroy(&Screen(*this));
-    return;
-  }
-  instance = this;
-  Screen(*this).DontDestroyOnLoad();
+  if (!engine::ClaimSingleInstance(instance, *this, Screen(*this))) return;
   // A run may start at any scene: leaving it must count as leaving that scene.
   sceneNo = std::max(0, engine::SceneManager::GetActiveScene().buildIndex);
 }

@@ -1,14 +1,10 @@
 #include "game/online/VantorManager.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SingleInstance.h"
 
 void VantorManager::Awake() {
-  if (instance && instance.get() != this) {
-    engine::Destroy(&gameObject());
-    return;
-  }
-  instance = this;
-  gameObject().DontDestroyOnLoad();
+  engine::ClaimSingleInstance(instance, *this, gameObject());
 }
 
 void VantorManager::Show() {}
