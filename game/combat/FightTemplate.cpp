@@ -43,14 +43,17 @@ GameObject& Effect(GameObject& parent, const char* name, const char* sprite, eng
   return o;
 }
 
-// A tiled, drifting layer of `width` units (at its picture's own scale) centred at height `y`.
-void Strip(GameObject& parent, const char* name, const std::string& sprite, float width, float y, float scale,
+// A tiled, drifting layer centred at height `y`: its picture is `width` units wide at the
+// backdrop's own scale, grown by `grow`. The copies sit exactly one drawn width apart, so they
+// join without a gap however far the camera has ridden.
+void Strip(GameObject& parent, const char* name, const std::string& sprite, float width, float y, float grow,
            float parallax, int order) {
   GameObject& strip = Child(parent, name);
   strip.transform().SetLocalPosition({0, y, 0});
   auto& drift = strip.AddComponent<ParallaxStrip>();
-  drift.tileWidth = width * scale;
+  drift.tileWidth = width * grow;
   drift.parallax = parallax;
+  const float scale = kBackdropScale * grow;
   for (int k = -1; k <= 1; ++k) {
     GameObject& tile = Child(strip, name);
     tile.transform().SetLocalPosition({static_cast<float>(k) * drift.tileWidth, 0, 0});
@@ -64,9 +67,9 @@ void Strip(GameObject& parent, const char* name, const std::string& sprite, floa
 void BuildBackdrop(GameObject& root) {
   GameObject& backdrop = Child(root, "Backdrop");
   const std::string sky = "Sprites/BackgroundSky" + std::to_string(SetupManager::backgroundId);
-  Strip(backdrop, "Sky", sky, 32, 3, kBackdropScale * 1.3f, 0.9f, -30);
-  Strip(backdrop, "Hills", "Sprites/BackgroundHills", 32, 1.7f, kBackdropScale, 0.6f, -20);
-  Strip(backdrop, "Ground", "Sprites/Ground", 64, -1, kBackdropScale, 0, -10);
+  Strip(backdrop, "Sky", sky, 32, 3, 1.3f, 0.9f, -30);
+  Strip(backdrop, "Hills", "Sprites/BackgroundHills", 32, 1.7f, 1, 0.6f, -20);
+  Strip(backdrop, "Ground", "Sprites/Ground", 64, -1, 1, 0, -10);
 }
 
 GameObject& BuildEnemy(Transform* parent, char kind) {
