@@ -16,6 +16,8 @@ GameObject& Child(GameObject& parent, const std::string& name) { return GameObje
 
 Cloak& BuildCloak(GameObject& figure, const skeleton::SkeletonAnimation& anim) {
   GameObject& cape = Child(figure, "Cape");
+  // Made before its nodes, so each frame it puts the collar under the head before they follow.
+  auto& cloak = cape.AddComponent<Cloak>();
   auto& line = cape.AddComponent<render::LineRenderer>();
   line.sortingOrder = anim.sortingOrder - 1;  // behind the figure
   line.SetPositionCount(DressedFigure::kCloakNodes);
@@ -36,13 +38,11 @@ Cloak& BuildCloak(GameObject& figure, const skeleton::SkeletonAnimation& anim) {
     nodes.emplace_back(&part);
     previous = &node;
   }
-  // Added after the nodes' objects exist, so its Start finds them all; it starts switched off.
-  auto& cloak = cape.AddComponent<Cloak>();
   cloak.lineRenderer = &line;
   cloak.nodes = std::move(nodes);
   // Known before the cape first starts, so it can be coloured while still switched off.
   cloak.cloakSprite = collarSprite;
-  cape.SetActive(false);
+  cape.SetActive(false);  // until a cape with colours is worn
   return cloak;
 }
 
