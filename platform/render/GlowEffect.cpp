@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 
 namespace render {
 namespace {
@@ -79,8 +78,8 @@ void Glint(Vec2 at, float r, float turn, Color color, GlowMesh& out) {
   for (int i = 0; i < 8; ++i) out.Triangle(centre, first + i, first + (i + 1) % 8);
 }
 
-// A jagged bolt from `a` to `b`: a bright core inside a faint sheath.
-void Arc(Vec2 a, Vec2 b, int seed, Color core, Color sheath, GlowMesh& out) {
+// A jagged bolt from `a` to `b`, `width` wide; the same seed draws the same bolt.
+void Arc(Vec2 a, Vec2 b, int seed, float width, Color color, GlowMesh& out) {
   constexpr int kSteps = 7;
   const Vec2 along = b - a;
   const Vec2 side = Normalized({-along.y, along.x});
@@ -91,15 +90,13 @@ void Arc(Vec2 a, Vec2 b, int seed, Color core, Color sheath, GlowMesh& out) {
     const float off = (i == 0 || i == kSteps) ? 0 : (Hash(seed, i, 7) * 2 - 1) * jag;
     points[i] = a + along * t + side * off;
   }
-  for (const auto& [width, color] : {std::pair{0.04f, sheath}, std::pair{0.014f, core}}) {
-    int prev = -1;
-    for (int i = 0; i <= kSteps; ++i) {
-      const Vec2 dir = Normalized(points[std::min(i + 1, kSteps)] - points[std::max(i - 1, 0)]);
-      const Vec2 n{-dir.y * width / 2, dir.x * width / 2};
-      const int l = out.Add(points[i] + n, color), r = out.Add(points[i] - n, color);
-      if (prev >= 0) out.Quad(prev, prev + 1, r, l);
-      prev = l;
-    }
+  int prev = -1;
+  for (int i = 0; i <= kSteps; ++i) {
+    const Vec2 dir = Normalized(points[std::min(i + 1, kSteps)] - points[std::max(i - 1, 0)]);
+    const Vec2 n{-dir.y * width / 2, dir.x * width / 2};
+    const int l = out.Add(points[i] + n, color), r = out.Add(points[i] - n, color);
+    if (prev >= 0) out.Quad(prev, prev + 1, r, l);
+    prev = l;
   }
 }
 
@@ -123,7 +120,7 @@ void GlowEffect::Shimmer(std::span<const Vec2> outline, std::span<const int> tri
 }
 
 void GlowEffect::Build(std::span<const Vec2> outline, std::span<const int> triangles, float time, int piece,
-                       GlowMesh& out) const {
+                       GlowMesh& aura, GlowMesh& light) const {
   if (outline.size() < 3) return;
   Vec2 grip, tip;
   Axis(outline, grip, tip);
@@ -131,20 +128,20 @@ void GlowEffect::Build(std::span<const Vec2> outline, std::span<const int> trian
   const float breathe = 0.5f + 0.5f * std::sin(time * 2 * kPi / 1.4f);
   switch (kind) {
     case Kind::Shiny: {
-      Shimmer(outline, triangles, {1, 1, 1, 0.1f + 0.14f * breathe}, out);
-      Rim(outline, 0.03f, {0.85f, 0.95f, 1, 0.3f}, out);
+      Shimmer(outline, triangles, {1, 1, 1, 0.08f + 0.12f * breathe}, light);
+      Rim(outline, 0.025f, {0.9f, 0.97f, 1, 0.35f}, aura);
       // One glint runs the length of the piece, then rests before the next pass.
       const float phase = std::fmod(time + 0.37f * static_cast<float>(piece), 1.6f) / 0.8f;
       if (phase < 1) {
         const float twinkle = std::sin(phase * kPi);
-        Glint(grip + (tip - grip) * phase, 0.06f + 0.08f * twinkle, phase * 1.5f, {1, 1, 1, twinkle}, out);
+        Glint(grip + (tip - grip) * phase, 0.06f + 0.08f * twinkle, phase * 1.5f, {1, 1, 1, twinkle}, light);
       }
       break;
     }
     case Kind::Gold: {
-      const Color gold{1, 0.72f, 0.22f, 1};
-      Shimmer(outline, triangles, Scaled(gold, 0.05f + 0.1f * breathe), out);
-      Rim(outline, 0.04f + 0.025f * breathe, Scaled(gold, 0.5f), out);
+      const Color gold{1, 0.72f, 0.15f, 1};
+      Shimmer(outline, triangles, Scaled(gold, 0.05f + 0.1f * breathe), light);
+      Rim(outline, 0.045f + 0.025f * breathe, Scaled(gold, 0.55f + 0.2f * breathe), aura);
       // Glints spring up at fresh places along the blade, each living half a second.
       for (int g = 0; g < 2; ++g) {
         const float t = time + 0.25f * static_cast<float>(g);
@@ -152,17 +149,17 @@ void GlowEffect::Build(std::span<const Vec2> outline, std::span<const int> trian
         const float life = t / 0.5f - static_cast<float>(beat);
         const float at = 0.2f + 0.8f * Hash(beat, piece, g);
         const float twinkle = std::sin(life * kPi);
-        Glint(grip + (tip - grip) * at, (0.05f + 0.1f * twinkle) * std::clamp(size, 0.4f, 1.0f), life, {1, 0.95f, 0.7f, twinkle},
-              out);
+        Glint(grip + (tip - grip) * at, (0.05f + 0.1f * twinkle) * std::clamp(size, 0.4f, 1.0f), life,
+              {1, 0.95f, 0.7f, twinkle}, light);
       }
       break;
     }
     case Kind::Lightning: {
       const int beat = static_cast<int>(std::floor(time * 16));
       const float flicker = 0.35f + 0.65f * Hash(beat, piece, 1);
-      const Color charge{0.55f, 0.82f, 1, 1};
-      Shimmer(outline, triangles, Scaled(charge, 0.08f + 0.16f * flicker), out);
-      Rim(outline, 0.06f, Scaled(charge, 0.4f + 0.4f * flicker), out);
+      const Color charge{0.35f, 0.7f, 1, 1};
+      Shimmer(outline, triangles, Scaled(charge, 0.1f + 0.2f * flicker), light);
+      Rim(outline, 0.06f, Scaled(charge, 0.35f + 0.35f * flicker), aura);
       // Short bolts that hug the outline, jumping to new places several times a second: a
       // piece's edge from one point a little way round, cut to a short spark on long blades.
       const int n = static_cast<int>(outline.size());
@@ -173,7 +170,8 @@ void GlowEffect::Build(std::span<const Vec2> outline, std::span<const int> trian
         const Vec2 a = outline[static_cast<size_t>(i)], b = outline[static_cast<size_t>(j)];
         const float len = (b - a).Length();
         const Vec2 end = len > 0.3f ? a + (b - a) * (0.3f / len) : b;
-        Arc(a, end, seed, {0.95f, 0.98f, 1, 0.95f}, Scaled(charge, 0.45f), out);
+        Arc(a, end, seed, 0.045f, Scaled(Color{0.2f, 0.45f, 1, 1}, 0.7f), aura);
+        Arc(a, end, seed, 0.014f, {0.95f, 0.98f, 1, 1}, light);
       }
       break;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// An animated glow over some slots of a skeleton's mesh renderer, drawn with additive blending
-// while the effect is enabled and has a renderer:
+// An animated glow over some slots of a skeleton's mesh renderer, drawn while the effect is
+// enabled and has a renderer, in two layers: a coloured aura blended over the scene (so it shows
+// on a pale sky as well as on dark ground) and light added on top:
 //   Shiny     a soft white shimmer with a glint that runs from grip to tip;
 //   Gold      a warm golden halo that breathes, with glints sparkling along the blade;
 //   Lightning a flickering blue-white charge with jagged arcs crawling over the blade.
@@ -31,9 +32,10 @@ class GlowEffect : public engine::Component {
   std::vector<std::string> slots;
 
   // Adds the glow over one drawn piece: its outline (in order around it) and its triangles
-  // (indices into the outline), at unscaled time `time`. `piece` varies the pieces of one figure.
+  // (indices into the outline), at unscaled time `time`; `aura` is drawn alpha-blended, `light`
+  // additively after it. `piece` varies the pieces of one figure.
   void Build(std::span<const engine::Vec2> outline, std::span<const int> triangles, float time, int piece,
-             GlowMesh& out) const;
+             GlowMesh& aura, GlowMesh& light) const;
 
   // Enabled, active effects that decorate `target`, in creation order; fills `out`.
   static void On(const MeshRenderer& target, std::vector<const GlowEffect*>& out);

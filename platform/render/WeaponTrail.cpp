@@ -23,6 +23,7 @@ Vec2 Spline(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, float t) {
 }
 
 constexpr int kSubdivisions = 4;  // a fast swing covers a wide arc between two frames
+constexpr float kInner = 0.35f;   // share of the blade from the grip that the band leaves out
 
 }  // namespace
 
@@ -80,8 +81,11 @@ bool WeaponTrail::Build(float now, GlowMesh& out) const {
       const float time = r1.time + (r2.time - r1.time) * t;
       const float fade = std::clamp(1 - (now - time) / lifetime, 0.0f, 1.0f);
       const engine::Color c{color.r, color.g, color.b, color.a * fade * fade};
-      const int grip = out.Add(Spline(r0.grip, r1.grip, r2.grip, r3.grip, t), {c.r, c.g, c.b, c.a * 0.25f});
-      out.Add(Spline(r0.tip, r1.tip, r2.tip, r3.tip, t), c);
+      const Vec2 gripAt = Spline(r0.grip, r1.grip, r2.grip, r3.grip, t);
+      const Vec2 tipAt = Spline(r0.tip, r1.tip, r2.tip, r3.tip, t);
+      // The band covers the blade, not the hand: it starts a way up from the grip.
+      const int grip = out.Add(gripAt + (tipAt - gripAt) * kInner, {c.r, c.g, c.b, 0});
+      out.Add(tipAt, c);
       if (prev >= 0) out.Quad(prev, prev + 1, grip + 1, grip);
       prev = grip;
     }

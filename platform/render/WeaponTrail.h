@@ -27,8 +27,8 @@ class WeaponTrail : public engine::Component {
 
   // The blade's far end; without it the trail draws nothing.
   engine::Ref<engine::GameObject> tip;
-  float lifetime = 0.14f;
-  engine::Color color{1, 1, 1, 0.7f};
+  float lifetime = 0.12f;
+  engine::Color color{1, 1, 1, 0.55f};
   BlendMode blend = BlendMode::Additive;
   int sortingOrder = 1;
 

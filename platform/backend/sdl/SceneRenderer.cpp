@@ -36,7 +36,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
       textures_(renderer),
       interface_(renderer, textures_),
       painter_(std::make_unique<Painter>(renderer)),
-      mesh_(std::make_unique<render::GlowMesh>()) {}
+      mesh_(std::make_unique<render::GlowMesh>()),
+      light_(std::make_unique<render::GlowMesh>()) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
@@ -118,6 +119,7 @@ void SceneRenderer::DrawGlows(Painter& painter, const render::MeshRenderer& rend
     glowSlots_.clear();
     for (const std::string& name : glow->slots) glowSlots_.push_back(posed.data().FindSlot(name));
     mesh_->Clear();
+    light_->Clear();
     int piece = 0;
     for (const skeleton::DrawItem& item : list_.items) {
       if (std::find(glowSlots_.begin(), glowSlots_.end(), item.slot) == glowSlots_.end()) continue;
@@ -129,9 +131,10 @@ void SceneRenderer::DrawGlows(Painter& painter, const render::MeshRenderer& rend
       }
       for (uint32_t i = 0; i < item.indexCount; ++i)
         triangles_.push_back(list_.indices[item.firstIndex + i] - static_cast<int>(item.firstVertex));
-      glow->Build(outline_, triangles_, engine::Time::unscaledTime(), piece++, *mesh_);
+      glow->Build(outline_, triangles_, engine::Time::unscaledTime(), piece++, *mesh_, *light_);
     }
-    painter.Mesh(*mesh_, map, render::BlendMode::Additive);
+    painter.Mesh(*mesh_, map, render::BlendMode::Alpha);
+    painter.Mesh(*light_, map, render::BlendMode::Additive);
   }
 }
 

@@ -69,7 +69,7 @@ class SceneRenderer {
   // Reused frame to frame.
   skeleton::DrawList list_;
   std::vector<Drawable> drawables_;
-  std::unique_ptr<render::GlowMesh> mesh_;
+  std::unique_ptr<render::GlowMesh> mesh_, light_;
   std::vector<const render::GlowEffect*> glows_;
   std::vector<engine::Vec2> outline_;
   std::vector<int> triangles_;
