@@ -1,8 +1,6 @@
 // Once warmed up, building a frame's capes, trails and glows allocates nothing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -10,19 +8,10 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/StripBuilder.h"
 #include "platform/render/WeaponTrail.h"
+#include "tests/support/CountingAllocator.h"
 
-namespace {
-long g_allocations = 0;
-bool g_counting = false;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using test_support::allocations;
+using test_support::counting;
 
 TEST(DrawAllocation, CapesTrailsAndGlowsReuseTheirBuffers) {
   engine::Engine::Reset();
@@ -54,11 +43,11 @@ TEST(DrawAllocation, CapesTrailsAndGlowsReuseTheirBuffers) {
     for (const auto& g : glows) g.Build(blade, triangles, t, 0, aura, light);
   };
   for (int i = 0; i < 120; ++i) frame(i);
-  g_allocations = 0;
-  g_counting = true;
+  allocations = 0;
+  counting = true;
   long drawing = 0;
   for (int i = 120; i < 600; ++i) {
-    const long before = g_allocations;
+    const long before = allocations;
     strip.Clear();
     render::BuildLineStrip(line, strip);
     trail.Build(static_cast<float>(i) / 60, strip);
@@ -66,9 +55,9 @@ TEST(DrawAllocation, CapesTrailsAndGlowsReuseTheirBuffers) {
     light.Clear();
     for (const auto& g : glows) g.Build(blade, triangles, static_cast<float>(i) / 60, 0, aura, light);
     trail.Sample();
-    drawing += g_allocations - before;
+    drawing += allocations - before;
   }
-  g_counting = false;
+  counting = false;
   EXPECT_EQ(drawing, 0);
   engine::Engine::Reset();
 }

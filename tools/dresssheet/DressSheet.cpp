@@ -84,7 +84,10 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < dressers.size(); ++i) {
     Dresser& d = *dressers[i];
     d.DressWithJSON(o.figures[i]);
-    const std::string weapon = o.figures[i].substr(o.figures[i].find(';') + 1, o.figures[i].find(';', o.figures[i].find(';') + 1) - o.figures[i].find(';') - 1);
+    // The weapon is the second field.
+    const std::string& text = o.figures[i];
+    const size_t from = text.find(';') == std::string::npos ? text.size() : text.find(';') + 1;
+    const std::string weapon = text.substr(from, text.find(';', from) - from);
     if (!o.anim.empty()) {
       if (auto it = SetupManager::items.find(weapon); it != SetupManager::items.end()) d.SetUpTrails(*it->second);
       d.anim->Play(0, o.anim, true);
