@@ -92,6 +92,7 @@ Dresser& DressedFigure::Build(GameObject& figure, skeleton::SkeletonAnimation& a
   auto& dresser = figure.AddComponent<Dresser>();
   dresser.anim = &anim;
   dresser.renderer = &renderer;
+  dresser.defaultTexture = DressedFigure::kDefaultMask;
   dresser.cloak = &cloak;
   dresser.isShowcase = isShowcase;
   dresser.weaponEffectAssigner = &assigner;

@@ -12,6 +12,8 @@ class DressedFigure {
  public:
   static constexpr int kCloakNodes = 10;
   static constexpr const char* kCollarSprite = "Sprites/CloakCollar";
+  // The mask that leaves the figure its own colours, worn when a skin comes off.
+  static constexpr const char* kDefaultMask = "Textures/Default";
 
   // Adds the pieces to `figure`, whose skeleton is `anim`. Name the figure "Character" before
   // its first frame for it to dress itself in the equipped items.

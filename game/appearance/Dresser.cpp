@@ -314,13 +314,14 @@ bool Dresser::ToggleSkin(bool active, const SetupManager::Item* item) {
   if (active) {
     if (!item) return false;
     path = kSkinTextures + item->id;
-    if (!engine::Resources::Resolve(path, {".png"})) {
-      LogOnce("skin '" + item->id + "' has no mask picture \"" + path + "\"; the figure keeps its current skin");
-      return false;
-    }
   } else {
     if (!defaultTexture) return false;
     path = *defaultTexture;
+  }
+  if (!engine::Resources::Resolve(path, {".png"})) {
+    LogOnce((active ? "skin '" + item->id + "'" : std::string("the bare figure")) + " has no mask picture \"" + path +
+            "\"; the figure keeps its current skin");
+    return false;
   }
   render::MeshRenderer* target = renderer.get();
   if (!target) return false;

@@ -173,6 +173,7 @@ TEST_F(FigureTest, DroppedGearComesBackWithItsTrailsButNotTheHat) {
 
 TEST_F(FigureTest, SkinMasksAndTheirAbsence) {
   Dresser& d = Figure();
+  d.defaultTexture.reset();
   EXPECT_FALSE(d.ToggleSkin(true, &ItemById("skin2"))) << "skin2 has no mask picture";
   EXPECT_TRUE(d.renderer->propertyBlock().empty()) << "a skin without a picture changes nothing";
   EXPECT_TRUE(d.ToggleSkin(true, &ItemById(kMaskedSkin)));
@@ -180,6 +181,8 @@ TEST_F(FigureTest, SkinMasksAndTheirAbsence) {
   EXPECT_FALSE(d.ToggleSkin(true, &ItemById("skin3")));
   EXPECT_FALSE(d.ToggleSkin(false, nullptr)) << "without a default mask the skin stays";
   EXPECT_EQ(Mask(d), "Textures/skin1");
+  d.defaultTexture = "Textures/Missing";
+  EXPECT_FALSE(d.ToggleSkin(false, nullptr)) << "nor with a default mask that has no picture";
   d.defaultTexture = kDefaultMask;
   EXPECT_TRUE(d.ToggleSkin(false, nullptr));
   EXPECT_EQ(Mask(d), kDefaultMask);
