@@ -22,7 +22,11 @@ struct GlowMesh {
     colors.push_back(c);
     return static_cast<int>(positions.size()) - 1;
   }
-  void Triangle(int a, int b, int c) { indices.insert(indices.end(), {a, b, c}); }
+  void Triangle(int a, int b, int c) {
+    indices.push_back(a);
+    indices.push_back(b);
+    indices.push_back(c);
+  }
   // A quad from four corners in order around it.
   void Quad(int a, int b, int c, int d) {
     Triangle(a, b, c);

@@ -1,5 +1,7 @@
 // The Dresser's rules on the real fighter: equipment strings, glows by level, trails by weapon
 // kind, skins and what bad input leaves behind.
+#include <random>
+
 #include "FigureFixture.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -241,4 +243,31 @@ TEST_F(FigureTest, ASkeletonWithoutTheNamedPartsSaysSoOnce) {
   EXPECT_EQ(LogLines("has no slot 'Hat'"), 1);
   EXPECT_EQ(LogLines("has no slot 'Weapon'"), 1);
   EXPECT_EQ(LogLines("has no bone 'Head'"), 1) << "the cape says it once";
+}
+
+// Strings put together from pieces of good and bad ones: never a crash, and never a piece that
+// the string does not name in its place.
+TEST_F(FigureTest, MangledEquipmentStringsNeverDressTheWrongPiece) {
+  const char* kPieces[] = {"4", "-1", "999999999999", "6", "sword2", "dagger4", "hat3", "hat0", "bracelet2", "cape5",
+                           "cape0", "skin1", "Items/hat1", "../Data/Config", "", " ", "\xff\xfe", ";", ";;"};
+  std::mt19937 random(7);
+  Dresser& d = Figure();
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int count = static_cast<int>(random() % 9);
+    for (int i = 0; i < count; ++i) text += std::string(i ? ";" : "") + kPieces[random() % std::size(kPieces)];
+    SCOPED_TRACE(text);
+    d.DressWithJSON(text);
+    std::vector<std::string> fields(1);
+    for (char c : text) {
+      if (c == ';') fields.emplace_back();
+      else fields.back().push_back(c);
+    }
+    fields.resize(std::max<size_t>(fields.size(), 6));
+    const std::string weapon = WeaponSkin(d), hat = Attachment(d, "Hat"), bracelet = Attachment(d, "Bracer");
+    EXPECT_TRUE(weapon == "default" || weapon == fields[1]);
+    EXPECT_TRUE(hat.empty() || hat == "Items/" + fields[2]);
+    EXPECT_TRUE(bracelet.empty() || bracelet == "Items/" + fields[3]);
+    EXPECT_TRUE(!CapeShown(d) || fields[4] == "cape5");
+  }
 }
