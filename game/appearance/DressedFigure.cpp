@@ -89,6 +89,7 @@ Dresser& DressedFigure::Build(GameObject& figure, skeleton::SkeletonAnimation& a
   GameObject& trail = BuildTrail(figure, "WeaponTrail", anim, tip);
   GameObject& trail2 = BuildTrail(figure, "WeaponTrail2", anim, tip2);
   WeaponEffectAssigner& assigner = BuildGlows(figure);
+  assigner.renderer = &renderer;  // so a figure dressed before its first frame glows too
   auto& dresser = figure.AddComponent<Dresser>();
   dresser.anim = &anim;
   dresser.renderer = &renderer;

@@ -56,22 +56,22 @@ bool BuildLineStrip(const LineRenderer& line, GlowMesh& out) {
   }
   const int caps = line.endCapVertices;
   if (caps > 0) {
-    // A half disc beyond the last point, facing along the last segment.
+    // A half disc beyond the last point, facing along the last segment, fanned from the strip's
+    // last left corner so that it shares the strip's whole last edge (a vertex in the middle of
+    // that edge would leave a crack along it).
     const Vec2 last = points[n - 1];
     const Vec2 normal = Normal(points[n - 2], last);
     const Vec2 forward{normal.y, -normal.x};
     const float r = line.endWidth / 2;
     const Color c = colorAt(n - 1);
-    const int centre = out.Add(last, c);
-    int prev = prevLeft;
+    int prev = -1;
     for (int k = 1; k <= caps; ++k) {
       const float a = engine::mathf::kPi * static_cast<float>(k) / static_cast<float>(caps + 1);
-      const Vec2 p = last + (normal * std::cos(a) + forward * std::sin(a)) * r;
-      const int cur = out.Add(p, c);
-      out.Triangle(centre, prev, cur);
+      const int cur = out.Add(last + (normal * std::cos(a) + forward * std::sin(a)) * r, c);
+      if (prev >= 0) out.Triangle(prevLeft, prev, cur);
       prev = cur;
     }
-    out.Triangle(centre, prev, prevLeft + 1);
+    out.Triangle(prevLeft, prev, prevLeft + 1);
   }
   return true;
 }
