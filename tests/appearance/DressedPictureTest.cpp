@@ -105,6 +105,13 @@ TEST_F(PictureTest, ASkinMaskRecoloursItsSlots) {
   EXPECT_EQ(CountNear(Shoot(), green), 0);
   ASSERT_TRUE(d.ToggleSkin(true, &ItemById(kMaskedSkin)));
   EXPECT_GT(CountNear(Shoot(), green), 200) << "the torso takes the mask's colour";
+  // A tint in the renderer's properties multiplies everything it draws.
+  render::MaterialPropertyBlock block = d.renderer->propertyBlock();
+  block.SetColor(render::MaterialPropertyBlock::kTint, {1, 0, 0, 1});
+  d.renderer->SetPropertyBlock(block);
+  const Picture tinted = Shoot();
+  EXPECT_EQ(CountNear(tinted, green), 0);
+  EXPECT_GT(CountNear(tinted, {0, 0, 0, 255}, 2), 200) << "green times red is black";
 }
 
 TEST_F(PictureTest, LinesRunFromTheirStartToTheirEndColourAndWidth) {
