@@ -1,40 +1,108 @@
 #pragma once
-// Puts equipment onto a fighter's skeleton. This first cut covers what the fight needs: showing
-// and hiding the equipped hat and weapon, and losing them when struck.
+// Turns equipment into what a fighter looks like: the weapon as a skeleton skin with its glow and
+// trails, hats and bracelets as attachments in their slots, the cape as the Cloak, and the skin
+// item as a recolouring mask on the figure's renderer. The fighting figure (an object named
+// "Character") dresses itself in the equipped items on start; showcase figures are dressed by
+// their screens, from the equipped items or from an equipment list string.
+//
+// Failures never throw: an item id the configuration lacks, a skin, slot or attachment the
+// skeleton lacks, or a skin item without a mask picture logs one line and leaves that piece as it
+// was; the operations return false for it. Everything else is still dressed.
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "game/appearance/Cloak.h"
+#include "game/appearance/WeaponEffectAssigner.h"
+#include "game/data/SetupManager.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 
 class Dresser : public engine::Component {
  public:
+  static constexpr const char* kFighterName = "Character";
   static constexpr const char* kHatSlot = "Hat";
+  static constexpr const char* kBraceletSlot = "Bracer";
   static constexpr const char* kEmptyHat = "hat0";
+  static constexpr const char* kEmptyBracelet = "bracelet0";
   static constexpr const char* kBareSkin = "default";
+  static constexpr const char* kShowcaseIdle = "GeneralIdle";
+  static constexpr const char* kSkinTextures = "Textures/";
+  static constexpr const char* kItemAttachments = "Items/";
+  // The slots a weapon skin fills, cleared when the weapon comes off.
+  static constexpr const char* kWeaponSlots[] = {"Weapon", "InnerLeftHandWeapon", "OuterLeftHandWeapon",
+                                                 "InnerRightHandWeapon", "OuterRightHandWeapon"};
+  // Bones the trails follow: one hand each for paired weapons, the handle for the rest.
+  static constexpr const char* kRightHandBone = "RightHandWeapon";
+  static constexpr const char* kLeftHandBone = "LeftHandWeapon";
+  static constexpr const char* kHandleBone = "LowerHandle";
 
-  // The fighter's skeleton and animation state.
+  engine::Ref<Cloak> cloak;
+  // Mask of the bare figure (a texture path), restored when the skin item comes off.
+  std::optional<std::string> defaultTexture;
+  engine::Ref<render::MeshRenderer> renderer;
   engine::Ref<skeleton::SkeletonAnimation> anim;
-  // Shows the equipped hat and weapon on start (the fighting figure).
-  bool dressOnStart = false;
+  // Menu figures idle in "GeneralIdle" after a weapon change instead of the weapon's fighting idle.
+  bool isShowcase = false;
+  engine::Ref<WeaponEffectAssigner> weaponEffectAssigner;
+  engine::Ref<engine::GameObject> weaponTrail, weaponTrail2;
+  engine::Ref<engine::GameObject> weaponTrailTip, weaponTrailTip2;
+
+  // Bones the two trails follow (indices into the skeleton's bones), -1 when absent.
+  int trackedBone = -1, trackedBone2 = -1;
 
   void Start() override;
+  void Update() override;
 
-  // Shows the equipped hat (none for the empty hat) or clears the hat slot.
+  // Dresses the fighting figure (only an object named "Character") and sets up its trails.
+  void Initialize();
+  // Points the trails at `weapon`'s bones (both hands for fist weapons and daggers, the handle
+  // for the rest), their tips at its trail length, and switches them on.
+  void SetUpTrails(const SetupManager::Item& weapon);
+
+  // Wears `itemId` in `slot`: "head", "bracelet", "cloak" (a weapon's cape), anything else a
+  // weapon at `level` (-1: the item's own level). An empty id changes nothing.
+  bool DressItem(std::string_view slot, const std::string& itemId, int level);
+  // Undresses, then wears the equipped weapon, hat, bracelet, cape and skin.
+  void DressAll();
+  void UndressAll();
+  // Undresses to "GeneralIdle", then wears what an equipment list string names, each piece on
+  // its own: a missing field, an unknown id or a piece the skeleton lacks skips only that piece.
+  void DressWithJSON(std::string_view rawJson);
+
   void SetHatVisible(bool visible);
-  // Shows the equipped weapon's skin, or takes every weapon attachment off and goes bare.
+  // Shows the equipped weapon's skin and its trails again, or takes the weapon off. The glow and
+  // the animation stay as they are.
   void SetWeaponVisible(bool visible);
   // Hides hat and weapon (the fighter lost them).
   void DropItems();
-  // Hides the hat only.
   void DropHat();
 
-  // Clears the weapon slots and returns to the bare skin.
   void UndressWeapon();
   void UndressHat();
+  void UndressBracelet();
+
+  // Shows the cape in `item`'s colours and length, or hides it (inactive, no item, no colours).
+  bool ToggleCloak(bool active, const SetupManager::Item* item);
+  // Puts `item`'s mask ("Textures/" + id) on the renderer, or the default mask when inactive.
+  // Without the picture (or without a default mask) the mask stays as it was.
+  bool ToggleSkin(bool active, const SetupManager::Item* item);
+  // Colours the cape: the first entry at the collar and the line's start; the second entry (when
+  // there are exactly two) at its end, otherwise the first again. Unreadable text is transparent.
+  void SetCloakColor(const std::vector<std::string>& colorStrings);
 
  private:
   skeleton::Skeleton* Target();
-  // The equipped item id of a category, or "" before the game data is loaded.
-  static std::string EquippedId(int category);
+  // The bone's index, or -1 (logged once per name and figure).
+  int FindBone(const char* name);
+  void SetTrailsActive(bool active);
+  void Track(int bone, const engine::Ref<engine::GameObject>& trail);
+  bool DressWeapon(const std::string& itemId, int level);
+  bool DressAttachment(const char* slot, const std::string& itemId, const char* emptyId);
+
+  std::vector<std::string> reportedBones_;
 };

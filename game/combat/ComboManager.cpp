@@ -1,5 +1,6 @@
 #include "game/combat/ComboManager.h"
 
+#include "game/appearance/WeaponAnimations.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
@@ -47,16 +48,7 @@ void ComboManager::BuildCombo(int subCategory) {
   currentComboIndex = 0;
 }
 
-std::string ComboManager::GetTypeString(int subCategory) {
-  switch (subCategory) {
-    case 0: return "Fist";
-    case 1: return "Dagger";
-    case 2: return "Sword";
-    case 3: return "Axe";
-    case 4: return "Polearm";
-    default: return "";
-  }
-}
+std::string ComboManager::GetTypeString(int subCategory) { return WeaponAnimations::TypeName(subCategory); }
 
 std::string ComboManager::GetGotHitTypeString(int typeCode) {
   switch (typeCode) {
@@ -157,6 +149,4 @@ std::string ComboManager::GetGotHitString(bool isPlayer, int ty) {
 
 std::string ComboManager::GetIdleString() const { return GetTypeString(EquippedWeaponSubCategory()) + "Idle0"; }
 
-std::string ComboManager::GetIdleString(const SetupManager::Item& item) const {
-  return GetTypeString(item.subCategory) + "Idle0";
-}
+std::string ComboManager::GetIdleString(const SetupManager::Item& item) const { return WeaponAnimations::IdleName(item); }

@@ -1,6 +1,6 @@
 #include "game/combat/FightTemplate.h"
 
-#include "game/appearance/Dresser.h"
+#include "game/appearance/DressedFigure.h"
 #include "game/combat/NpcHead.h"
 #include "game/combat/ParallaxStrip.h"
 #include "game/core/AudioClips.h"
@@ -112,9 +112,7 @@ CharacterController& BuildFighter(GameObject& root) {
   GameObject& body = Child(root, "Character");
   auto& anim = body.AddComponent<skeleton::SkeletonAnimation>();
   anim.Load(FightTemplate::kFighterSkeleton);
-  auto& dresser = body.AddComponent<Dresser>();
-  dresser.anim = &anim;
-  dresser.dressOnStart = true;
+  Dresser& dresser = DressedFigure::Build(body, anim, false);
   auto& player = body.AddComponent<CharacterController>();
   player.anim = &anim;
   player.dresser = &dresser;

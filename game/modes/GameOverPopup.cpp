@@ -29,8 +29,7 @@ void GameOverPopup::ShowOnly(const engine::Ref<engine::GameObject>& panel) {
 void GameOverPopup::DressShowcase() {
   Dresser* d = dresser.get();
   if (!d) return;
-  d->SetHatVisible(true);
-  d->SetWeaponVisible(true);
+  d->DressAll();
   skeleton::SkeletonAnimation* anim = d->anim.get();
   const ComboManager* combo = ComboManager::instance.get();
   if (anim && combo) anim->Play(0, combo->GetIdleString(), true, true);

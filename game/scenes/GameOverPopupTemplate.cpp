@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "game/appearance/Dresser.h"
+#include "game/appearance/DressedFigure.h"
 #include "game/core/Translator.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/BestScoreText.h"
@@ -49,8 +49,7 @@ GameObject& BuildShowcaseFigure(GameObject& frame, GameOverPopup& popup, const F
   auto& anim = figure.AddComponent<skeleton::SkeletonAnimation>();
   anim.Load(FightTemplate::kFighterSkeleton);
   anim.sortingOrder = kShowcaseOrder + 2;
-  auto& dresser = figure.AddComponent<Dresser>();
-  dresser.anim = &anim;
+  Dresser& dresser = DressedFigure::Build(figure, anim, true);
   auto& stand = root.AddComponent<ShowcaseStand>();
   stand.camera = fight.camera;
   stand.frame = &frame;

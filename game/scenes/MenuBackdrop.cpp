@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/appearance/Dresser.h"
+#include "game/appearance/DressedFigure.h"
 #include "game/combat/FightTemplate.h"
 #include "game/data/SetupManager.h"
 #include "game/ui/BGRotater.h"
@@ -55,10 +55,9 @@ skeleton::SkeletonAnimation& Figure(GameObject& parent, const char* name, const 
 
 void MenuBackdrop::AddFigures() {
   GameObject& figures = GameObject::Create("Figures");
-  skeleton::SkeletonAnimation& fighter = Figure(figures, "Fighter", FightTemplate::kFighterSkeleton, -kFigureX);
-  auto& dresser = fighter.gameObject().AddComponent<Dresser>();
-  dresser.anim = &fighter;
-  dresser.dressOnStart = true;
+  // Named as the fight's figure is, so its Dresser puts on the equipped items at its start.
+  skeleton::SkeletonAnimation& fighter = Figure(figures, Dresser::kFighterName, FightTemplate::kFighterSkeleton, -kFigureX);
+  DressedFigure::Build(fighter.gameObject(), fighter, true);
   skeleton::SkeletonAnimation& enemy = Figure(figures, "Enemy", FightTemplate::kEnemySkeleton, kFigureX);
   if (enemy.skeleton()) {
     enemy.skeleton()->SetSkin("plain");

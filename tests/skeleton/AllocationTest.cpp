@@ -1,26 +1,15 @@
 // Once warmed up, playing, queueing and drawing allocate nothing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <new>
 #include <sstream>
 
 #include "platform/skeleton/AnimationState.h"
 #include "platform/skeleton/Skeleton.h"
+#include "tests/support/CountingAllocator.h"
 
-namespace {
-long g_allocations = 0;
-bool g_counting = false;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using test_support::allocations;
+using test_support::counting;
 
 namespace {
 
@@ -52,11 +41,11 @@ TEST(Allocation, FramesAndAnimationChangesAllocateNothingAfterWarmUp) {
     }
   };
   frames(400);
-  g_allocations = 0;
-  g_counting = true;
+  allocations = 0;
+  counting = true;
   frames(1200);
-  g_counting = false;
-  EXPECT_EQ(g_allocations, 0);
+  counting = false;
+  EXPECT_EQ(allocations, 0);
   EXPECT_GT(events, 0);
   EXPECT_FALSE(list.items.empty());
 }

@@ -270,6 +270,16 @@ def overlay():
     return Sprite("Overlay", 0.16, 0.16, [el("rect", x=-0.08, y=-0.08, width=0.16, height=0.16, fill=WHITE)])
 
 
+def cloak_collar():
+    # White and greys: the cape's first colour tints it. Drawn at a fifth of its size over the neck.
+    body = [
+        ellipse(0, 0, 0.33, 0.25, fill="#e6e6e6", stroke="#7a7a7a", stroke_width=0.045),
+        ellipse(-0.05, 0.07, 0.22, 0.1, fill=WHITE),
+        circle(0.1, -0.02, 0.09, fill=WHITE, stroke="#7a7a7a", stroke_width=0.035),
+    ]
+    return Sprite("CloakCollar", 0.72, 0.56, body, note="tinted by the cape's first colour")
+
+
 def sprites():
     return [shadow(), range_marker(), hit_effect(), blood(), blink_particles(), lightning(), block_shield(), slow_time(),
-            overlay()]
+            overlay(), cloak_collar()]

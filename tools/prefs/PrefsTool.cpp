@@ -1,7 +1,8 @@
-// Sets saved integers in a data folder, for setting up a state to look at:
+// Sets saved values in a data folder, for setting up a state to look at:
 //   dravo-prefs DATA_DIR [--plain] KEY=VALUE...
-// Values go to the protected store unless --plain comes before them. Example, three soul
-// stones and one score stone: dravo-prefs /tmp/d updatedPackItem0=3 updatedPackItem1=1
+// A value that reads as an integer is saved as one, any other as text (item ids). Values go to
+// the protected store unless --plain comes before them. Example, three soul stones, one score
+// stone and a sword: dravo-prefs /tmp/d updatedPackItem0=3 updatedPackItem1=1 equippedweapons=sword3
 #include <charconv>
 #include <iostream>
 #include <string>
@@ -29,16 +30,19 @@ int main(int argc, char** argv) {
       continue;
     }
     const size_t eq = arg.find('=');
-    int value = 0;
-    const std::string_view number = eq == std::string_view::npos ? std::string_view() : arg.substr(eq + 1);
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (eq == 0 || eq == std::string_view::npos || ec != std::errc() || end != number.data() + number.size()) {
-      std::cerr << "dravo-prefs: not KEY=INTEGER: " << arg << "\n";
+    if (eq == 0 || eq == std::string_view::npos) {
+      std::cerr << "dravo-prefs: not KEY=VALUE: " << arg << "\n";
       ++failures;
       continue;
     }
     const std::string key(arg.substr(0, eq));
-    const bool ok = plain ? prefs::PlayerPrefs::SetInt(key, value) : prefs::ProtectedPrefs::SetInt(key, value);
+    const std::string_view text = arg.substr(eq + 1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const bool isNumber = !text.empty() && ec == std::errc() && end == text.data() + text.size();
+    bool ok = false;
+    if (isNumber) ok = plain ? prefs::PlayerPrefs::SetInt(key, value) : prefs::ProtectedPrefs::SetInt(key, value);
+    else ok = plain ? prefs::PlayerPrefs::SetString(key, text) : prefs::ProtectedPrefs::SetString(key, text);
     if (!ok) {
       std::cerr << "dravo-prefs: could not save " << key << "\n";
       ++failures;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the fighter and enemy skeletons to assets/Skeletons/.
 
-    generate.py            write Fighter.json and Enemy.json
+    generate.py            write Fighter.json and Enemy.json, and the skin masks in assets/Textures/
     generate.py --check    exit 1 when the committed files differ from what would be written
 
 Hat and bracelet attachments ("Items/" + id) come from the item ids in assets/Data/Config.json
@@ -15,6 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import enemy  # noqa: E402
+import masks  # noqa: E402
 import moves  # noqa: E402
 import shapes  # noqa: E402
 import strikes  # noqa: E402
@@ -22,6 +23,7 @@ from rig import BONES, SLOTS  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT_DIR = os.path.join(ROOT, "assets", "Skeletons")
+MASK_DIR = os.path.join(ROOT, "assets", "Textures")
 WEAPONS = ["Fist", "Dagger", "Sword", "Axe", "Polearm"]
 EVENTS = [("lightningStrike", 0), ("stopTime", 0), ("block", 0)]
 
@@ -145,6 +147,32 @@ def enemies():
     return doc
 
 
+def write_masks(folder):
+    os.makedirs(folder, exist_ok=True)
+    for name, data in masks.masks().items():
+        path = os.path.join(folder, name)
+        tmp = path + ".tmp"
+        with open(tmp, "wb") as f:
+            f.write(data)
+        os.replace(tmp, path)
+    print("wrote %d skin masks in %s" % (len(masks.masks()), folder))
+    return []
+
+
+def check_masks(folder):
+    stale = []
+    for name, data in masks.masks().items():
+        path = os.path.join(folder, name)
+        try:
+            with open(path, "rb") as f:
+                same = masks.pixels(f.read()) == masks.pixels(data)
+        except OSError:
+            same = False
+        if not same:
+            stale.append(path)
+    return stale
+
+
 def render(doc):
     return json.dumps(doc, indent=1, sort_keys=False, ensure_ascii=True) + "\n"
 
@@ -153,9 +181,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--check", action="store_true", help="compare with the committed files instead of writing")
     parser.add_argument("--out", default=OUT_DIR, help="output folder (default: assets/Skeletons)")
+    parser.add_argument("--masks", default=MASK_DIR, help="skin mask folder (default: assets/Textures)")
     args = parser.parse_args()
+    stale = check_masks(args.masks) if args.check else write_masks(args.masks)
     outputs = {"Fighter.json": render(fighter()), "Enemy.json": render(enemies())}
-    stale = []
     for name, text in outputs.items():
         path = os.path.join(args.out, name)
         if args.check:

@@ -1,6 +1,8 @@
 #pragma once
-// Draws triangles on an SDL renderer, batching consecutive ones that share a texture into one
-// geometry call: sprite quads and skeleton draw lists, mapped to pixels (origin top left).
+// Draws triangles on an SDL renderer, batching consecutive ones that share a texture and a blend
+// mode into one geometry call: sprite quads, skeleton draw lists and coloured meshes (lines,
+// trails, glows), mapped to pixels (origin top left). The batch buffers live as long as the
+// painter, so a painter kept from frame to frame stops allocating once they have grown.
 #include <array>
 #include <memory>
 #include <optional>
@@ -8,6 +10,8 @@
 
 #include "platform/backend/sdl/PixelMap.h"
 #include "platform/engine/Math.h"
+#include "platform/render/BlendMode.h"
+#include "platform/render/GlowMesh.h"
 #include "platform/skeleton/DrawList.h"
 
 struct SDL_Renderer;
@@ -31,16 +35,24 @@ struct RegionPictures {
   std::optional<engine::Color> standIn;
 };
 
+// How a draw list's colours change: by slot, a colour that replaces the item's own (alpha 0 keeps
+// it; slots past the end keep theirs), then a tint that multiplies every item.
+struct Recolour {
+  std::span<const engine::Color> slotColors;
+  engine::Color tint = engine::Color::white();
+};
+
 class Painter {
  public:
-  // Sets the renderer's draw blending to alpha blending. Flushes when destroyed.
+  // Draws with alpha blending until a mesh asks for another mode. Flushes when destroyed.
   explicit Painter(SDL_Renderer* renderer);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
   // Every item of `list`, back to front, its vertices carried to pixels by `toPixels`.
-  void Draw(const skeleton::DrawList& list, const PixelMap& toPixels, const RegionPictures& pictures);
+  void Draw(const skeleton::DrawList& list, const PixelMap& toPixels, const RegionPictures& pictures,
+            const Recolour& recolour = {});
   // A picture (a plain tint when `texture` is null) on a quad with corners in pixels, in the order
   // top left, top right, bottom right, bottom left of the picture; `flipX` mirrors it.
   void Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, bool flipX);
@@ -48,12 +60,14 @@ class Painter {
   // each.
   void Triangles(SDL_Texture* texture, std::span<const TexturedPoint> points, std::span<const int> indices,
                  engine::Color tint);
+  // Untextured coloured triangles, carried to pixels by `toPixels`.
+  void Mesh(const render::GlowMesh& mesh, const PixelMap& toPixels, render::BlendMode blend);
   // Hands what is batched to the renderer. Call before drawing on the renderer by other means.
   void Flush();
 
  private:
   struct Batch;
-  void Use(SDL_Texture* texture);
+  void Use(SDL_Texture* texture, render::BlendMode blend = render::BlendMode::Alpha);
 
   SDL_Renderer* renderer_;
   std::unique_ptr<Batch> batch_;

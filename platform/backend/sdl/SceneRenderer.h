@@ -1,10 +1,18 @@
 #pragma once
 // Draws one frame of the engine's state on an SDL renderer: clears with the main camera's
-// background colour, then draws every visible sprite and every active skeleton through that
-// camera, in the order of DrawOrder.h. Sprites measure kPixelsPerUnit picture pixels per world
+// background colour, then draws every visible sprite, line, weapon trail and active skeleton
+// through that camera, in the order of DrawOrder.h. Sprites measure kPixelsPerUnit picture pixels per world
 // unit at scale 1 and hang on their centre; the object's position, rotation and scale place them,
 // their tint and alpha multiply the picture. Skeletons draw their draw list in their object's
-// space. The interface (InterfaceRenderer.h) is drawn last, over the world.
+// space; a mesh renderer beside a skeleton recolours it by its mask palette, tints it by its
+// material and "_Color", and adds the glows that decorate it. Lines and trails are coloured
+// strips in world space, blended as they ask. The interface (InterfaceRenderer.h) is drawn last,
+// over the world. The buffers of one frame are kept for the next, so a steady scene does not
+// allocate while it draws.
+#include <memory>
+#include <vector>
+
+#include "platform/backend/sdl/DrawOrder.h"
 #include "platform/backend/sdl/InterfaceRenderer.h"
 #include "platform/backend/sdl/PixelMap.h"
 #include "platform/backend/sdl/TextureCache.h"
@@ -17,9 +25,13 @@ class Transform;
 }
 namespace render {
 class Camera;
+class GlowEffect;
+class MeshRenderer;
 class SpriteRenderer;
+struct GlowMesh;
 }
 namespace skeleton {
+class Skeleton;
 class SkeletonAnimation;
 }
 
@@ -33,6 +45,7 @@ class SceneRenderer {
 
   // Draws on `renderer`, which must outlive this object (its textures are cached here).
   explicit SceneRenderer(SDL_Renderer* renderer);
+  ~SceneRenderer();
 
   // Draws the frame on a target of width × height pixels; does not present it. Without a main
   // camera it clears to black and draws only the interface.
@@ -46,11 +59,21 @@ class SceneRenderer {
  private:
   void DrawSprite(Painter& painter, const render::SpriteRenderer& sprite, const PixelMap& view);
   void DrawSkeleton(Painter& painter, const skeleton::SkeletonAnimation& anim, const PixelMap& view);
+  void DrawGlows(Painter& painter, const render::MeshRenderer& renderer, const skeleton::Skeleton& skeleton,
+                 const PixelMap& map);
 
   SDL_Renderer* renderer_;
   TextureCache textures_;
   InterfaceRenderer interface_;  // after textures_, whose pictures it uses
-  skeleton::DrawList list_;  // reused frame to frame
+  std::unique_ptr<Painter> painter_;
+  // Reused frame to frame.
+  skeleton::DrawList list_;
+  std::vector<Drawable> drawables_;
+  std::unique_ptr<render::GlowMesh> mesh_, light_;
+  std::vector<const render::GlowEffect*> glows_;
+  std::vector<engine::Vec2> outline_;
+  std::vector<int> triangles_;
+  std::vector<int> glowSlots_;
 };
 
 }  // namespace backend::sdl

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/backend/sdl/PictureFile.h"
@@ -34,21 +35,59 @@ const TextureCache::Texture* TextureCache::Get(const std::string& path) {
   return it->second ? &*it->second : nullptr;
 }
 
-std::optional<TextureCache::Texture> TextureCache::Load(const std::string& path) {
-  const auto file = engine::Resources::Resolve(path, {".png"});
-  if (!file) {
+namespace {
+
+std::optional<std::string> ReadResource(const std::string& path, std::string& file) {
+  const auto found = engine::Resources::Resolve(path, {".png"});
+  if (!found) {
     if (FirstReport(path))
       engine::Debug::LogWarning("picture \"" + path + "\" not found below " + engine::Resources::root() + ": it draws nothing");
     return std::nullopt;
   }
+  file = *found;
   std::string error;
-  const auto bytes = ReadPictureBytes(*file, error);
-  SDL_Texture* texture =
-      bytes ? IMG_LoadTexture_RW(renderer_, SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
-            : nullptr;
+  auto bytes = ReadPictureBytes(file, error);
+  if (!bytes && FirstReport(path)) engine::Debug::LogError(error + ": it draws nothing");
+  return bytes;
+}
+
+}  // namespace
+
+const std::vector<engine::Color>* TextureCache::Palette(const std::string& path) {
+  auto it = palettes_.find(path);
+  if (it == palettes_.end()) it = palettes_.emplace(path, LoadPalette(path)).first;
+  return it->second ? &*it->second : nullptr;
+}
+
+std::optional<std::vector<engine::Color>> TextureCache::LoadPalette(const std::string& path) {
+  std::string file;
+  const auto bytes = ReadResource(path, file);
+  if (!bytes) return std::nullopt;
+  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (!rgba) {
+    if (FirstReport(path)) engine::Debug::LogError("picture " + file + " is unreadable: " + IMG_GetError() + ": it draws nothing");
+    return std::nullopt;
+  }
+  std::vector<engine::Color> row;
+  const int width = std::min(rgba->w, kMaxPalette);
+  SDL_LockSurface(rgba);
+  const auto* px = static_cast<const Uint8*>(rgba->pixels);
+  for (int x = 0; x < width; ++x)
+    row.push_back({px[4 * x] / 255.f, px[4 * x + 1] / 255.f, px[4 * x + 2] / 255.f, px[4 * x + 3] / 255.f});
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return row;
+}
+
+std::optional<TextureCache::Texture> TextureCache::Load(const std::string& path) {
+  std::string file;
+  const auto bytes = ReadResource(path, file);
+  if (!bytes) return std::nullopt;
+  SDL_Texture* texture = IMG_LoadTexture_RW(renderer_, SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
   if (!texture) {
-    if (bytes) error = "picture " + *file + " is unreadable: " + IMG_GetError();
-    if (FirstReport(path)) engine::Debug::LogError(error + ": it draws nothing");
+    if (FirstReport(path)) engine::Debug::LogError("picture " + file + " is unreadable: " + IMG_GetError() + ": it draws nothing");
     return std::nullopt;
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Math.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -26,12 +29,19 @@ class TextureCache {
 
   // The picture at resource `path`, or null when it is missing or unreadable.
   const Texture* Get(const std::string& path);
+  // The first row of the picture at `path` as colours (a palette: recolouring masks), or null
+  // when it is missing or unreadable (logged once, as for textures). Rows wider than kMaxPalette
+  // are cut there.
+  static constexpr int kMaxPalette = 256;
+  const std::vector<engine::Color>* Palette(const std::string& path);
 
  private:
   std::optional<Texture> Load(const std::string& path);
+  std::optional<std::vector<engine::Color>> LoadPalette(const std::string& path);
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, std::optional<Texture>> textures_;
+  std::unordered_map<std::string, std::optional<std::vector<engine::Color>>> palettes_;
 };
 
 }  // namespace backend::sdl

@@ -1,0 +1,105 @@
+// Draws figures dressed from equipment list strings side by side, as the game draws them (mask,
+// cape, glows, trails), after some seconds of play, to a PNG: a quick look at how gear reads.
+//
+//   dresssheet --out sheet.png [--size 1280x720] [--seconds 1.5] [--zoom 2.5] [--flip]
+//              [--anim SwordAttack0_1] EQUIPMENT...
+//
+// Each EQUIPMENT is an equipment list string ("4;sword3;hat2;;cape5;skin1"). With --anim every
+// figure plays that animation over and over with its trails on; otherwise it idles.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/appearance/DressedFigure.h"
+#include "platform/backend/sdl/HeadlessDrivers.h"
+#include "platform/backend/sdl/Screenshot.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/render/Camera.h"
+
+namespace {
+
+struct Options {
+  std::string out;
+  int width = 1280, height = 720;
+  float seconds = 1.5f, zoom = 2.5f;
+  bool flip = false;
+  std::string anim;
+  std::vector<std::string> figures;
+};
+
+bool Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (a == "--out" && (v = next())) o.out = v;
+    else if (a == "--size" && (v = next())) std::sscanf(v, "%dx%d", &o.width, &o.height);
+    else if (a == "--seconds" && (v = next())) o.seconds = std::strtof(v, nullptr);
+    else if (a == "--zoom" && (v = next())) o.zoom = std::strtof(v, nullptr);
+    else if (a == "--anim" && (v = next())) o.anim = v;
+    else if (a == "--flip") o.flip = true;
+    else if (a.rfind("--", 0) == 0) return false;
+    else o.figures.push_back(a);
+  }
+  return !o.out.empty() && !o.figures.empty() && o.width > 0 && o.height > 0 && o.zoom > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!Parse(argc, argv, o)) {
+    std::fprintf(stderr, "usage: dresssheet --out FILE.png [--size WxH] [--seconds S] [--zoom Z] [--flip] [--anim NAME] EQUIPMENT...\n");
+    return 2;
+  }
+  backend::sdl::UseHeadlessDrivers();
+  const char* assets = std::getenv("DRAVO_ASSETS");
+  engine::Resources::SetRoot(assets ? assets : DRAVO_ASSETS_DIR);
+  const auto config = engine::Resources::LoadText("Data/Config");
+  if (!config || !SetupManager::LoadConfiguration(*config)) {
+    std::fprintf(stderr, "dresssheet: the configuration does not load\n");
+    return 1;
+  }
+  const float spacing = 1.4f;
+  const float span = spacing * static_cast<float>(o.figures.size());
+  auto& cam = engine::GameObject::Create("Camera");
+  auto& camera = cam.AddComponent<render::Camera>();
+  // Tall enough for a figure with a polearm; wide enough for the whole row.
+  camera.orthographicSize = std::max(2.4f, span / 2 * static_cast<float>(o.height) / static_cast<float>(o.width)) / o.zoom * 2.5f;
+  camera.backgroundColor = {0.86f, 0.84f, 0.78f, 1};
+  cam.transform().SetPosition({0, 1.1f, -10});
+  std::vector<Dresser*> dressers;
+  for (size_t i = 0; i < o.figures.size(); ++i) {
+    auto& figure = engine::GameObject::Create("Showcase" + std::to_string(i));
+    figure.transform().SetPosition({(static_cast<float>(i) + 0.5f) * spacing - span / 2, 0, 0});
+    auto& anim = figure.AddComponent<skeleton::SkeletonAnimation>();
+    if (!anim.Load("Skeletons/Fighter")) return 1;
+    anim.SetFlip(o.flip);
+    dressers.push_back(&DressedFigure::Build(figure, anim, true));
+  }
+  engine::Engine::Step(1.f / 60);  // starts every component
+  for (size_t i = 0; i < dressers.size(); ++i) {
+    Dresser& d = *dressers[i];
+    d.DressWithJSON(o.figures[i]);
+    // The weapon is the second field.
+    const std::string& text = o.figures[i];
+    const size_t from = text.find(';') == std::string::npos ? text.size() : text.find(';') + 1;
+    const std::string weapon = text.substr(from, text.find(';', from) - from);
+    if (!o.anim.empty()) {
+      if (auto it = SetupManager::items.find(weapon); it != SetupManager::items.end()) d.SetUpTrails(*it->second);
+      d.anim->Play(0, o.anim, true);
+    }
+  }
+  for (float t = 0; t < o.seconds; t += 1.f / 60) engine::Engine::Step(1.f / 60);
+  std::string error;
+  if (!backend::sdl::Screenshot::Write(o.out, o.width, o.height, error)) {
+    std::fprintf(stderr, "dresssheet: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("wrote %s (%zu figures)\n", o.out.c_str(), o.figures.size());
+  engine::Engine::Reset();
+  return 0;
+}
