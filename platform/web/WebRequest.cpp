@@ -234,6 +234,15 @@ void WebRequest::Poll(int waitMs) {
 
 int WebRequest::InFlight() { return Pool::Get().inFlight; }
 
+void WebRequest::FinishInFlight(std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (InFlight() > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    Poll(static_cast<int>(std::min<long long>(left.count(), 50)));
+  }
+}
+
 void WebRequest::SetOffline(bool offline) { TheSettings().offline = offline; }
 
 void WebRequest::SetTimeLimits(std::chrono::milliseconds connect, std::chrono::milliseconds total) {

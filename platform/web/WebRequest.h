@@ -53,6 +53,9 @@ class WebRequest {
   static void Poll(int waitMs = 0);
   // Transfers not yet ended.
   static int InFlight();
+  // Lets the transfers in flight end, waiting up to `bound` in all: at quit, so that what the
+  // game sent in its last moments (a score at game over) still reaches the server.
+  static void FinishInFlight(std::chrono::milliseconds bound);
   // Offline mode (unit tests, runs that must not touch the network): every new request fails at
   // once with an "offline" error.
   static void SetOffline(bool offline);
