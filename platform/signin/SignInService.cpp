@@ -78,6 +78,9 @@ bool Adopt(const web::WebRequest& request, const std::string& server) {
     engine::Debug::LogWarning("sign-in failed: the answer lacks a usable player id, token or name");
     return false;
   }
+  // The server key goes first and comes back last: a run that stops in between is signed out,
+  // never signed in with another player's token.
+  ProtectedPrefs::DeleteKey(SignInService::kServerKey);
   ProtectedPrefs::SetString(SignInService::kPlayerIdKey, id);
   ProtectedPrefs::SetString(SignInService::kNameKey, answer.name);
   ProtectedPrefs::SetString(SignInService::kTokenKey, answer.token);
