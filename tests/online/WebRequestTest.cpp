@@ -1,11 +1,16 @@
 // The web request facility against a local server: values arrive as they were sent, and every
 // kind of failure ends the request with a reason and no answer.
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <thread>
 
 #include "FakeGameServer.h"
 #include "WebTestSupport.h"
 #include "platform/web/UrlEncoding.h"
 #include "platform/web/WebRequest.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -99,6 +104,27 @@ TEST(WebRequest, AnAbandonedRequestLeavesNothingInFlight) {
   }
   EXPECT_EQ(WebRequest::InFlight(), 0);
   server.Release();
+}
+
+TEST(WebRequest, HttpsRefusesAServerWhoseCertificateCannotBeVerified) {
+  const test_support::TempDir tmp("dravo-web-tls");
+  const std::string cert = (tmp / "cert.pem").string(), key = (tmp / "key.pem").string();
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
+                           " -out " + cert + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "openssl makes the throw-away certificate";
+  httplib::SSLServer server(cert.c_str(), key.c_str());
+  ASSERT_TRUE(server.is_valid());
+  server.set_keep_alive_max_count(1);
+  server.Get("/x", [](const httplib::Request&, httplib::Response& r) { r.set_content("secret", "text/plain"); });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { server.listen_after_bind(); });
+  WebRequest request = WebRequest::Get("https://127.0.0.1:" + std::to_string(port) + "/x");
+  const bool ended = Finish(request);
+  server.stop();
+  thread.join();
+  ASSERT_TRUE(ended);
+  EXPECT_NE(request.error().find("certificate"), std::string::npos) << request.error();
+  EXPECT_EQ(request.text(), "");
 }
 
 }  // namespace
