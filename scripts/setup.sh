@@ -10,6 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libsodium-dev libsqlite3-dev
   libenet-dev libcurl4-openssl-dev libcpp-httplib-dev
   zlib1g-dev fonts-dejavu-core librsvg2-bin python3
+  openssl  # tests make throw-away certificates
   xvfb xauth  # a display for the windowed benches (xvfb-run -a)
 )
 

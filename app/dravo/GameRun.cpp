@@ -1,5 +1,6 @@
 #include "app/dravo/GameRun.h"
 
+#include <chrono>
 #include <iostream>
 
 #include "game/scenes/GameDump.h"
@@ -13,8 +14,12 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/json/Document.h"
+#include "platform/web/WebRequest.h"
 
 namespace {
+
+// How long a quitting game waits for requests still on their way to the game server.
+constexpr std::chrono::milliseconds kQuitGrace{2000};
 
 json::Value BaseDump() {
   json::Value d = json::Value::MakeObject();
@@ -79,6 +84,7 @@ int StartRun(const Options& o, int scene) {
 int FinishRun(const Options& o, const std::function<void(json::Value&)>& addToDump) {
   // The picture shows the last frame as it was drawn, before quitting changes anything.
   const bool shot = o.screenshot.empty() || WriteScreenshot(o.screenshot);
+  web::WebRequest::FinishInFlight(kQuitGrace);
   engine::Engine::NotifyQuit();
   const bool dumped = o.dump.empty() || WriteDump(o.dump, addToDump);
   engine::Engine::Reset();  // every OnDestroy runs while the stores are still open

@@ -16,6 +16,7 @@
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/web/WebRequest.h"
 
 namespace {
 
@@ -82,6 +83,9 @@ int RunHeadless(const Options& o) {
       for (const auto& a : script->TakeDue(frame, engine::Time::unscaledTimeExact())) Apply(a, quit);
     }
     if (quit) break;
+    // Answers arrive in the frame after their request, so a run plays out the same however fast
+    // the machine and the network are.
+    web::WebRequest::FinishInFlight(web::WebRequest::kTotalLimit);
     input::Input::BeginFrame();
     ui::EventSystem::Process();
     engine::Engine::Step(o.dt);

@@ -8,6 +8,7 @@
 #include "game/data/SetupManager.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/ProtectedPrefs.h"
 
 namespace {
 
@@ -27,16 +28,15 @@ bool ParseInt(std::string_view text, int& out) {
   return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 
-// "type;amount" as the game server sends it; a negative amount is no reward.
-bool ParseReward(const std::string& text, int& type, int& amount) {
+}  // namespace
+
+bool RewardPayment::Parse(const std::string& text, int& type, int& amount) {
   const size_t split = text.find(';');
   if (split == std::string::npos) return false;
   const std::string_view rest = std::string_view(text).substr(split + 1);
   return ParseInt(std::string_view(text).substr(0, split), type) && ParseInt(rest.substr(0, rest.find(';')), amount) &&
          amount >= 0;
 }
-
-}  // namespace
 
 void RewardPayment::Pay(int type, int amount) {
   if (type == 0) {
@@ -75,12 +75,16 @@ void SetupManager::CheckForRewards() {
   std::optional<std::string>& pending = weekly ? weeklyRewardString : dailyRewardString;
   int type = 0;
   int amount = 0;
-  if (!ParseReward(*pending, type, amount)) {
+  if (!RewardPayment::Parse(*pending, type, amount)) {
     engine::Debug::LogWarning(std::string(weekly ? "weekly" : "daily") + " reward \"" + *pending +
                               "\" is not \"type;amount\"; it stays pending");
     return;
   }
-  // Cleared before it is shown, so that no path can show and pay it twice.
+  // Cleared (in memory and on disk) before it is shown, so that no path can show and pay it twice;
+  // the game server keeps it pending until the acknowledgement below, so a crash in between
+  // loses nothing.
   pending.reset();
+  prefs::ProtectedPrefs::DeleteKey(daily ? savekeys::kDailyRewardString : savekeys::kWeeklyRewardString);
   ShowReward(daily, type, amount);
+  if (onLeaderboardRewardPaid) onLeaderboardRewardPaid(daily);
 }

@@ -26,6 +26,10 @@ inline constexpr const char* kRating = "rating";                                
 inline constexpr const char* kHasCompensated = "hasCompensated";                // S bool
 inline constexpr const char* kSouls = "souls";                                  // S int
 inline constexpr const char* kJades = "jades";                                  // S int
+// Pending leaderboard rewards, "type;amount", kept until paid so that a reward shown after
+// another is not lost when the game closes in between.
+inline constexpr const char* kDailyRewardString = "dailyRewardString";          // S string
+inline constexpr const char* kWeeklyRewardString = "weeklyRewardString";        // S string
 
 // S int: 1 when the item is owned.
 inline std::string ItemPurchaseState(std::string_view categoryId, std::string_view itemId) {

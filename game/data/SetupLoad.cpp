@@ -67,4 +67,8 @@ void SetupManager::LoadPlayerState() {
   playerName = ProtectedPrefs::HasKey(keys::kName) ? ProtectedPrefs::GetString(keys::kName)
                                                     : Translator::TranslateText("namelessWarrior");
   rating = ProtectedPrefs::GetInt(keys::kRating, 1000);
+  dailyRewardString.reset();
+  weeklyRewardString.reset();
+  if (ProtectedPrefs::HasKey(keys::kDailyRewardString)) dailyRewardString = ProtectedPrefs::GetString(keys::kDailyRewardString);
+  if (ProtectedPrefs::HasKey(keys::kWeeklyRewardString)) weeklyRewardString = ProtectedPrefs::GetString(keys::kWeeklyRewardString);
 }

@@ -207,6 +207,21 @@ class SetupManager : public engine::Component {
     }
   };
 
+  // The game server's answer to the player-data request. Keys match ignoring case; an absent
+  // key stays absent.
+  struct PlayerData {
+    std::optional<int> dailyHighScore;
+    std::optional<std::string> dailyReward;   // "type;amount" or empty
+    std::optional<std::string> weeklyReward;  // "type;amount" or empty
+    std::optional<int> rating;
+    std::optional<std::string> duelIp;
+
+    template <class V> void Visit(V& v) {
+      v("dailyHighScore", dailyHighScore); v("dailyReward", dailyReward); v("weeklyReward", weeklyReward);
+      v("rating", rating); v("duelIp", duelIp);
+    }
+  };
+
   // Shows and pays a reward in the reward popup; returns false when no popup can show it (the
   // reward popup installs itself here while it exists).
   using RewardPresenter = std::function<bool(bool isDaily, int type, int amount)>;
@@ -240,6 +255,9 @@ class SetupManager : public engine::Component {
   static inline std::string duelIp = kDefaultDuelIp;
   static inline int doubledSoulAmount = 0;
   static inline RewardPresenter rewardPresenter;
+  // Told once a pending daily (true) or weekly leaderboard reward has been paid and saved (the
+  // game server client installs itself here, to acknowledge it to the server).
+  static inline std::function<void(bool isDaily)> onLeaderboardRewardPaid;
   // Started once the one-time compensation has been settled (the cross-promotion client).
   static inline std::function<void()> onStartupDone;
 
@@ -262,6 +280,11 @@ class SetupManager : public engine::Component {
   // ---- Online identity ----
   // Adopts the sign-in service's id for the player and saves it.
   static void UpdateSocialId(const std::string& id);
+  // Takes in the game server's player data: the pending rewards (kept in the protected store
+  // until paid) and the matchmaking address when sent and not empty, then shows the next
+  // reward, then the daily high score and the rating (in memory) when sent. An answer that is
+  // not a player-data object, or has a value of the wrong kind, changes nothing and is logged.
+  static void OnPlayerData(const std::string& text);
 
   // ---- Settings and counters ----
   static void ToggleBlood();

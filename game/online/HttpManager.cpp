@@ -1,21 +1,129 @@
 #include "game/online/HttpManager.h"
 
+#include "game/data/SetupManager.h"
 #include "platform/engine/Log.h"
+#include "platform/signin/GameServer.h"
+#include "platform/signin/SignInService.h"
+#include "platform/web/UrlEncoding.h"
+#include "platform/web/WebRequest.h"
 
-void HttpManager::Awake() { instance = this; }
+namespace {
 
-void HttpManager::MakeHTTPGET(const std::string& pathAndQuery, Callback) {
-  engine::Debug::LogWarning("HttpManager: no game server is configured; " + pathAndQuery + " not sent");
+using signin::SignInService;
+
+web::WebRequest::Headers Authorization() {
+  const std::string token = SignInService::Token();
+  if (token.empty()) return {};
+  return {"Authorization: Bearer " + token};
 }
 
-void HttpManager::GetStartupData(Callback callback) { MakeHTTPGET("/getPlayerData.php", std::move(callback)); }
+// What the log names a request by: its path, without the query's values.
+std::string PathOnly(const std::string& pathAndQuery) { return pathAndQuery.substr(0, pathAndQuery.find('?')); }
+
+}  // namespace
+
+void HttpManager::Awake() {
+  instance = this;
+  SetupManager::onLeaderboardRewardPaid = [](bool isDaily) {
+    if (HttpManager* http = instance.get()) http->AcknowledgeReward(isDaily);
+  };
+}
+
+void HttpManager::OnDestroy() {
+  if (instance.get() == this || !instance) {
+    instance = nullptr;
+    SetupManager::onLeaderboardRewardPaid = nullptr;
+  }
+}
+
+std::string HttpManager::Format(const std::string& pattern, std::initializer_list<std::string> values) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const size_t close = pattern[i] == '{' ? pattern.find('}', i) : std::string::npos;
+    if (close != std::string::npos) {
+      const std::string digits = pattern.substr(i + 1, close - i - 1);
+      if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+        const size_t n = std::stoul(digits);
+        if (n < values.size()) {
+          out += web::PercentEncode(*(values.begin() + n));
+          i = close;
+          continue;
+        }
+      }
+    }
+    out += pattern[i];
+  }
+  return out;
+}
+
+void HttpManager::MakeHTTPGET(const std::string& pathAndQuery, Callback callback) {
+  const std::optional<std::string> base = signin::GameServer::BaseUrl();
+  const std::string what = "GET " + PathOnly(pathAndQuery);
+  if (!base) {
+    engine::Debug::LogWarning("HttpManager: no game server is configured; " + what + " not sent");
+    return;
+  }
+  StartCoroutine(Fetch(*base + pathAndQuery, what, {}, false, std::move(callback)));
+}
+
+void HttpManager::PlayerRequest(const char* pattern, std::initializer_list<std::string> values, Callback callback) {
+  if (!SetupManager::socialId) {
+    engine::Debug::LogWarning(std::string("HttpManager: nobody is signed in; ") + PathOnly(pattern) + " not sent");
+    return;
+  }
+  MakeHTTPGET(Format(pattern, values), std::move(callback));
+}
+
+engine::Coroutine HttpManager::Fetch(std::string url, std::string what, std::string postBody, bool post,
+                                     Callback callback) {
+  web::WebRequest request = post ? web::WebRequest::Post(std::move(url), std::move(postBody), Authorization())
+                                 : web::WebRequest::Get(std::move(url), Authorization());
+  co_await request;
+  if (!request.error().empty()) {
+    engine::Debug::LogWarning("HttpManager: " + what + " failed: " + request.error());
+    co_return;
+  }
+  if (callback) callback(request.text());
+}
+
+void HttpManager::GetStartupData(Callback callback) {
+  PlayerRequest("/getPlayerData.php?playerId={0}&versionId=1", {SetupManager::socialId.value_or("")},
+                std::move(callback));
+}
 
 void HttpManager::GetLeaderboardsData(bool isNormal, bool isOverall, Callback callback) {
-  const char* path = isOverall ? (isNormal ? "/getOverallNormalLeaderboardData.php" : "/getOverallDuelLeaderboardData.php")
-                               : (isNormal ? "/getDailyLeaderboardData.php" : "/getWeeklyLeaderboardData.php");
-  MakeHTTPGET(path, std::move(callback));
+  const char* pattern = isOverall ? (isNormal ? "/getOverallNormalLeaderboardData.php?playerId={0}"
+                                              : "/getOverallDuelLeaderboardData.php?playerId={0}")
+                                  : (isNormal ? "/getDailyLeaderboardData.php?playerId={0}"
+                                              : "/getWeeklyLeaderboardData.php?playerId={0}");
+  PlayerRequest(pattern, {SetupManager::socialId.value_or("")}, std::move(callback));
 }
 
-void HttpManager::SendNewScore(int) { MakeHTTPGET("/dailyScorePost.php", nullptr); }
-void HttpManager::SendDuelWin() { MakeHTTPGET("/duelWin.php", nullptr); }
-void HttpManager::Authenticate() { MakeHTTPGET("/authentication.php", nullptr); }
+void HttpManager::SendNewScore(int score) {
+  PlayerRequest("/dailyScorePost.php?playerId={0}&score={1}&multiplier={2}&itemsList={3}",
+                {SetupManager::socialId.value_or(""), std::to_string(score), std::to_string(SetupManager::mastery),
+                 SetupManager::GetItemsJsonString()},
+                nullptr);
+}
+
+void HttpManager::SendDuelWin() {
+  PlayerRequest("/duelWin.php?playerId={0}&multiplier={1}&itemsList={2}",
+                {SetupManager::socialId.value_or(""), std::to_string(SetupManager::mastery),
+                 SetupManager::GetItemsJsonString()},
+                nullptr);
+}
+
+void HttpManager::Authenticate() {
+  PlayerRequest("/authentication.php?user={0}&username={1}",
+                {SetupManager::socialId.value_or(""), SignInService::UserName()}, nullptr);
+}
+
+void HttpManager::AcknowledgeReward(bool isDaily) {
+  const std::optional<std::string> base = signin::GameServer::BaseUrl();
+  if (!base) {
+    engine::Debug::LogWarning("HttpManager: no game server is configured; POST /ackReward not sent");
+    return;
+  }
+  StartCoroutine(Fetch(*base + "/ackReward", "POST /ackReward", web::FormBody({{"kind", isDaily ? "daily" : "weekly"}}),
+                       true, nullptr));
+}

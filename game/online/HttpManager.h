@@ -1,12 +1,16 @@
 #pragma once
-// The game's client of its own game server. Every exchange is one GET whose query carries the
-// data; answers the game reads are passed to a callback as text. Until a game server is
-// configured every request is refused with one log line and no callback runs, exactly as a
-// failed request: nothing is ever reported as sent.
+// The game's client of its own game server. Every exchange of the protocol is one GET whose query
+// carries the data, each value percent-encoded; answers the game reads are passed to a callback
+// as text. Requests are independent: none waits for or cancels another, and their callbacks run
+// on the main thread in the order the answers arrive. Each request carries the signed-in
+// player's token as "Authorization: Bearer". A failed request (no server configured, no
+// network, an error status) only writes one line to the log; its callback does not run.
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
 
 class HttpManager : public engine::Component {
@@ -16,7 +20,9 @@ class HttpManager : public engine::Component {
   // The client that registered itself last; callers reach the server through it.
   static inline engine::Ref<HttpManager> instance;
 
+  // Registers itself, and acknowledges the leaderboard rewards the game data pays.
   void Awake() override;
+  void OnDestroy() override;
 
   // The player's data (daily high score, rating, pending rewards, matchmaking address).
   void GetStartupData(Callback callback);
@@ -29,7 +35,16 @@ class HttpManager : public engine::Component {
   void SendDuelWin();
   // Registers the signed-in player's name with the server.
   void Authenticate();
+  // Tells the server that the pending daily or weekly leaderboard reward has been paid and
+  // saved, so it stops sending it.
+  void AcknowledgeReward(bool isDaily);
+
+  // `pattern` with {0}, {1} ... replaced by the percent-encoded `values` in that order.
+  static std::string Format(const std::string& pattern, std::initializer_list<std::string> values);
 
  private:
   void MakeHTTPGET(const std::string& pathAndQuery, Callback callback);
+  // The request for a player: refused with a log line while no player is signed in to the game.
+  void PlayerRequest(const char* pattern, std::initializer_list<std::string> values, Callback callback);
+  engine::Coroutine Fetch(std::string url, std::string what, std::string postBody, bool post, Callback callback);
 };

@@ -24,6 +24,8 @@ void SignInThen(engine::Ref<engine::GameObject> loadingObject, std::function<voi
     then();
     return;
   }
+  // The server knows the player by the name they chose in the game.
+  SignInService::SetLocalName(SetupManager::playerName);
   SignInService::SignIn([loadingObject, then = std::move(then)](bool success) {
     engine::SetActive(loadingObject, false);
     if (success) then();

@@ -5,6 +5,7 @@
 #include "game/data/SetupManager.h"
 #include "game/scenes/MenuBackdrop.h"
 #include "game/scenes/MenuKit.h"
+#include "game/scenes/RewardPopupTemplate.h"
 #include "game/scenes/SceneBuilders.h"
 #include "game/scenes/SettingsMenuTemplate.h"
 #include "game/scenes/SharedServices.h"
@@ -116,6 +117,7 @@ void SceneBuilders::MainMenu() {
   auto& menuPanel = canvas.AddComponent<MenuPanel>();
   menuPanel.animator = &animator;
   ShellScene::AddSettings(canvas);
+  BuildRewardPopup(canvas);  // the player data's pending rewards are shown here
   auto& starting = GameObject::Create("StartingSequence").AddComponent<StartingSequence>();
   starting.main = &menuPanel;
   starting.Go();

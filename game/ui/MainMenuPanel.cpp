@@ -6,15 +6,10 @@
 #include "game/data/SetupManager.h"
 #include "game/online/HttpManager.h"
 #include "game/online/SignInSequence.h"
-#include "platform/engine/Log.h"
 
 void MainMenuPanel::Start() {
   if (!SetupManager::socialId || !HttpManager::instance) return;
-  HttpManager::instance->GetStartupData([](const std::string& body) {
-    // The game server client reads the player's data into the game data; until then the answer
-    // is only noted.
-    engine::Debug::Log("player data received (" + std::to_string(body.size()) + " bytes)");
-  });
+  HttpManager::instance->GetStartupData(SetupManager::OnPlayerData);
 }
 
 void MainMenuPanel::ItemsClicked() { SceneLoader::Load(1); }
