@@ -1,7 +1,6 @@
 #include "game/scenes/SettingsMenuTemplate.h"
 
 #include "game/scenes/MenuKit.h"
-#include "platform/ui/CanvasGroup.h"
 
 namespace {
 
@@ -59,11 +58,7 @@ void AddRow(GameObject& popup, SettingsMenu& menu, const Row& row, float y) {
 Ref<SettingsMenu> BuildSettingsMenu(GameObject& canvas) {
   GameObject& popup = Node(canvas, "SettingsMenu");
   Fill(popup);
-  auto& group = popup.AddComponent<ui::CanvasGroup>();
-  group.SetAlpha(0);
-  group.SetBlocksRaycasts(false);
-  group.SetInteractable(false);
-  auto& menu = popup.AddComponent<SettingsMenu>();
+  auto& menu = HiddenPopup<SettingsMenu>(popup);
   GameObject& dim = Node(popup, "Dim");
   Fill(dim);
   Picture(dim, colors::kDim);
