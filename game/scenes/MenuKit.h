@@ -42,6 +42,7 @@ inline constexpr const char* kKeySprite = "Sprites/UiKey";        // 2 : 1, shor
 inline constexpr const char* kTileSprite = "Sprites/UiTile";      // 43 : 32, a choice with a symbol
 inline constexpr const char* kBannerSprite = "Sprites/UiBanner";  // 5 : 1, notices and offers
 inline constexpr const char* kSheetSprite = "Sprites/UiSheet";    // 29 : 30, the game-over card
+inline constexpr const char* kMedalSprite = "Sprites/UiMedal";    // 1 : 1, a reward
 // A world sprite, 6.4 world units square, that backs a 380 x 600 unit frame when stretched over it.
 inline constexpr const char* kShowcaseSprite = "Sprites/UiShowcase";
 inline constexpr float kShowcaseSpriteSize = 6.4f;

@@ -116,7 +116,7 @@ void BuildBuffBar(GameObject& ui, SurvivalManager& manager) {
 // A banner that says which stone is in effect.
 engine::Ref<PopUp> Announcement(GameObject& ui, const char* name, const std::string& text, const char* symbol,
                                 engine::Color color) {
-  GameObject& banner = Panel(ui, name, kCentre, {600, 120}, {0, 170}, kBannerSprite, colors::kPlate);
+  GameObject& banner = Panel(ui, name, kCentre, {600, 120}, {0, 150}, kBannerSprite, colors::kPlate);
   PopUp& popup = HiddenPopup(banner);
   TextAt(banner, "Symbol", symbol, 44, color, {0, 0.5f}, {64, 64}, {24, 0});
   TextAt(banner, "Text", text, 26, colors::kPaper, {0, 0.5f}, {488, 96}, {96, 0}, Align::Left);
@@ -134,10 +134,10 @@ void BuildRewardPopup(GameObject& ui) {
   TextAt(card, "Title", T("congratulations"), 40, colors::kStar, {0.5f, 1}, {500, 60}, {0, -30});
   GameObject& picture = Node(card, "RewardImage");
   Pin(picture, kCentre, {120, 120}, {0, 78});
-  auto& image = Picture(picture, colors::kAccent, kRoundSprite);
+  auto& image = Picture(picture, colors::kStar, kMedalSprite);
   image.preserveAspect = true;
   reward.rewardImage = &image;
-  reward.sprites.assign(6, kRoundSprite);  // one medallion until each reward has its picture
+  reward.sprites.assign(6, kMedalSprite);  // one medallion until each reward has its picture
   reward.amountText = &TextAt(card, "Amount", "", 34, colors::kPaper, kCentre, {500, 44}, {0, -8});
   reward.descText = &TextAt(card, "Desc", "", 24, colors::kMuted, kCentre, {500, 64}, {0, -66});
   engine::Ref<GotRewardPopup> ref(&reward);

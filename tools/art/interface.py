@@ -1,10 +1,11 @@
-"""The interface's pictures: buttons, a round button, panels, the backing of the game-over showcase
-and the title. Buttons and panels are
-drawn light and grey so that the interface tints them (the tint multiplies): a body with a soft
+"""The interface's pictures: buttons, a round button, panels, a reward's medal, the backing of the
+game-over showcase and the title. Buttons and panels are drawn light and grey so that the interface tints them (the tint multiplies): a body with a soft
 top-to-bottom shade, a darker lip along the bottom edge and a thin highlight along the top. Each
 is drawn at the proportions it is shown at, so stretching never bends its corners; two picture
 pixels per interface unit keep them sharp on a phone's screen."""
-from svg import Sprite, circle, el, group, linear_gradient
+import math
+
+from svg import Sprite, circle, el, group, linear_gradient, polygon
 
 # Picture pixels per interface unit of a 1280 x 720 layout, over 100 world units per unit.
 UI_PPU = 200
@@ -73,6 +74,23 @@ def showcase_plate():
     return Sprite("UiShowcase", side, side, [group(parts, transform=scale)], [panel_gradient()])
 
 
+def medal():
+    """A reward's medallion: a disc with a raised rim and a five-pointed star, tinted by the popup."""
+    r = 0.5
+    star = []
+    for i in range(10):
+        a = math.radians(-90 + 36 * i)
+        k = 0.3 if i % 2 == 0 else 0.13
+        star.append((k * math.cos(a), k * math.sin(a) + 0.01))
+    parts = [
+        circle(0, 0, r, fill=LIP),
+        circle(0, -0.02, r - 0.02, fill="url(#body)"),
+        circle(0, -0.02, r - 0.09, fill="none", stroke="#ffffff", stroke_width=0.025, stroke_opacity=0.8),
+        polygon(star, fill="#ffffff", fill_opacity=0.75),
+    ]
+    return Sprite("UiMedal", 1.0, 1.0, parts, [body_gradient("body")], ppu=UI_PPU)
+
+
 def title():
     """The game's name in heavy letters with a red slash, the fighter's sash, through them."""
     w, h = 6.0, 1.8
@@ -98,5 +116,6 @@ def sprites():
         panel("UiBanner", 5.6, 1.12, 0.22),        # notices and offers
         panel("UiSheet", 5.8, 6.0, 0.3),           # the game-over card
         showcase_plate(),
+        medal(),
         title(),
     ]
