@@ -153,11 +153,11 @@ void BuildAchievementNotice() {
   GameObject& root = CanvasRoot("AchievementNotice", 30);
   root.SetActive(false);  // the fields must be set before Awake
   // At the top, clear of the game-over buttons.
-  GameObject& banner = Panel(root, "Notice", kTop, {600, 120}, {0, -12}, kBannerSprite);
+  GameObject& banner = Panel(root, "Notice", kTop, {640, 128}, {0, -12}, kBannerSprite);
   auto& popup = HiddenPopup(banner);
-  TextAt(banner, "Symbol", "\u2605", 44, colors::kStar, {0, 0.5f}, {70, 70}, {20, 0});
-  popup.title = &TextAt(banner, "Title", "", 28, colors::kStar, {0, 1}, {480, 40}, {100, -16}, Align::Left);
-  popup.description = &TextAt(banner, "Description", "", 20, colors::kPaper, {0, 0}, {480, 40}, {100, 16}, Align::Left);
+  TextAt(banner, "Symbol", "\u2605", 48, colors::kStar, {0, 0.5f}, {70, 70}, {22, 0});
+  popup.title = &TextAt(banner, "Title", "", 28, colors::kStar, {0, 1}, {500, 40}, {104, -20}, Align::Left);
+  popup.description = &TextAt(banner, "Description", "", 20, colors::kPaper, {0, 0}, {500, 44}, {104, 20}, Align::Left);
   auto& manager = Node(root, "AchievementManager").AddComponent<AchievementManager>();
   manager.popup = &popup;
   root.SetActive(true);

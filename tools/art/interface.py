@@ -1,8 +1,9 @@
-"""The interface's pictures: buttons, a round button, panels, a reward's medal, the backing of the
-game-over showcase and the title. Buttons and panels are drawn light and grey so that the interface tints them (the tint multiplies): a body with a soft
-top-to-bottom shade, a darker lip along the bottom edge and a thin highlight along the top. Each
-is drawn at the proportions it is shown at, so stretching never bends its corners; two picture
-pixels per interface unit keep them sharp on a phone's screen."""
+"""The interface's pictures: buttons, a round button, panels, a reward's medal, the gauges' frame,
+the backing of the game-over showcase and the title. Buttons and panels are drawn light and grey
+so that the interface tints them (the tint multiplies): a body with a soft top-to-bottom shade, a
+darker lip along the bottom edge and a thin highlight along the top. Each is drawn at the
+proportions it is shown at, so stretching never bends its corners; two picture pixels per
+interface unit keep them sharp on a phone's screen."""
 import math
 
 from svg import Sprite, circle, el, group, linear_gradient, polygon
@@ -74,6 +75,14 @@ def showcase_plate():
     return Sprite("UiShowcase", side, side, [group(parts, transform=scale)], [panel_gradient()])
 
 
+def gauge_frame():
+    """The frame of a special-move gauge, 10 : 1 with corners a quarter of its height: flat, as the
+    fill and the badge lie over it."""
+    w, h = 2.4, 0.24
+    parts = [el("rect", x=-w / 2, y=-h / 2, width=w, height=h, rx=0.25 * h, fill="#ffffff")]
+    return Sprite("UiGauge", w, h, parts, ppu=UI_PPU)
+
+
 def medal():
     """A reward's medallion: a disc with a raised rim and a five-pointed star, tinted by the popup."""
     r = 0.5
@@ -117,5 +126,6 @@ def sprites():
         panel("UiSheet", 5.8, 6.0, 0.3),           # the game-over card
         showcase_plate(),
         medal(),
+        gauge_frame(),
         title(),
     ]
