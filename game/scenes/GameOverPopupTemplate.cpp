@@ -102,7 +102,7 @@ GameObject& Offer(GameObject& popupObject, const char* name, const std::string& 
   GameObject& panel = Panel(popupObject, name, kCentre, {520, 104}, {kInfoX, -16}, kBannerSprite, kWarm);
   TextAt(panel, "Text", text, 22, colors::kPaper, {0, 0.5f}, {320, 92}, {22, 0}, Align::Left);
   MakeButton(panel, buttonName, caption, Style::Primary, {1, 0.5f}, {150, 75}, {-18, 0}, std::move(onClick),
-             kKeySprite, 24);
+             kKeySprite, 22);
   panel.SetActive(false);
   return panel;
 }
