@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/appearance/Dresser.h"
+#include "game/core/Translator.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/BestScoreText.h"
 #include "game/modes/GameOverPopup.h"
