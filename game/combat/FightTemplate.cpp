@@ -165,7 +165,7 @@ void GaugeBadge(GameObject& gauge, float side, engine::Color color, const char* 
   rect.pivot = {1 - side, 0.5f};
   rect.sizeDelta = {kGaugeBadge, kGaugeBadge};
   rect.anchoredPosition = {(2 * side - 1) * kGaugeGap, 0};
-  Tint(badge, {0.07f, 0.06f, 0.09f, 0.8f});
+  Tint(badge, {0.12f, 0.11f, 0.14f, 0.9f}).sprite = "Sprites/UiRound";  // the interface's round picture
   auto& label = Child(badge, "Symbol").AddComponent<ui::Label>();
   label.SetText(symbol);
   label.SetFontSize(24);
@@ -179,7 +179,7 @@ ui::Image& GaugeBar(GameObject& gauge, bool right, engine::Color fillColor, cons
   const float fromEdge = kGaugeMargin + kGaugeBadge + kGaugeGap;
   const float up = kGaugeMargin + (kGaugeBadge - kGaugeBarSize.y) / 2;
   gauge.AddComponent<ui::UiRect>().PinTo({side, 0}, kGaugeBarSize, {(1 - 2 * side) * fromEdge, up});
-  Tint(gauge, {0.07f, 0.06f, 0.09f, 0.8f});
+  Tint(gauge, {0.12f, 0.11f, 0.14f, 0.9f}).sprite = "Sprites/UiGauge";
   GameObject& track = Child(gauge, "Track");
   track.AddComponent<ui::UiRect>().Stretch(kGaugeInset);
   Tint(track, {0, 0, 0, 0.45f});

@@ -9,7 +9,7 @@
 #include "game/modes/BestScoreText.h"
 #include "game/modes/GameOverPopup.h"
 #include "game/modes/SoulsTextSurvival.h"
-#include "game/scenes/InterfaceKit.h"
+#include "game/scenes/MenuKit.h"
 #include "game/scenes/ShowcaseStand.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/skeleton/SkeletonAnimation.h"
@@ -18,9 +18,7 @@ namespace {
 
 using engine::GameObject;
 using engine::Vec2;
-using kit::Fill;
-using kit::Node;
-using kit::TextNode;
+using namespace menu;
 using Align = ui::Label::HorizontalAlign;
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
@@ -36,8 +34,8 @@ GameObject& BuildShowcaseFigure(GameObject& frame, GameOverPopup& popup, const F
   root.SetActive(false);
   GameObject& plate = GameObject::Create("Plate", &root.transform());
   auto& back = plate.AddComponent<render::SpriteRenderer>();
-  back.sprite = "Sprites/Overlay";
-  back.color = {0.12f, 0.1f, 0.14f, 0.94f};
+  back.sprite = kShowcaseSprite;
+  back.color = {colors::kBoard.r, colors::kBoard.g, colors::kBoard.b, 0.96f};
   back.sortingOrder = kShowcaseOrder;
   GameObject& shadow = GameObject::Create("Shadow", &root.transform());
   shadow.transform().SetLocalScale({2, 2, 1});
@@ -54,57 +52,57 @@ GameObject& BuildShowcaseFigure(GameObject& frame, GameOverPopup& popup, const F
   stand.camera = fight.camera;
   stand.frame = &frame;
   stand.plate = &plate;
+  stand.plateSize = kShowcaseSpriteSize;
   stand.footing = 0.2f;
   popup.playerShowcase = &root;
   popup.dresser = &dresser;
   return root;
 }
 
-// The left card: the player's name above the figure, the mastery below it; clear in between so
-// the figure shows.
+// The left card: the player's name above the figure, the mastery below it, on the plate behind
+// the figure; clear in between so the figure shows.
 void BuildShowcaseCard(GameObject& popupObject, GameOverPopup& popup, const FightScene& fight) {
-  GameObject& card = Node(popupObject, "ShowcaseCard", kCentre, kShowcaseSize, {kShowcaseX, 0});
-  GameObject& top = Node(card, "NameBand", {0.5f, 1}, {kShowcaseSize.x, 64});
-  Fill(top, kit::kPlate);
-  const std::string name = SetupManager::playerName.empty() ? Translator::TranslateText("namelessWarrior")
-                                                            : SetupManager::playerName;
-  kit::Text(GameObject::Create("Name", &top.transform()), name, 28, kit::kCream);
-  GameObject& bottom = Node(card, "MasteryBand", {0.5f, 0}, {kShowcaseSize.x, 64});
-  Fill(bottom, kit::kPlate);
-  popup.masteryText = &kit::Text(GameObject::Create("Mastery", &bottom.transform()), "", 24, kit::kMuted);
+  GameObject& card = Node(popupObject, "ShowcaseCard");
+  Pin(card, kCentre, kShowcaseSize, {kShowcaseX, 0});
+  GameObject& top = Node(card, "NameBand");
+  Pin(top, {0.5f, 1}, {kShowcaseSize.x, 76});
+  const std::string name = SetupManager::playerName.empty() ? T("namelessWarrior") : SetupManager::playerName;
+  TextAt(top, "Name", name, 30, colors::kPaper, kCentre, {kShowcaseSize.x - 40, 60}, {0, -4});
+  GameObject& bottom = Node(card, "MasteryBand");
+  Pin(bottom, {0.5f, 0}, {kShowcaseSize.x, 76});
+  popup.masteryText = &TextAt(bottom, "Mastery", "", 24, colors::kAccent, kCentre, {kShowcaseSize.x - 40, 60}, {0, 4});
   BuildShowcaseFigure(card, popup, fight);
 }
 
-// A caption and a value side by side in half of the info card's stats row.
+// A caption and a value side by side on a chip in the info card's stats row.
 ui::Label& Stat(GameObject& card, const char* name, const std::string& caption, float x, engine::Color color) {
-  GameObject& cell = Node(card, name, kCentre, {260, 56}, {x, 90});
-  Fill(cell, {1, 1, 1, 0.06f});
-  TextNode(cell, "Caption", caption, 20, {0, 0.5f}, {110, 44}, {12, 0}, kit::kMuted, Align::Left);
-  return TextNode(cell, "Value", "0", 30, {1, 0.5f}, {140, 48}, {-12, 0}, color, Align::Right);
+  GameObject& cell = Panel(card, name, kCentre, {240, 60}, {x, 84}, kButtonSprite, colors::kButton);
+  TextAt(cell, "Caption", caption, 20, colors::kMuted, {0, 0.5f}, {100, 44}, {18, 2}, Align::Left);
+  return TextAt(cell, "Value", "0", 30, color, {1, 0.5f}, {120, 48}, {-18, 2}, Align::Right);
 }
 
 // The right card: title, the run's score, best score and souls.
 void BuildInfoCard(GameObject& popupObject, SurvivalManager& manager, GameOverPopup& popup) {
-  GameObject& card = Node(popupObject, "InfoCard", kCentre, kInfoSize, {kInfoX, 0});
-  Fill(card, kit::kPlate);
-  TextNode(card, "Title", Translator::TranslateText("gameOver"), 46, kCentre, {540, 60}, {0, 252}, kit::kCream);
-  TextNode(card, "ScoreCaption", Translator::TranslateText("score"), 22, kCentre, {540, 30}, {0, 204}, kit::kMuted);
-  popup.scoreText = &TextNode(card, "ScoreValue", "0", 64, kCentre, {540, 76}, {0, 156}, kit::kGold);
+  GameObject& card = Panel(popupObject, "InfoCard", kCentre, kInfoSize, {kInfoX, 0}, kSheetSprite);
+  TextAt(card, "Title", T("gameOver"), 46, colors::kPaper, kCentre, {540, 60}, {0, 250});
+  TextAt(card, "ScoreCaption", T("score"), 22, colors::kMuted, kCentre, {540, 30}, {0, 204});
+  popup.scoreText = &TextAt(card, "ScoreValue", "0", 64, colors::kStar, kCentre, {540, 76}, {0, 156});
   engine::Ref<SurvivalManager> ref(&manager);
   auto& best = card.AddComponent<BestScoreText>();
-  best.soulText = &Stat(card, "Best", Translator::TranslateText("bestScore"), -138, kit::kCream);
+  best.soulText = &Stat(card, "Best", T("bestScore"), -130, colors::kPaper);
   auto& souls = card.AddComponent<SoulsTextSurvival>();
   souls.survivalManager = ref;
-  souls.soulText = &Stat(card, "Souls", Translator::TranslateText("soulsCaption"), 138, kit::kSoul);
+  souls.soulText = &Stat(card, "Souls", T("soulsCaption"), 130, colors::kSoul);
 }
 
 // An offer panel in the info card's middle: a text and the button that takes the offer.
 GameObject& Offer(GameObject& popupObject, const char* name, const std::string& text, const char* buttonName,
                   const std::string& caption, std::function<void()> onClick) {
-  GameObject& panel = Node(popupObject, name, kCentre, {540, 112}, {kInfoX, -16});
-  Fill(panel, {0.86f, 0.47f, 0.24f, 0.16f});
-  TextNode(panel, "Text", text, 22, {0, 0.5f}, {330, 100}, {16, 0}, kit::kCream, Align::Left);
-  kit::ButtonNode(panel, buttonName, caption, {1, 0.5f}, {170, 70}, {-16, 0}, kit::kAccent, std::move(onClick), 24);
+  constexpr engine::Color kWarm{colors::kAccent.r, colors::kAccent.g, colors::kAccent.b, 0.22f};
+  GameObject& panel = Panel(popupObject, name, kCentre, {520, 104}, {kInfoX, -16}, kBannerSprite, kWarm);
+  TextAt(panel, "Text", text, 22, colors::kPaper, {0, 0.5f}, {320, 92}, {22, 0}, Align::Left);
+  MakeButton(panel, buttonName, caption, Style::Primary, {1, 0.5f}, {150, 75}, {-18, 0}, std::move(onClick),
+             kKeySprite, 22);
   panel.SetActive(false);
   return panel;
 }
@@ -116,12 +114,12 @@ void BuildOffers(GameObject& popupObject, GameOverPopup& popup) {
       if (GameOverPopup* p = ref.get()) (p->*method)();
     };
   };
-  popup.videoPanel = &Offer(popupObject, "VideoPanel", Translator::TranslateText("doubleSouls"), "DoubleSoulButton",
-                            "\u00D72 " + Translator::TranslateText("souls"), call(&GameOverPopup::DoubleSoulButton));
-  popup.reviewPanel = &Offer(popupObject, "ReviewPanel", Translator::TranslateText("rateUsDescription"), "RateUsButton",
-                             Translator::TranslateText("rateUs"), call(&GameOverPopup::RateUsButton));
-  popup.offerWallPanel = &Offer(popupObject, "OfferWallPanel", Translator::TranslateText("offerWallPacks"),
-                                "OpenPacksButton", Translator::TranslateText("packs"), call(&GameOverPopup::PacksButton));
+  popup.videoPanel = &Offer(popupObject, "VideoPanel", T("doubleSouls"), "DoubleSoulButton", "\u00D72 " + T("souls"),
+                            call(&GameOverPopup::DoubleSoulButton));
+  popup.reviewPanel = &Offer(popupObject, "ReviewPanel", T("rateUsDescription"), "RateUsButton", T("rateUs"),
+                             call(&GameOverPopup::RateUsButton));
+  popup.offerWallPanel = &Offer(popupObject, "OfferWallPanel", T("offerWallPacks"), "OpenPacksButton", T("packs"),
+                                call(&GameOverPopup::PacksButton));
 }
 
 // The buttons that lead on: play again across the card, then a row of four.
@@ -132,8 +130,8 @@ void BuildButtons(GameObject& popupObject, SurvivalManager& manager, GameOverPop
       if (SurvivalManager* m = ref.get()) f(*m);
     };
   };
-  kit::ButtonNode(popupObject, "SurvivalButton", Translator::TranslateText("playAgain"), kCentre, {540, 84},
-                  {kInfoX, -136}, kit::kAccent, call([](SurvivalManager& m) { m.SurvivalClicked(); }), 34);
+  MakeButton(popupObject, "SurvivalButton", T("playAgain"), Style::Primary, kCentre, {360, 90}, {kInfoX, -136},
+             call([](SurvivalManager& m) { m.SurvivalClicked(); }));
   struct Entry {
     const char* name;
     std::string caption;
@@ -141,26 +139,27 @@ void BuildButtons(GameObject& popupObject, SurvivalManager& manager, GameOverPop
   };
   engine::Ref<GameOverPopup> popupRef(&popup);
   const Entry row[] = {
-      {"MainMenuButton", Translator::TranslateText("mainMenu"), call([](SurvivalManager& m) { m.BackToMainMenu(); })},
-      {"ItemsButton", Translator::TranslateText("items"), call([](SurvivalManager& m) { m.ItemsClicked(); })},
-      {"PacksButton", Translator::TranslateText("packs"), [popupRef] {
+      {"MainMenuButton", T("mainMenu"), call([](SurvivalManager& m) { m.BackToMainMenu(); })},
+      {"ItemsButton", T("items"), call([](SurvivalManager& m) { m.ItemsClicked(); })},
+      {"PacksButton", T("packs"), [popupRef] {
          if (GameOverPopup* p = popupRef.get()) p->PacksButton();
        }},
-      {"RankingsButton", Translator::TranslateText("rankings"), call([](SurvivalManager& m) { m.RankingsClicked(true); })}};
-  float x = kInfoX - 3 * 68;
+      {"RankingsButton", T("rankings"), call([](SurvivalManager& m) { m.RankingsClicked(true); })}};
+  constexpr Vec2 kKey{124, 62};
+  float x = kInfoX - 1.5f * (kKey.x + 8);
   for (const Entry& e : row) {
-    kit::ButtonNode(popupObject, e.name, e.caption, kCentre, {128, 70}, {x, -236}, kit::kButton, e.onClick, 20);
-    x += 136;
+    MakeButton(popupObject, e.name, e.caption, Style::Secondary, kCentre, kKey, {x, -232}, e.onClick, kKeySprite, 19);
+    x += kKey.x + 8;
   }
 }
 
 }  // namespace
 
 void GameOverPopupTemplate::Build(engine::GameObject& canvas, SurvivalManager& manager, const FightScene& fight) {
-  GameObject& root = GameObject::Create("GameOverPopup", &canvas.transform());
-  root.AddComponent<ui::UiRect>().Stretch();
-  Fill(root, {0.03f, 0.02f, 0.05f, 0.25f});
-  auto& popup = kit::MakePopup<GameOverPopup>(root);
+  GameObject& root = Node(canvas, "GameOverPopup");
+  Fill(root);
+  Picture(root, {0.03f, 0.02f, 0.05f, 0.25f});
+  auto& popup = HiddenPopup<GameOverPopup>(root);
   popup.survivalManager = &manager;
   BuildShowcaseCard(root, popup, fight);
   BuildInfoCard(root, manager, popup);

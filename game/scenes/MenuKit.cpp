@@ -49,19 +49,20 @@ ui::Label& Text(GameObject& o, const std::string& text, float size, engine::Colo
 }
 
 ui::Label& TextAt(GameObject& parent, const std::string& name, const std::string& text, float size,
-                  engine::Color color, Vec2 corner, Vec2 box, Vec2 offset) {
+                  engine::Color color, Vec2 corner, Vec2 box, Vec2 offset, ui::Label::HorizontalAlign align) {
   GameObject& o = Node(parent, name);
   Pin(o, corner, box, offset);
-  return Text(o, text, size, color);
+  return Text(o, text, size, color, align);
 }
 
 ui::Button& MakeButton(GameObject& parent, const std::string& name, const std::string& caption, Style style,
-                       Vec2 corner, Vec2 size, Vec2 offset, std::function<void()> onClick) {
+                       Vec2 corner, Vec2 size, Vec2 offset, std::function<void()> onClick, const char* sprite,
+                       float captionSize) {
   GameObject& o = Node(parent, name);
   Pin(o, corner, size, offset);
   const bool round = style == Style::Round;
   const engine::Color tint = style == Style::Primary ? colors::kAccent : colors::kButton;
-  Picture(o, tint, round ? kRoundSprite : kButtonSprite);
+  Picture(o, tint, sprite ? sprite : round ? kRoundSprite : kButtonSprite);
   auto& button = o.AddComponent<ui::Button>();
   button.AddListener([] {
     if (AudioManager* audio = AudioManager::instance.get()) audio->playButtonSound();
@@ -71,16 +72,29 @@ ui::Button& MakeButton(GameObject& parent, const std::string& name, const std::s
   GameObject& face = Node(o, "Caption");
   auto& rect = Fill(face);
   rect.anchorMin = {0, 0.08f};
-  const float textSize = round ? size.y * 0.5f : size.y * 0.42f;
+  const float textSize = captionSize > 0 ? captionSize : round ? size.y * 0.5f : size.y * 0.42f;
   Text(face, caption, textSize, style == Style::Primary ? colors::kInk : colors::kPaper);
   return button;
 }
 
+GameObject& Panel(GameObject& parent, const std::string& name, Vec2 corner, Vec2 size, Vec2 offset, const char* sprite,
+                  engine::Color color) {
+  GameObject& panel = Node(parent, name);
+  Pin(panel, corner, size, offset);
+  Picture(panel, color, sprite);
+  return panel;
+}
+
 GameObject& Board(GameObject& parent, const std::string& name, Vec2 size, const char* sprite) {
-  GameObject& board = Node(parent, name);
-  Pin(board, {0.5f, 0.5f}, size);
-  Picture(board, colors::kBoard, sprite);
-  return board;
+  return Panel(parent, name, {0.5f, 0.5f}, size, {}, sprite);
+}
+
+ui::CanvasGroup& HiddenGroup(GameObject& o) {
+  auto& group = o.AddComponent<ui::CanvasGroup>();
+  group.SetAlpha(0);
+  group.SetBlocksRaycasts(false);
+  group.SetInteractable(false);
+  return group;
 }
 
 ui::Label& Chip(GameObject& parent, const std::string& name, const std::string& symbol, engine::Color symbolColor,

@@ -1,13 +1,15 @@
 #pragma once
-// The building blocks of the menus' scene data: canvases, placed rectangles, tinted pictures,
-// labels and buttons in the game's look (dark boards and warm accents over the light landscape
-// of the fight). Sizes are interface units of a 1280 x 720 layout.
+// The building blocks of every screen's interface: canvases, placed rectangles, tinted pictures,
+// labels, buttons, boards and hidden popups in the game's one look (dark rounded boards and warm
+// accents over the light landscape of the fight). Sizes are interface units of a 1280 x 720 layout.
 #include <functional>
 #include <string>
 
+#include "game/ui/PopUp.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiRect.h"
@@ -19,6 +21,7 @@ inline constexpr engine::Color kInk{0.13f, 0.14f, 0.17f, 1};          // dark te
 inline constexpr engine::Color kPaper{0.96f, 0.94f, 0.89f, 1};        // light text on boards
 inline constexpr engine::Color kMuted{0.72f, 0.70f, 0.66f, 1};        // secondary text on boards
 inline constexpr engine::Color kBoard{0.12f, 0.11f, 0.14f, 1};        // panels
+inline constexpr engine::Color kPlate{0.12f, 0.11f, 0.14f, 0.9f};     // boards over the running fight
 inline constexpr engine::Color kButton{0.19f, 0.18f, 0.22f, 0.95f};   // ordinary buttons
 inline constexpr engine::Color kAccent{0.96f, 0.70f, 0.24f, 1};       // the main action
 inline constexpr engine::Color kSash{0.77f, 0.19f, 0.17f, 1};         // the fighter's red
@@ -35,6 +38,14 @@ inline constexpr const char* kRoundSprite = "Sprites/UiRound";    // 1 : 1
 inline constexpr const char* kPanelSprite = "Sprites/UiPanel";    // 16 : 13
 inline constexpr const char* kCardSprite = "Sprites/UiCard";      // 5 : 2
 inline constexpr const char* kTitleSprite = "Sprites/UiTitle";    // 10 : 3
+inline constexpr const char* kKeySprite = "Sprites/UiKey";        // 2 : 1, short buttons in a row
+inline constexpr const char* kTileSprite = "Sprites/UiTile";      // 43 : 32, a choice with a symbol
+inline constexpr const char* kBannerSprite = "Sprites/UiBanner";  // 5 : 1, notices and offers
+inline constexpr const char* kSheetSprite = "Sprites/UiSheet";    // 29 : 30, the game-over card
+inline constexpr const char* kMedalSprite = "Sprites/UiMedal";    // 1 : 1, a reward
+// A world sprite, 6.4 world units square, that backs a 380 x 600 unit frame when stretched over it.
+inline constexpr const char* kShowcaseSprite = "Sprites/UiShowcase";
+inline constexpr float kShowcaseSpriteSize = 6.4f;
 
 enum class Style { Primary, Secondary, Round };
 
@@ -53,15 +64,32 @@ ui::Label& Text(engine::GameObject& o, const std::string& text, float size, engi
                 ui::Label::HorizontalAlign align = ui::Label::HorizontalAlign::Center);
 // A label on a new child `name` of `parent`, pinned as Pin does.
 ui::Label& TextAt(engine::GameObject& parent, const std::string& name, const std::string& text, float size,
-                  engine::Color color, engine::Vec2 corner, engine::Vec2 box, engine::Vec2 offset = {});
+                  engine::Color color, engine::Vec2 corner, engine::Vec2 box, engine::Vec2 offset = {},
+                  ui::Label::HorizontalAlign align = ui::Label::HorizontalAlign::Center);
 // A button `name` under `parent` with its caption; a press plays the button sound, then `onClick`.
-// Round buttons take a square `size` and a symbol as caption.
+// Round buttons take a square `size` and a symbol as caption. `sprite` gives another button
+// picture (kKeySprite, kTileSprite) for a size of its proportions; `captionSize` 0 sizes the
+// caption by the button's height.
 ui::Button& MakeButton(engine::GameObject& parent, const std::string& name, const std::string& caption, Style style,
-                       engine::Vec2 corner, engine::Vec2 size, engine::Vec2 offset, std::function<void()> onClick);
+                       engine::Vec2 corner, engine::Vec2 size, engine::Vec2 offset, std::function<void()> onClick,
+                       const char* sprite = nullptr, float captionSize = 0);
+// A board `name` pinned in `parent` as Pin does, drawn with `sprite` (whose proportions `size`
+// should have) in `color`.
+engine::GameObject& Panel(engine::GameObject& parent, const std::string& name, engine::Vec2 corner, engine::Vec2 size,
+                          engine::Vec2 offset, const char* sprite, engine::Color color = colors::kBoard);
 // A dark board `name` of `size` centred in `parent`, drawn with `sprite` (whose proportions
 // `size` should have: kPanelSprite or kCardSprite).
 engine::GameObject& Board(engine::GameObject& parent, const std::string& name, engine::Vec2 size,
                           const char* sprite = kPanelSprite);
+// Hides `o` as a popup is built: alpha 0, passing input through, so that it is created at once
+// and its first frame switches it off.
+ui::CanvasGroup& HiddenGroup(engine::GameObject& o);
+// Makes `o` a hidden popup of type T.
+template <class T = PopUp>
+T& HiddenPopup(engine::GameObject& o) {
+  HiddenGroup(o);
+  return o.AddComponent<T>();
+}
 // A counter chip: a symbol in `symbolColor` and a number label (returned) on a dark bar.
 ui::Label& Chip(engine::GameObject& parent, const std::string& name, const std::string& symbol,
                 engine::Color symbolColor, engine::Vec2 corner, engine::Vec2 offset);

@@ -1,7 +1,6 @@
 #include "game/scenes/SettingsMenuTemplate.h"
 
 #include "game/scenes/MenuKit.h"
-#include "platform/ui/CanvasGroup.h"
 
 namespace {
 
@@ -11,8 +10,8 @@ using engine::Vec2;
 using namespace menu;
 
 constexpr Vec2 kBoardSize{560, 455};
-constexpr float kRowStep = 66;
-constexpr float kFirstRow = 80;  // the first row's height above the popup's centre
+constexpr float kRowStep = 62;
+constexpr float kFirstRow = 92;  // the first row's height above the popup's centre
 constexpr Vec2 kSwitchSize{180, 45};
 
 // One row: the switch's name on the left, and on the right its button with the "on" and "off"
@@ -59,16 +58,12 @@ void AddRow(GameObject& popup, SettingsMenu& menu, const Row& row, float y) {
 Ref<SettingsMenu> BuildSettingsMenu(GameObject& canvas) {
   GameObject& popup = Node(canvas, "SettingsMenu");
   Fill(popup);
-  auto& group = popup.AddComponent<ui::CanvasGroup>();
-  group.SetAlpha(0);
-  group.SetBlocksRaycasts(false);
-  group.SetInteractable(false);
-  auto& menu = popup.AddComponent<SettingsMenu>();
+  auto& menu = HiddenPopup<SettingsMenu>(popup);
   GameObject& dim = Node(popup, "Dim");
   Fill(dim);
   Picture(dim, colors::kDim);
   GameObject& board = Board(popup, "Board", kBoardSize);
-  TextAt(board, "Title", T("settings"), 46, colors::kPaper, {0.5f, 1}, {500, 70}, {0, -34});
+  TextAt(board, "Title", T("settings"), 46, colors::kPaper, {0.5f, 1}, {500, 70}, {0, -30});
   const Row rows[] = {
       {"Sound", "sound", &SettingsMenu::toggleSound, &SettingsMenu::SoundOn, &SettingsMenu::SoundOff,
        &SettingsMenu::sound},
@@ -81,7 +76,7 @@ Ref<SettingsMenu> BuildSettingsMenu(GameObject& canvas) {
   };
   for (size_t i = 0; i < std::size(rows); ++i) AddRow(popup, menu, rows[i], kFirstRow - kRowStep * static_cast<float>(i));
   Ref<SettingsMenu> ref(&menu);
-  MakeButton(popup, "CloseButton", T("resume"), Style::Primary, {0.5f, 0.5f}, {240, 60}, {0, -180}, [ref] {
+  MakeButton(popup, "CloseButton", T("resume"), Style::Primary, {0.5f, 0.5f}, {240, 60}, {0, -170}, [ref] {
     if (ref) ref->Close();
   });
   return ref;

@@ -32,16 +32,6 @@ void Surviving(const char* name) {
   o.DontDestroyOnLoad();
 }
 
-// A hidden popup's object starts active at alpha 0 so that it is created at once; its first
-// frame switches it off.
-ui::CanvasGroup& HiddenGroup(GameObject& o) {
-  auto& group = o.AddComponent<ui::CanvasGroup>();
-  group.SetAlpha(0);
-  group.SetBlocksRaycasts(false);
-  group.SetInteractable(false);
-  return group;
-}
-
 }  // namespace
 
 void SharedServices::BuildLoadingScreen() {

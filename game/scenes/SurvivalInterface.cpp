@@ -2,60 +2,60 @@
 
 #include <string>
 
-#include "game/core/Translator.h"
 #include "game/data/AchievementManager.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/BestScoreText.h"
 #include "game/online/GotRewardPopup.h"
 #include "game/scenes/GameOverPopupTemplate.h"
-#include "game/scenes/InterfaceKit.h"
+#include "game/scenes/MenuKit.h"
 #include "game/scenes/OfferCountdown.h"
 #include "game/scenes/SettingsMenuTemplate.h"
 #include "platform/signin/SignInService.h"
-#include "platform/ui/Canvas.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Vec2;
-using kit::Fill;
-using kit::Node;
-using kit::TextNode;
+using namespace menu;
 using Align = ui::Label::HorizontalAlign;
 
 constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1}, kCentre{0.5f, 0.5f};
+constexpr float kMargin = 24;  // from the screen's edges, as the menus have it
+constexpr engine::Color kProgress{0.45f, 0.85f, 0.5f, 1};
+constexpr Vec2 kStatSize{230, 92};  // the card picture's proportions
 
-// A dark plate with a small caption over a large value; returns the value's label.
-ui::Label& StatPlate(GameObject& parent, const char* name, const std::string& caption, Vec2 anchor, Vec2 size,
-                     Vec2 offset, engine::Color valueColor) {
-  GameObject& plate = Node(parent, name, anchor, size, offset);
-  Fill(plate, kit::kPlate);
-  TextNode(plate, "Caption", caption, 18, {0, 1}, {size.x - 28, 26}, {14, -8}, kit::kMuted, Align::Left);
-  return TextNode(plate, "Value", "0", 40, {0, 0}, {size.x - 28, 52}, {14, 6}, valueColor, Align::Left);
+// A card with a small caption over a large value; returns the value's label.
+ui::Label& StatPlate(GameObject& parent, const char* name, const std::string& caption, Vec2 offset,
+                     engine::Color valueColor) {
+  GameObject& plate = Panel(parent, name, kTopLeft, kStatSize, offset, kCardSprite, colors::kPlate);
+  const Vec2 box{kStatSize.x - 36, 26};
+  TextAt(plate, "Caption", caption, 18, colors::kMuted, {0, 1}, box, {18, -10}, Align::Left);
+  return TextAt(plate, "Value", "0", 40, valueColor, {0, 0}, {box.x, 52}, {18, 8}, Align::Left);
 }
 
 // Score, souls and best score along the top; the pause symbol marks the corner that opens the
 // settings.
 void BuildHud(GameObject& ui, SurvivalManager& manager) {
-  GameObject& hud = GameObject::Create("Hud", &ui.transform());
+  GameObject& hud = Node(ui, "Hud");
   auto& rect = hud.AddComponent<ui::UiRect>();
   rect.anchorMin = {0, 1};
   rect.anchorMax = {1, 1};
   rect.pivot = {0.5f, 1};
   rect.sizeDelta = {0, 120};
-  manager.hudPopUp = &kit::MakePopup(hud);
-  manager.scoreText = &StatPlate(hud, "Score", Translator::TranslateText("score"), kTopLeft, {250, 92}, {24, -20}, kit::kGold);
+  manager.hudPopUp = &HiddenPopup(hud);
+  manager.scoreText = &StatPlate(hud, "Score", T("score"), {kMargin, -kMargin}, colors::kStar);
   manager.soulsGainedText =
-      &StatPlate(hud, "Souls", Translator::TranslateText("soulsCaption"), kTopLeft, {220, 92}, {286, -20}, kit::kSoul);
-  GameObject& best = Node(hud, "Best", kTop, {240, 52}, {0, -20});
-  Fill(best, kit::kPlate);
-  TextNode(best, "Caption", Translator::TranslateText("bestScore"), 18, {0, 0.5f}, {90, 40}, {14, 0}, kit::kMuted,
-           Align::Left);
+      &StatPlate(hud, "Souls", T("soulsCaption"), {kMargin + kStatSize.x + 12, -kMargin}, colors::kSoul);
+  // A counter chip as the menus have them.
+  GameObject& best = Panel(hud, "Best", kTop, {240, 60}, {0, -kMargin}, kButtonSprite, colors::kPlate);
+  TextAt(best, "Caption", T("bestScore"), 18, colors::kMuted, {0, 0.5f}, {90, 40}, {18, 2}, Align::Left);
   auto& bestText = best.AddComponent<BestScoreText>();
-  bestText.soulText = &TextNode(best, "Value", "0", 30, {1, 0.5f}, {130, 44}, {-14, 0}, kit::kCream, Align::Right);
-  GameObject& pause = Node(hud, "SettingsCorner", kTopRight, {64, 64}, {-24, -20});
-  Fill(pause, kit::kPlate);
-  kit::Text(GameObject::Create("Symbol", &pause.transform()), "\u275A\u275A", 26, kit::kCream);
+  bestText.soulText = &TextAt(best, "Value", "0", 30, colors::kPaper, {1, 0.5f}, {130, 44}, {-18, 2}, Align::Right);
+  GameObject& pause = Panel(hud, "SettingsCorner", kTopRight, {60, 60}, {-kMargin, -kMargin}, kRoundSprite,
+                            colors::kButton);
+  GameObject& symbol = Node(pause, "Symbol");
+  Fill(symbol).anchorMin = {0, 0.07f};  // on the round face, above its lip
+  Text(symbol, "\u275A\u275A", 22, colors::kPaper);
 }
 
 // One stone on the buff bar: its symbol, name and count; pressing it spends one.
@@ -63,24 +63,34 @@ void StoneButton(GameObject& bar, SurvivalManager& manager, const char* name, Su
                  const char* symbol, engine::Color color, float x) {
   const SetupManager::PackItem* item = SetupManager::GetPackItem(stone);
   engine::Ref<SurvivalManager> ref(&manager);
-  ui::Button& button = kit::ButtonNode(
-      bar, name, "", kCentre, {172, 128}, {x, -12}, kit::kButton, [ref, no] {
-        if (ref) ref->StoneUsed(no);
-      });
+  ui::Button& button = MakeButton(bar, name, "", Style::Secondary, kCentre, {172, 128}, {x, -14}, [ref, no] {
+    if (ref) ref->StoneUsed(no);
+  }, kTileSprite);
   GameObject& o = button.gameObject();
-  TextNode(o, "Symbol", symbol, 44, {0.5f, 1}, {160, 56}, {0, -6}, color);
-  TextNode(o, "Name", item ? Translator::TranslateText(item->id + "Name") : std::string(), 18, {0.5f, 0}, {164, 28},
-           {0, 34}, kit::kCream);
-  TextNode(o, "Count", "x" + std::to_string(item ? item->amount : 0), 20, {0.5f, 0}, {164, 26}, {0, 8}, kit::kMuted);
+  TextAt(o, "Symbol", symbol, 44, color, {0.5f, 1}, {160, 56}, {0, -6});
+  TextAt(o, "Name", item ? T((item->id + "Name").c_str()) : std::string(), 18, colors::kPaper, {0.5f, 0}, {160, 28},
+         {0, 38});
+  TextAt(o, "Count", "x" + std::to_string(item ? item->amount : 0), 20, colors::kMuted, {0.5f, 0}, {160, 26}, {0, 13});
   manager.buffs[static_cast<size_t>(no)] = &o;
+}
+
+// The countdown along the bar's foot: how long the offer still stands.
+void BuildCountdown(GameObject& bar) {
+  GameObject& track = Node(bar, "Countdown");
+  Pin(track, {0.5f, 0}, {540, 8}, {0, 18});
+  Picture(track, {0, 0, 0, 0.45f});
+  GameObject& left = Node(track, "Fill");
+  Fill(left);
+  auto& countdown = track.AddComponent<OfferCountdown>();
+  countdown.fill = &Picture(left, colors::kAccent);
+  countdown.duration = SurvivalManager::kOfferTimeWithStones;
 }
 
 // The stone offer above the fighter. The buttons of the stones held sit side by side, centred.
 void BuildBuffBar(GameObject& ui, SurvivalManager& manager) {
-  GameObject& bar = Node(ui, "BuffBar", kCentre, {600, 220}, {0, 110});
-  Fill(bar, kit::kPlate);
-  manager.buffBar = &kit::MakePopup(bar);
-  TextNode(bar, "Title", Translator::TranslateText("chooseStone"), 26, {0.5f, 1}, {580, 40}, {0, -6});
+  GameObject& bar = Panel(ui, "BuffBar", kCentre, {600, 240}, {0, 100}, kCardSprite, colors::kPlate);
+  manager.buffBar = &HiddenPopup(bar);
+  TextAt(bar, "Title", T("chooseStone"), 26, colors::kPaper, {0.5f, 1}, {560, 40}, {0, -14});
   struct Entry {
     const char* name;
     SurvivalManager::Stone stone;
@@ -89,16 +99,10 @@ void BuildBuffBar(GameObject& ui, SurvivalManager& manager) {
     engine::Color color;
   };
   const Entry entries[] = {
-      {"ProgressStoneButton", SurvivalManager::ProgressStone, SurvivalManager::ProgressButton, "\u25B2", {0.45f, 0.85f, 0.5f, 1}},
-      {"ScoreStoneButton", SurvivalManager::ScoreStone, SurvivalManager::ScoreButton, "\u2605", kit::kGold},
-      {"SoulStoneButton", SurvivalManager::SoulStone, SurvivalManager::SoulButton, "\u25C6", kit::kSoul}};
-  GameObject& track = Node(bar, "Countdown", {0.5f, 0}, {560, 8}, {0, 12});
-  Fill(track, {0, 0, 0, 0.45f});
-  GameObject& left = GameObject::Create("Fill", &track.transform());
-  left.AddComponent<ui::UiRect>().Stretch();
-  auto& countdown = track.AddComponent<OfferCountdown>();
-  countdown.fill = &Fill(left, kit::kAccent);
-  countdown.duration = SurvivalManager::kOfferTimeWithStones;
+      {"ProgressStoneButton", SurvivalManager::ProgressStone, SurvivalManager::ProgressButton, "\u25B2", kProgress},
+      {"ScoreStoneButton", SurvivalManager::ScoreStone, SurvivalManager::ScoreButton, "\u2605", colors::kStar},
+      {"SoulStoneButton", SurvivalManager::SoulStone, SurvivalManager::SoulButton, "\u2726", colors::kSoul}};
+  BuildCountdown(bar);
   int held = 0;
   for (const Entry& e : entries) held += SurvivalManager::StoneCount(e.stone) > 0;
   float x = -(static_cast<float>(held) - 1) * 93;
@@ -112,33 +116,32 @@ void BuildBuffBar(GameObject& ui, SurvivalManager& manager) {
 // A banner that says which stone is in effect.
 engine::Ref<PopUp> Announcement(GameObject& ui, const char* name, const std::string& text, const char* symbol,
                                 engine::Color color) {
-  GameObject& banner = Node(ui, name, kCentre, {640, 80}, {0, 190});
-  Fill(banner, kit::kPlate);
-  PopUp& popup = kit::MakePopup(banner);
-  TextNode(banner, "Symbol", symbol, 40, {0, 0.5f}, {64, 64}, {16, 0}, color);
-  TextNode(banner, "Text", text, 28, {0, 0.5f}, {540, 64}, {84, 0}, kit::kCream, Align::Left);
+  GameObject& banner = Panel(ui, name, kCentre, {600, 120}, {0, 150}, kBannerSprite, colors::kPlate);
+  PopUp& popup = HiddenPopup(banner);
+  TextAt(banner, "Symbol", symbol, 44, color, {0, 0.5f}, {64, 64}, {24, 0});
+  TextAt(banner, "Text", text, 26, colors::kPaper, {0, 0.5f}, {488, 96}, {96, 0}, Align::Left);
   return &popup;
 }
 
 // The reward popup: the reward's picture, amount and text, and a button that takes it.
 void BuildRewardPopup(GameObject& ui) {
-  GameObject& root = GameObject::Create("GotRewardPopup", &ui.transform());
-  root.AddComponent<ui::UiRect>().Stretch();
-  Fill(root, {0.03f, 0.02f, 0.05f, 0.6f});
+  GameObject& root = Node(ui, "GotRewardPopup");
+  Fill(root);
+  Picture(root, colors::kDim);
   root.SetActive(false);  // the fields must be set before Awake
-  auto& reward = kit::MakePopup<GotRewardPopup>(root);
-  GameObject& card = Node(root, "Card", kCentre, {560, 380});
-  Fill(card, {0.1f, 0.08f, 0.12f, 0.97f});
-  TextNode(card, "Title", Translator::TranslateText("congratulations"), 36, {0.5f, 1}, {520, 56}, {0, -16}, kit::kGold);
-  GameObject& picture = Node(card, "RewardImage", kCentre, {110, 110}, {0, 50});
-  auto& image = Fill(picture, kit::kAccent);
+  auto& reward = HiddenPopup<GotRewardPopup>(root);
+  GameObject& card = Board(root, "Card", {560, 455});
+  TextAt(card, "Title", T("congratulations"), 40, colors::kStar, {0.5f, 1}, {500, 60}, {0, -30});
+  GameObject& picture = Node(card, "RewardImage");
+  Pin(picture, kCentre, {120, 120}, {0, 78});
+  auto& image = Picture(picture, colors::kStar, kMedalSprite);
   image.preserveAspect = true;
   reward.rewardImage = &image;
-  reward.sprites.assign(6, std::string());  // plain tints until the reward pictures exist
-  reward.amountText = &TextNode(card, "Amount", "", 34, kCentre, {520, 40}, {0, -30}, kit::kCream);
-  reward.descText = &TextNode(card, "Desc", "", 24, kCentre, {520, 50}, {0, -78}, kit::kCream);
+  reward.sprites.assign(6, kMedalSprite);  // one medallion until each reward has its picture
+  reward.amountText = &TextAt(card, "Amount", "", 34, colors::kPaper, kCentre, {500, 44}, {0, -8});
+  reward.descText = &TextAt(card, "Desc", "", 24, colors::kMuted, kCentre, {500, 64}, {0, -66});
   engine::Ref<GotRewardPopup> ref(&reward);
-  kit::ButtonNode(card, "CloseButton", Translator::TranslateText("ok"), {0.5f, 0}, {220, 64}, {0, 16}, kit::kAccent, [ref] {
+  MakeButton(card, "CloseButton", T("ok"), Style::Primary, {0.5f, 0}, {240, 60}, {0, 34}, [ref] {
     if (ref) ref->Close();
   });
   root.SetActive(true);
@@ -147,27 +150,24 @@ void BuildRewardPopup(GameObject& ui) {
 // The notice of a completed achievement: its own surviving tree, so a notice raised just before
 // a scene change stays up; a copy built with a later scene removes itself.
 void BuildAchievementNotice() {
-  GameObject& root = GameObject::Create("AchievementNotice");
+  GameObject& root = CanvasRoot("AchievementNotice", 30);
   root.SetActive(false);  // the fields must be set before Awake
-  root.AddComponent<ui::Canvas>().sortingOrder = 30;
   // At the top, clear of the game-over buttons.
-  GameObject& banner = Node(root, "Notice", {0.5f, 1}, {660, 96}, {0, -12});
-  Fill(banner, {0.1f, 0.08f, 0.12f, 0.96f});
-  auto& popup = kit::MakePopup(banner);
-  TextNode(banner, "Symbol", "\u2605", 44, {0, 0.5f}, {70, 70}, {14, 0}, kit::kGold);
-  popup.title = &TextNode(banner, "Title", "", 28, {0, 1}, {560, 40}, {88, -10}, kit::kGold, Align::Left);
-  popup.description = &TextNode(banner, "Description", "", 20, {0, 0}, {560, 40}, {88, 10}, kit::kCream, Align::Left);
-  auto& manager = GameObject::Create("AchievementManager", &root.transform()).AddComponent<AchievementManager>();
+  GameObject& banner = Panel(root, "Notice", kTop, {640, 128}, {0, -12}, kBannerSprite);
+  auto& popup = HiddenPopup(banner);
+  TextAt(banner, "Symbol", "\u2605", 48, colors::kStar, {0, 0.5f}, {70, 70}, {22, 0});
+  popup.title = &TextAt(banner, "Title", "", 28, colors::kStar, {0, 1}, {500, 40}, {104, -20}, Align::Left);
+  popup.description = &TextAt(banner, "Description", "", 20, colors::kPaper, {0, 0}, {500, 44}, {104, 20}, Align::Left);
+  auto& manager = Node(root, "AchievementManager").AddComponent<AchievementManager>();
   manager.popup = &popup;
   root.SetActive(true);
 }
 
 // Shown while the rankings button signs the player in.
 GameObject& BuildLoadingObject(GameObject& ui) {
-  GameObject& loading = Node(ui, "LoadingObject", kCentre, {620, 110});
-  Fill(loading, kit::kPlate);
-  TextNode(loading, "Text", Translator::TranslateText("signingInTo") + " " + signin::SignInService::DisplayName() + "\u2026",
-           30, kCentre, {600, 90}, {});
+  GameObject& loading = Panel(ui, "LoadingObject", kCentre, {600, 120}, {}, kBannerSprite);
+  TextAt(loading, "Text", T("signingInTo") + " " + signin::SignInService::DisplayName() + "\u2026", 28, colors::kPaper,
+         kCentre, {560, 96});
   loading.SetActive(false);
   return loading;
 }
@@ -175,14 +175,12 @@ GameObject& BuildLoadingObject(GameObject& ui) {
 }  // namespace
 
 void SurvivalInterface::Build(SurvivalManager& manager, const FightScene& fight) {
-  GameObject& ui = GameObject::Create("SurvivalUI");
-  ui.AddComponent<ui::Canvas>().sortingOrder = 10;
+  GameObject& ui = CanvasRoot("SurvivalUI", 10);
   BuildHud(ui, manager);
   BuildBuffBar(ui, manager);
-  manager.progressStonePop =
-      Announcement(ui, "ProgressStonePop", Translator::TranslateText("progressStoneUsed"), "\u25B2", {0.45f, 0.85f, 0.5f, 1});
-  manager.scoreStonePop = Announcement(ui, "ScoreStonePop", Translator::TranslateText("scoreStoneUsed"), "\u2605", kit::kGold);
-  manager.soulStonePop = Announcement(ui, "SoulStonePop", Translator::TranslateText("soulStoneUsed"), "\u25C6", kit::kSoul);
+  manager.progressStonePop = Announcement(ui, "ProgressStonePop", T("progressStoneUsed"), "\u25B2", kProgress);
+  manager.scoreStonePop = Announcement(ui, "ScoreStonePop", T("scoreStoneUsed"), "\u2605", colors::kStar);
+  manager.soulStonePop = Announcement(ui, "SoulStonePop", T("soulStoneUsed"), "\u2726", colors::kSoul);
   GameOverPopupTemplate::Build(ui, manager, fight);
   BuildRewardPopup(ui);
   manager.settingsPop = BuildSettingsMenu(ui);

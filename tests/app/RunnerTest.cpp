@@ -17,6 +17,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Random.h"
 #include "platform/json/Document.h"
+#include "tests/support/GameProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -79,30 +80,14 @@ TEST(Runner, ScriptActionsComeDueInOrder) {
   }
 }
 
-namespace {
-
-// Runs the game headless with `args` (after the command `prefix`, such as an env call) and the dump
-// at `dir`/dump.json; returns the dump.
-json::Value RunDumped(const fs::path& dir, const std::string& args, const std::string& prefix = "") {
-  const std::string cmd = prefix + " " + DRAVO_BIN_DIR + "/dravo --headless --data-dir " + (dir / "data").string() +
-                          " --dump " + (dir / "dump.json").string() + " " + args + " 2>/dev/null";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::ifstream in(dir / "dump.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  json::Value dump = json::Parse(text.str(), &error);
-  EXPECT_TRUE(error.empty()) << error;
-  return dump;
-}
-
-}  // namespace
+using test_support::Logged;
+using test_support::RunGame;
 
 TEST(Runner, HeadlessRunDumpsStateAndLog) {
   const test_support::TempDir tmp("dravo-runner");
   const fs::path& dir = tmp.path();
   std::ofstream(dir / "script.json") << R"([{"t":0.5,"click":"Missing/Button"},{"t":1,"quit":true}])";
-  const json::Value dump = RunDumped(dir, "--seed 4 --script " + (dir / "script.json").string());
+  const json::Value dump = RunGame(dir, "--seed 4 --script " + (dir / "script.json").string());
   EXPECT_EQ(dump["frame"].AsInt(), 60);
   EXPECT_EQ(dump["scene"].AsInt(), 1) << "the opening hands over to the main menu";
   EXPECT_NEAR(dump["unscaledTime"].AsDouble(), 1.0, 1e-4);
@@ -114,7 +99,7 @@ TEST(Runner, HeadlessRunDumpsStateAndLog) {
 TEST(Runner, BotPlaysTheSurvivalTutorialAndItsProgressIsSaved) {
   const test_support::TempDir tmp("dravo-runner-bot");
   const fs::path& dir = tmp.path();
-  const json::Value first = RunDumped(dir, "--scene 3 --bot --seed 3 --seconds 40");
+  const json::Value first = RunGame(dir, "--scene 3 --bot --seed 3 --seconds 40");
   for (const char* key : {"tutorial1Played", "tutorial2Played", "tutorial3Played"})
     EXPECT_TRUE(first["state"][key].AsBool()) << key;
   const json::Value& fight = first["fight"];
@@ -123,16 +108,10 @@ TEST(Runner, BotPlaysTheSurvivalTutorialAndItsProgressIsSaved) {
   EXPECT_GE(fight["speed"].AsDouble(), 1.0);
   // The next run starts with the tutorials behind it: its first wave comes as the fight starts,
   // 1.05 s in.
-  const json::Value second = RunDumped(dir, "--scene 3 --seconds 1.1");
+  const json::Value second = RunGame(dir, "--scene 3 --seconds 1.1");
   EXPECT_TRUE(second["state"]["tutorial3Played"].AsBool());
   EXPECT_EQ(second["fight"]["numberOfWaves"].AsInt(), 1);
   EXPECT_GE(second["fight"]["enemies"].Size(), 8u);
-}
-
-bool LogHas(const json::Value& dump, const std::string& fragment) {
-  for (size_t i = 0; i < dump["log"].Size(); ++i)
-    if (dump["log"][i]["message"].AsString().find(fragment) != std::string::npos) return true;
-  return false;
 }
 
 TEST(Runner, TheLanguageComesFromTheLocaleOrTheCommandLine) {
@@ -154,10 +133,10 @@ TEST(Runner, TheLanguageComesFromTheLocaleOrTheCommandLine) {
   };
   for (const Case& c : cases) {
     const test_support::TempDir tmp("dravo-runner-language");
-    const json::Value dump = RunDumped(tmp.path(), std::string("--frames 1 ") + c.args,
+    const json::Value dump = RunGame(tmp.path(), std::string("--frames 1 ") + c.args,
                                        std::string("env -u LC_ALL -u LC_MESSAGES -u LANG ") + c.env);
     EXPECT_EQ(dump["state"]["playerName"].AsString(), c.name) << c.env << " " << c.args;
-    EXPECT_EQ(LogHas(dump, "Failed on primary language"), c.fellBack) << c.env << " " << c.args;
+    EXPECT_EQ(Logged(dump, "Failed on primary language"), c.fellBack) << c.env << " " << c.args;
   }
   std::string error;
   EXPECT_FALSE(ParseOptions({"--language", "Klingon"}, error));

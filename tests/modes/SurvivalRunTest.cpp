@@ -2,13 +2,12 @@
 // three tutorial encounters into the waves, wild taps of a careless player then get the fighter
 // killed, the game-over popup comes up and its play-again button starts a fresh run.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "platform/json/Document.h"
+#include "tests/support/GameProgram.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -32,21 +31,9 @@ std::string CarelessScript(const std::string& first = "", const char* leaveBy = 
   return s.str();
 }
 
-// Runs the game headless with the bot for the fight only, a script and a fresh data folder;
-// returns the dump.
+// Runs the game with the bot for the fight only and a script; returns the dump.
 json::Value RunScripted(const fs::path& dir, const std::string& script, const std::string& extra) {
-  std::ofstream(dir / "script.json") << script;
-  const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo --headless " + extra +
-                          " --bot --bot-menus none --seed 3 --data-dir " + (dir / "data").string() + " --script " +
-                          (dir / "script.json").string() + " --dump " + (dir / "dump.json").string() + " 2>/dev/null";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::ifstream in(dir / "dump.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  json::Value dump = json::Parse(text.str(), &error);
-  EXPECT_TRUE(error.empty()) << error;
-  return dump;
+  return test_support::RunGame(dir, extra + " --bot --bot-menus none --seed 3 " + test_support::ScriptOption(dir, script));
 }
 
 void ExpectEveryPressReachedItsButton(const json::Value& dump) {
@@ -59,9 +46,8 @@ void ExpectEveryPressReachedItsButton(const json::Value& dump) {
 }  // namespace
 
 TEST(SurvivalRun, BotThroughTheTutorialToDeathAndTheGameOverPopupLeadsOn) {
-  std::string pattern = (fs::temp_directory_path() / "dravo-survival-run-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const test_support::TempDir tmp("dravo-survival-run");
+  const fs::path& dir = tmp.path();
   const json::Value dump = RunScripted(dir, CarelessScript(), "--scene 3");
   ASSERT_TRUE(dump.IsObject());
 
@@ -83,16 +69,13 @@ TEST(SurvivalRun, BotThroughTheTutorialToDeathAndTheGameOverPopupLeadsOn) {
   EXPECT_EQ(dump["survival"]["soulsGained"].AsInt(), 0);
   EXPECT_EQ(dump["survival"]["enemyKilled"].AsInt(), 0);
   ExpectEveryPressReachedItsButton(dump);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 // The whole way a new player takes: the opening, the main menu, survival through the loading
 // screen, the tutorial, waves, death, the game-over popup and back to the main menu.
 TEST(SurvivalRun, FromTheOpeningThroughARunBackToTheMainMenu) {
-  std::string pattern = (fs::temp_directory_path() / "dravo-session-run-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const test_support::TempDir tmp("dravo-session-run");
+  const fs::path& dir = tmp.path();
   const json::Value dump =
       RunScripted(dir, CarelessScript(R"({"t":1.5,"click":"MainMenu/SurvivalButton"},)", "MainMenuButton", 3), "");
   ASSERT_TRUE(dump.IsObject());
@@ -102,6 +85,4 @@ TEST(SurvivalRun, FromTheOpeningThroughARunBackToTheMainMenu) {
   EXPECT_EQ(dump["scene"].AsInt(), 1);
   EXPECT_FALSE(dump["survival"].IsObject()) << "the run's controller went with its scene";
   ExpectEveryPressReachedItsButton(dump);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }

@@ -1,52 +1,22 @@
 // Whole headless runs of the game from a fresh data directory, driven by scripts.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "platform/json/Document.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/GameProgram.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 class MenuRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "dravo-menus-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs the game headless with `script` and `args`; returns its dump.
+  // Runs the game with `script` and `args`; returns its dump.
   json::Value Run(const std::string& script, const std::string& args) {
-    std::ofstream(dir / "script.json") << script;
-    const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo --headless --seed 5 --data-dir " +
-                            (dir / "data").string() + " --dump " + (dir / "dump.json").string() + " --script " +
-                            (dir / "script.json").string() + " " + args + " 2>/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(dir / "dump.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    json::Value dump = json::Parse(text.str(), &error);
-    EXPECT_TRUE(error.empty()) << error;
-    return dump;
-  }
-  static bool Logged(const json::Value& dump, const std::string& fragment) {
-    const json::Value& log = dump["log"];
-    for (size_t i = 0; i < log.Size(); ++i)
-      if (log[i]["message"].AsString().find(fragment) != std::string::npos) return true;
-    return false;
+    return test_support::RunGame(tmp.path(), "--seed 5 " + test_support::ScriptOption(tmp.path(), script) + " " + args);
   }
 
-  fs::path dir;
+  const test_support::TempDir tmp{"dravo-menus"};
 };
+
+using test_support::Logged;
 
 TEST_F(MenuRunTest, TheOpeningLeadsToTheMainMenuWhoseSurvivalButtonLoadsTheFightThroughTheLoader) {
   const json::Value menu = Run("[]", "--seconds 0.5");
