@@ -1,7 +1,6 @@
 #include "game/scenes/RewardPopupTemplate.h"
 
 #include "game/scenes/MenuKit.h"
-#include "platform/ui/CanvasGroup.h"
 
 namespace {
 
@@ -9,35 +8,32 @@ using engine::GameObject;
 using engine::Vec2;
 using namespace menu;
 
+constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Vec2 kBoardSize{560, 455};
 
 }  // namespace
 
 engine::Ref<GotRewardPopup> BuildRewardPopup(GameObject& canvas) {
-  GameObject& popup = Node(canvas, "GotRewardPopup");
-  Fill(popup);
-  auto& group = popup.AddComponent<ui::CanvasGroup>();
-  group.SetAlpha(0);
-  group.SetBlocksRaycasts(false);
-  group.SetInteractable(false);
-  auto& reward = popup.AddComponent<GotRewardPopup>();
-  GameObject& dim = Node(popup, "Dim");
-  Fill(dim);
-  Picture(dim, colors::kDim);
-  GameObject& board = Board(popup, "Board", kBoardSize);
-  TextAt(board, "Title", T("congratulations"), 46, colors::kStar, {0.5f, 1}, {500, 70}, {0, -34});
+  GameObject& root = Node(canvas, "GotRewardPopup");
+  Fill(root);
+  Picture(root, colors::kDim);
+  root.SetActive(false);  // the fields must be set before Awake
+  auto& reward = HiddenPopup<GotRewardPopup>(root);
+  GameObject& board = Board(root, "Board", kBoardSize);
+  TextAt(board, "Title", T("congratulations"), 40, colors::kStar, {0.5f, 1}, {500, 60}, {0, -30});
   GameObject& picture = Node(board, "RewardImage");
-  Pin(picture, {0.5f, 0.5f}, {120, 120}, {0, 50});
-  ui::Image& image = Picture(picture, colors::kAccent, kRoundSprite);
+  Pin(picture, kCentre, {120, 120}, {0, 78});
+  auto& image = Picture(picture, colors::kStar, kMedalSprite);
   image.preserveAspect = true;
   reward.rewardImage = &image;
-  // Plain tints until the reward pictures exist: souls, jades, then the four pack kinds.
-  reward.sprites.assign(6, kRoundSprite);
-  reward.amountText = &TextAt(board, "Amount", "", 40, colors::kPaper, {0.5f, 0.5f}, {500, 50}, {0, -40});
-  reward.descText = &TextAt(board, "Desc", "", 26, colors::kMuted, {0.5f, 0.5f}, {500, 50}, {0, -90});
+  reward.sprites.assign(6, kMedalSprite);  // one medallion until each reward has its picture
+  reward.amountText = &TextAt(board, "Amount", "", 34, colors::kPaper, kCentre, {500, 44}, {0, -8});
+  reward.descText = &TextAt(board, "Desc", "", 24, colors::kMuted, kCentre, {500, 64}, {0, -66});
   engine::Ref<GotRewardPopup> ref(&reward);
-  MakeButton(popup, "OkButton", T("ok"), Style::Primary, {0.5f, 0.5f}, {240, 60}, {0, -170}, [ref] {
+  // On the popup itself, over the board's foot, so scripts reach it as "…/GotRewardPopup/OkButton".
+  MakeButton(root, "OkButton", T("ok"), Style::Primary, kCentre, {240, 60}, {0, -kBoardSize.y / 2 + 64}, [ref] {
     if (ref) ref->Close();
   });
+  root.SetActive(true);
   return ref;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The reward popup as scene data for the menus: "GotRewardPopup" with its picture, amount and
+// The reward popup as scene data: "GotRewardPopup" with its picture, amount and
 // text, and "OkButton", which takes the reward and shows the next pending one.
 #include "game/online/GotRewardPopup.h"
 #include "platform/engine/GameObject.h"

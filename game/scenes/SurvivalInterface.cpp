@@ -5,10 +5,10 @@
 #include "game/data/AchievementManager.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/BestScoreText.h"
-#include "game/online/GotRewardPopup.h"
 #include "game/scenes/GameOverPopupTemplate.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/OfferCountdown.h"
+#include "game/scenes/RewardPopupTemplate.h"
 #include "game/scenes/SettingsMenuTemplate.h"
 #include "platform/signin/SignInService.h"
 
@@ -121,30 +121,6 @@ engine::Ref<PopUp> Announcement(GameObject& ui, const char* name, const std::str
   TextAt(banner, "Symbol", symbol, 44, color, {0, 0.5f}, {64, 64}, {24, 0});
   TextAt(banner, "Text", text, 26, colors::kPaper, {0, 0.5f}, {488, 96}, {96, 0}, Align::Left);
   return &popup;
-}
-
-// The reward popup: the reward's picture, amount and text, and a button that takes it.
-void BuildRewardPopup(GameObject& ui) {
-  GameObject& root = Node(ui, "GotRewardPopup");
-  Fill(root);
-  Picture(root, colors::kDim);
-  root.SetActive(false);  // the fields must be set before Awake
-  auto& reward = HiddenPopup<GotRewardPopup>(root);
-  GameObject& card = Board(root, "Card", {560, 455});
-  TextAt(card, "Title", T("congratulations"), 40, colors::kStar, {0.5f, 1}, {500, 60}, {0, -30});
-  GameObject& picture = Node(card, "RewardImage");
-  Pin(picture, kCentre, {120, 120}, {0, 78});
-  auto& image = Picture(picture, colors::kStar, kMedalSprite);
-  image.preserveAspect = true;
-  reward.rewardImage = &image;
-  reward.sprites.assign(6, kMedalSprite);  // one medallion until each reward has its picture
-  reward.amountText = &TextAt(card, "Amount", "", 34, colors::kPaper, kCentre, {500, 44}, {0, -8});
-  reward.descText = &TextAt(card, "Desc", "", 24, colors::kMuted, kCentre, {500, 64}, {0, -66});
-  engine::Ref<GotRewardPopup> ref(&reward);
-  MakeButton(card, "CloseButton", T("ok"), Style::Primary, {0.5f, 0}, {240, 60}, {0, 34}, [ref] {
-    if (ref) ref->Close();
-  });
-  root.SetActive(true);
 }
 
 // The notice of a completed achievement: its own surviving tree, so a notice raised just before
