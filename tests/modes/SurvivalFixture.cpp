@@ -33,6 +33,8 @@ void SurvivalTest::SetUp() {
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   dir = pattern;
   ASSERT_TRUE(prefs::Storage::Open(dir));
+  // Runs leave their replays in the data folder: keep them in this test's own.
+  engine::Application::SetPersistentDataPath(dir.string());
   SetupManager::ResetState();
   const auto config = engine::Resources::LoadText("Data/Config");
   ASSERT_TRUE(config.has_value());
