@@ -131,10 +131,12 @@ void BuildRewardPopup(GameObject& ui) {
   Fill(card, {0.1f, 0.08f, 0.12f, 0.97f});
   TextNode(card, "Title", Translator::TranslateText("congratulations"), 36, {0.5f, 1}, {520, 56}, {0, -16}, kit::kGold);
   GameObject& picture = Node(card, "RewardImage", kCentre, {110, 110}, {0, 50});
-  auto& image = Fill(picture, kit::kAccent);
+  auto& image = Fill(picture, engine::Color::white());
   image.preserveAspect = true;
   reward.rewardImage = &image;
-  reward.sprites.assign(6, std::string());  // plain tints until the reward pictures exist
+  // By reward picture index: souls, jades, then the four pack kinds.
+  reward.sprites = {"Graphics/Rewards/Souls", "Graphics/Rewards/Jades", "Graphics/Packs/Pack0",
+                    "Graphics/Packs/Pack1",   "Graphics/Packs/Pack2",   "Graphics/Packs/Pack3"};
   reward.amountText = &TextNode(card, "Amount", "", 34, kCentre, {520, 40}, {0, -30}, kit::kCream);
   reward.descText = &TextNode(card, "Desc", "", 24, kCentre, {520, 50}, {0, -78}, kit::kCream);
   engine::Ref<GotRewardPopup> ref(&reward);
