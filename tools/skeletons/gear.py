@@ -16,8 +16,8 @@ INK = "#1f1c22"
 TIERS = {
     1: {"metal": "#8e949c", "light": "#c3c8ce", "dark": "#5d6269", "fit": "#6b4a2b", "grip": "#5a3b22", "gem": None},
     2: {"metal": "#a9c4e4", "light": "#e4f0fb", "dark": "#6f8cb0", "fit": "#b0773a", "grip": "#3b2a1e", "gem": "#3aa1d8"},
-    3: {"metal": "#e8bb3c", "light": "#fff0b0", "dark": "#a87a18", "fit": "#f2d36b", "grip": "#6b1d1d", "gem": "#d3263a"},
-    4: {"metal": "#c8323d", "light": "#ff9a8a", "dark": "#7a1420", "fit": "#e8bb3c", "grip": "#1e1e2a", "gem": "#2f6bff"},
+    3: {"metal": "#d9a21e", "light": "#ffe08a", "dark": "#8c6210", "fit": "#f2d36b", "grip": "#6b1d1d", "gem": "#d3263a"},
+    4: {"metal": "#a81c2c", "light": "#ff7a6a", "dark": "#5a0a14", "fit": "#e8bb3c", "grip": "#1e1e2a", "gem": "#2f6bff"},
 }
 
 
