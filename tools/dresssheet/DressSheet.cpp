@@ -10,6 +10,7 @@
 // dresses one figure in every item of category N (0 weapons, 1 hats, 2 bracelets, 3 capes, 4 skins,
 // 5 victory poses, each striking its pose), in rows of at most eight; --level sets the weapons'
 // level (1, no glow, unless given).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,19 +42,23 @@ constexpr size_t kColumns = 8;
 // One figure per item of the category, the item in its field of the equipment list string.
 bool CategoryFigures(Options& o) {
   const SetupManager::ItemCategory* cat = SetupManager::GetCategory(o.category);
+  if (o.category > SetupManager::VictoryPoses) {
+    std::fprintf(stderr, "dresssheet: a figure wears categories 0 to %d only\n", SetupManager::VictoryPoses);
+    return false;
+  }
   if (!cat) {
     std::fprintf(stderr, "dresssheet: the configuration has no category %d\n", o.category);
     return false;
   }
+  const bool isPose = o.category == SetupManager::VictoryPoses;
   for (const SetupManager::Item& item : cat->items) {
     std::string fields[6] = {std::to_string(o.level), "", "", "", "", ""};
-    if (o.category <= SetupManager::Skins) fields[o.category + 1] = item.id;
-    else o.poses.resize(o.figures.size() + 1), o.poses.back() = item.id;
+    if (!isPose) fields[o.category + 1] = item.id;
     std::string text = fields[0];
     for (int f = 1; f < 6; ++f) text += ";" + fields[f];
     o.figures.push_back(text);
+    o.poses.push_back(isPose ? item.id : std::string());
   }
-  o.poses.resize(o.figures.size());
   return !o.figures.empty();
 }
 

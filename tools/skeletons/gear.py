@@ -170,10 +170,11 @@ def polearm(t):
     else:  # a halberd: axe blade, spike and hook
         head = [(0.018, L), (0.06, L + 0.0), (0.2, L - 0.06), (0.24, L + 0.1), (0.2, L + 0.24), (0.06, L + 0.2),
                 (0.03, L + 0.24), (0.0, L + 0.52)]
-    hook = [(-0.03, L + 0.2), (-0.12, L + 0.26), (-0.06, L + 0.14), (-0.018, L + 0.08)] if t >= 3 else []
-    right = [(0.018, -0.08)] + head
-    left = [(-0.018 if x == 0.018 else -x, y) for x, y in reversed(head[:-1])] if t <= 2 else [(-0.018, L + 0.28)] + hook + [(-0.018, L)]
-    outline = right + left + [(-0.018, -0.08)]
+    if t <= 2:  # the spear heads are symmetric
+        back = [(-x, y) for x, y in reversed(head[:-1])]
+    else:  # a hook behind the blade
+        back = [(-0.018, L + 0.28), (-0.03, L + 0.2), (-0.12, L + 0.26), (-0.06, L + 0.14), (-0.018, L + 0.08), (-0.018, L)]
+    outline = [(0.018, -0.08)] + head + back + [(-0.018, -0.08)]
     details = [("poly", [(-0.018, -0.08), (0.018, -0.08), (0.018, L - 0.02), (-0.018, L - 0.02)], c["grip"]),
                ("poly", [(-0.026, L - 0.06), (0.026, L - 0.06), (0.026, L + 0.02), (-0.026, L + 0.02)], c["fit"]),
                ("poly", [(-0.024, 0.25), (0.024, 0.25), (0.024, 0.3), (-0.024, 0.3)], c["fit"]),

@@ -1,4 +1,4 @@
-"""Polygon attachments: body parts, weapons, hats and bracelets."""
+"""Attachments: the body's polygons, and the gear of gear.py as polygons and the regions of its pictures."""
 import math
 
 import gear
