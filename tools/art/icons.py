@@ -5,7 +5,9 @@ shapes (tools/skeletons/gear.py) stand for their categories, so an icon looks li
 
 Sizes are in interface units / 100 at two picture pixels per interface unit (as the panels), so a
 picture shown at its own size is sharp on a phone held sideways."""
+import json
 import math
+import os
 
 from effects import polar, sparkle, star
 from interface import UI_PPU, title_parts
@@ -24,6 +26,27 @@ SOUL_DARK = "#5b3fa0"
 JADE = "#2e9e6a"
 JADE_DARK = "#14573a"
 EDGE = 0.03
+CONFIG = os.path.join(gear.ROOT, "assets", "Data", "Config.json")
+
+
+def configured():
+    """(category ids, stat ids, stone ids) the configuration names, each of which needs its icon."""
+    with open(CONFIG, encoding="utf-8") as f:
+        config = json.load(f)
+    cats = [str(c.get("id", "")) for c in config.get("itemCategories", []) or []]
+    stats = []
+    for c in config.get("itemCategories", []) or []:
+        stats += [str(x) for x in c.get("stats", []) or [] if str(x) not in stats]
+    stones = [str(p.get("id", "")) for p in config.get("packItems", []) or []]
+    return cats, stats, stones
+
+
+def designs_for(kind, wanted, designs):
+    """The designs of every id the configuration names, in its order; an id without one stops the run."""
+    missing = [i for i in wanted if i not in designs]
+    if missing:
+        raise SystemExit("art: no %s icon is designed for %s (tools/art/icons.py)" % (kind, ", ".join(missing)))
+    return [(i, designs[i]) for i in wanted]
 
 
 def ink(**kw):
@@ -178,7 +201,7 @@ def category_icons():
         "victoryPoses": pose_symbol(),
     }
     out = []
-    for cid, sym in symbols.items():
+    for cid, sym in designs_for("category", configured()[0], symbols):
         base = "Graphics/Menu/InventoryCategories/" + cid
         out.append(Sprite(base, 0.9, 0.9, disc(0.4, "#2f2c35", "#5a5663") + [scaled(sym, 0.85)], ppu=UI_PPU))
         lit = disc(0.4, RED, GOLD) + [scaled(sym, 0.9), sparkle(0.27, -0.27, 0.09, fill="#ffffff")]
@@ -191,7 +214,7 @@ def stat_icons():
                "slowTime": hourglass_symbol(), "block": shield_symbol(), "recovery": heart_symbol(),
                "luck": clover_symbol()}
     return [Sprite("Graphics/Menu/StatIcons/" + sid, 0.5, 0.5, [scaled(sym, 0.58)], ppu=UI_PPU)
-            for sid, sym in symbols.items()]
+            for sid, sym in designs_for("stat", configured()[1], symbols)]
 
 
 # A stone: a cut gem in its colour, with its sign on the table facet.
@@ -228,7 +251,7 @@ def gem(colour, dark, sign):
 
 def stones():
     out = []
-    for sid, (colour, dark, sign) in STONES.items():
+    for sid, (colour, dark, sign) in designs_for("stone", configured()[2], STONES):
         out.append(Sprite("Graphics/Stones/" + sid, 0.9, 0.9, gem(colour, dark, sign()), ppu=UI_PPU))
         out.append(Sprite("Graphics/Stones/" + sid + "Small", 0.45, 0.45, [scaled(gem(colour, dark, sign()), 0.5)],
                           ppu=UI_PPU))
