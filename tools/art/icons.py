@@ -12,7 +12,7 @@ import os
 from effects import polar, sparkle, star
 from interface import UI_PPU, title_parts
 from items import piece_parts
-from svg import Sprite, circle, el, ellipse, group, num, path, polygon
+from svg import Sprite, circle, el, ellipse, group, num, path, polygon, radial_gradient
 
 import gear
 
@@ -23,8 +23,8 @@ GOLD = "#e8bb3c"
 GOLD_DARK = "#a87a18"
 SOUL = "#a98be0"
 SOUL_DARK = "#5b3fa0"
-JADE = "#2e9e6a"
-JADE_DARK = "#14573a"
+JADE = "#3cc489"
+JADE_DARK = "#1d7a4f"
 EDGE = 0.03
 CONFIG = os.path.join(gear.ROOT, "assets", "Data", "Config.json")
 
@@ -280,12 +280,23 @@ def pack(i):
         parts.append(circle(x, 0.3, 0.04, fill=band, **ink()))
     if i >= 2:
         parts += [sparkle(0.42, -0.46, 0.1, fill="#fff6c8"), sparkle(-0.46, 0.1, 0.07, fill="#fff6c8")]
-    return Sprite("Graphics/Packs/Pack%d" % i, 1.3, 1.1, [scaled(parts, 0.95)], ppu=UI_PPU)
+    return prize("Graphics/Packs/Pack%d" % i, 1.3, 1.1, [scaled(parts, 0.8)])
+
+
+def halo(r):
+    """A soft warm light behind a prize, so it stands out on the popups' dark cards."""
+    grad = radial_gradient("halo", [(0, "#fff6d8", 0.7), (0.55, "#ffe6a0", 0.3), (1, "#ffe6a0", 0)])
+    return [circle(0, 0, r, fill="url(#halo)")], [grad]
+
+
+def prize(name, w, h, parts):
+    light, defs = halo(min(w, h) / 2)
+    return Sprite(name, w, h, light + parts, defs, ppu=UI_PPU)
 
 
 def souls_reward():
     parts = soul_flame(-0.24, 0.08, 0.7) + soul_flame(0.26, 0.1, 0.7) + soul_flame(0, -0.06, 1.0)
-    return Sprite("Graphics/Rewards/Souls", 1.1, 1.1, [scaled(parts, 1.1)], ppu=UI_PPU)
+    return prize("Graphics/Rewards/Souls", 1.1, 1.1, [scaled(parts, 1.0)])
 
 
 def jade_coin(x, y, r):
@@ -302,7 +313,7 @@ def jades_reward():
     parts += [path("M0 -0.42 L0.16 -0.26 L0 -0.02 L-0.16 -0.26 Z", fill="#5fd39a", **ink()),
               path("M0 -0.42 L0.16 -0.26 L0 -0.26 Z", fill="#ffffff", fill_opacity=0.4),
               sparkle(0.3, -0.3, 0.08, fill="#ffffff")]
-    return Sprite("Graphics/Rewards/Jades", 1.1, 1.1, [scaled(parts, 1.1)], ppu=UI_PPU)
+    return prize("Graphics/Rewards/Jades", 1.1, 1.1, [scaled(parts, 1.0)])
 
 
 OUTCOMES = {"Win": (GOLD, GOLD_DARK, "#fff0b0"), "Lose": ("#6b2b2b", "#3a1414", "#b35a5a"),
