@@ -1,4 +1,5 @@
-"""The menus' icons, loaded by resource path: item categories (plain and selected), stats, stones
+"""The menus' icons, loaded by resource path: item categories (plain and selected, and their tab
+backgrounds), stats, stones
 (large and small), reward and pack pictures, the duel's outcome and score frames and rating arrows,
 and the logo. Drawn like the gear: flat colours, a thin dark edge, one highlight; the gear's own
 shapes (tools/skeletons/gear.py) stand for their categories, so an icon looks like what it sells.
@@ -68,7 +69,8 @@ def piece_icon(piece, size, rotate=0.0):
 
 def cape_symbol():
     return [path("M-0.16 -0.34 L0.16 -0.34 L0.3 0.3 Q0.15 0.38 0.05 0.3 Q-0.08 0.4 -0.18 0.3 Q-0.27 0.36 -0.33 0.3 Z",
-                 fill=RED, **ink()),
+                 fill="#6b3fa0", **ink()),
+            path("M0.1 -0.3 L0.22 0.28", stroke="#ffffff", stroke_width=0.04, stroke_opacity=0.3),
             path("M-0.18 -0.36 L0.18 -0.36 L0.14 -0.26 L-0.14 -0.26 Z", fill=GOLD, **ink())]
 
 
@@ -81,10 +83,12 @@ def tunic_symbol():
 
 def pose_symbol():
     """A figure with its arms up under a star."""
-    body = [circle(0, -0.14, 0.075, fill="#e9b48c", **ink()),
-            path("M-0.07 -0.05 L0.07 -0.05 L0.06 0.16 L-0.06 0.16 Z", fill="#2b2f3a", **ink()),
-            path("M-0.06 -0.03 L-0.2 -0.26 M0.06 -0.03 L0.2 -0.26", stroke=INK, stroke_width=0.06, stroke_linecap="round"),
-            path("M-0.04 0.15 L-0.1 0.36 M0.04 0.15 L0.1 0.36", stroke=INK, stroke_width=0.065, stroke_linecap="round")]
+    limbs = "M-0.06 -0.03 L-0.2 -0.26 M0.06 -0.03 L0.2 -0.26 M-0.04 0.15 L-0.1 0.36 M0.04 0.15 L0.1 0.36"
+    body = [path(limbs, stroke=INK, stroke_width=0.1, stroke_linecap="round"),
+            path(limbs, stroke=PAPER, stroke_width=0.05, stroke_linecap="round"),
+            path("M-0.07 -0.05 L0.07 -0.05 L0.06 0.16 L-0.06 0.16 Z", fill=PAPER, **ink()),
+            path("M-0.065 0.08 L0.065 0.08", stroke=RED, stroke_width=0.04),
+            circle(0, -0.14, 0.075, fill="#e9b48c", **ink())]
     return body + [polygon(star(0, -0.33, [0.1, 0.04] * 5), fill=GOLD, **ink())]
 
 
@@ -92,7 +96,7 @@ def bracelet_symbol():
     return [ellipse(0, 0, 0.3, 0.3, fill="none", stroke=INK, stroke_width=0.15),
             ellipse(0, 0, 0.3, 0.3, fill="none", stroke=GOLD, stroke_width=0.1),
             ellipse(-0.05, -0.05, 0.3, 0.3, fill="none", stroke="#fff0b0", stroke_width=0.025, stroke_dasharray="0.2 0.6"),
-            circle(0, -0.3, 0.09, fill="#d3263a", **ink()), circle(-0.03, -0.33, 0.025, fill="#ffffff")]
+            circle(0, -0.3, 0.09, fill="#2f6bff", **ink()), circle(-0.03, -0.33, 0.025, fill="#ffffff")]
 
 
 def range_symbol():
@@ -191,7 +195,8 @@ def scaled(parts, k, dx=0.0, dy=0.0):
 
 
 def category_icons():
-    """Plain on a dark disc; selected on the accent red with a gold ring and a glint."""
+    """Each category's sign, plain (a little dimmed) and selected (full colour, a size larger, with a
+    glint), over the tab backgrounds: a dark disc, and the accent red with a gold ring."""
     symbols = {
         "weapons": [piece_icon(gear.sword(3), 0.72, rotate=45)],
         "hats": [piece_icon(gear.hat(2), 0.68)],
@@ -200,12 +205,13 @@ def category_icons():
         "skins": tunic_symbol(),
         "victoryPoses": pose_symbol(),
     }
-    out = []
+    out = [Sprite("Graphics/Menu/CategoryTab", 0.9, 0.9, disc(0.4, "#2f2c35", "#5a5663"), ppu=UI_PPU),
+           Sprite("Graphics/Menu/CategoryTabS", 0.9, 0.9, disc(0.4, RED, GOLD), ppu=UI_PPU)]
     for cid, sym in designs_for("category", configured()[0], symbols):
         base = "Graphics/Menu/InventoryCategories/" + cid
-        out.append(Sprite(base, 0.9, 0.9, disc(0.4, "#2f2c35", "#5a5663") + [scaled(sym, 0.85)], ppu=UI_PPU))
-        lit = disc(0.4, RED, GOLD) + [scaled(sym, 0.9), sparkle(0.27, -0.27, 0.09, fill="#ffffff")]
-        out.append(Sprite(base + "S", 0.9, 0.9, lit, ppu=UI_PPU))
+        out.append(Sprite(base, 0.8, 0.8, [group([scaled(sym, 0.85)], opacity=0.8)], ppu=UI_PPU))
+        lit = [scaled(sym, 0.95), sparkle(0.27, -0.27, 0.09, fill="#ffffff")]
+        out.append(Sprite(base + "S", 0.8, 0.8, lit, ppu=UI_PPU))
     return out
 
 
