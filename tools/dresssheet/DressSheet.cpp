@@ -8,7 +8,7 @@
 // Each EQUIPMENT is an equipment list string ("4;sword3;hat2;;cape5;skin1"). With --anim every
 // figure plays that animation over and over with its trails on; otherwise it idles. --category
 // dresses one figure in every item of category N (0 weapons, 1 hats, 2 bracelets, 3 capes, 4 skins,
-// 5 victory poses, each striking its pose), in rows of at most eight; --level sets the weapons'
+// 5 victory poses, each striking its pose), in rows of at most eight (weapons a tier a row); --level sets the weapons'
 // level (1, no glow, unless given).
 #include <algorithm>
 #include <cstdio>
@@ -100,8 +100,10 @@ int main(int argc, char** argv) {
   }
   if (o.category >= 0 && !CategoryFigures(o)) return 1;
   o.poses.resize(o.figures.size());
-  const float spacing = 1.4f, rowHeight = 2.6f;
-  const size_t columns = std::min(o.figures.size(), kColumns);
+  // Weapons stand one kind a column and one tier a row, far enough apart for a polearm.
+  const bool weapons = o.category == SetupManager::Weapons;
+  const float spacing = weapons ? 2.2f : 1.4f, rowHeight = 2.6f;
+  const size_t columns = std::min(o.figures.size(), weapons ? size_t{5} : kColumns);
   const size_t rows = (o.figures.size() + columns - 1) / columns;
   const float span = spacing * static_cast<float>(columns);
   auto& cam = engine::GameObject::Create("Camera");

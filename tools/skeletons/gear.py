@@ -33,6 +33,21 @@ class Piece:
     def __init__(self, outline, fill, details=()):
         self.outline, self.fill, self.details = outline, fill, list(details)
 
+    def scaled(self, k):
+        """The piece k times larger about its grip (the bone's origin)."""
+        def pts(ps):
+            return [(x * k, y * k) for x, y in ps]
+        details = []
+        for d in self.details:
+            if d[0] == "circle":
+                x, y, r = d[1]
+                details.append(("circle", (x * k, y * k, r * k), d[2]))
+            elif d[0] == "poly":
+                details.append(("poly", pts(d[1]), d[2]))
+            else:
+                details.append(("line", pts(d[1]), d[2], d[3] * k))
+        return Piece(pts(self.outline), self.fill, details)
+
     def bounds(self, margin=0.02):
         xs = [p[0] for p in self.outline]
         ys = [p[1] for p in self.outline]
@@ -78,12 +93,13 @@ def gauntlet(t):
         details.append(("circle", (0.03, -0.035 + 0.035 * k, 0.011), c["dark"]))
     if c["gem"]:
         details += _gem(-0.02, 0.0, 0.012 + 0.004 * t, c["gem"])
-    return Piece(outline, c["metal"], details)
+    # Larger than the hand it covers, so that it reads as a weapon at a glance.
+    return Piece(outline, c["metal"], details).scaled(1.25)
 
 
 def dagger(t):
     c = TIERS[t]
-    L = 0.2 + 0.03 * t
+    L = 0.24 + 0.04 * t
     g = 0.05 + 0.012 * t  # guard half-width
     base = 0.06
     if t == 4:  # a wavy blade
