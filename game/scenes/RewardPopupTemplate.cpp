@@ -23,10 +23,12 @@ engine::Ref<GotRewardPopup> BuildRewardPopup(GameObject& canvas) {
   TextAt(board, "Title", T("congratulations"), 40, colors::kStar, {0.5f, 1}, {500, 60}, {0, -30});
   GameObject& picture = Node(board, "RewardImage");
   Pin(picture, kCentre, {120, 120}, {0, 78});
-  auto& image = Picture(picture, colors::kStar, kMedalSprite);
+  auto& image = Picture(picture, engine::Color::white(), kMedalSprite);
   image.preserveAspect = true;
   reward.rewardImage = &image;
-  reward.sprites.assign(6, kMedalSprite);  // one medallion until each reward has its picture
+  // By reward picture index: souls, jades, then the four pack kinds.
+  reward.sprites = {"Graphics/Rewards/Souls", "Graphics/Rewards/Jades", "Graphics/Packs/Pack0",
+                    "Graphics/Packs/Pack1",   "Graphics/Packs/Pack2",   "Graphics/Packs/Pack3"};
   reward.amountText = &TextAt(board, "Amount", "", 34, colors::kPaper, kCentre, {500, 44}, {0, -8});
   reward.descText = &TextAt(board, "Desc", "", 24, colors::kMuted, kCentre, {500, 64}, {0, -66});
   engine::Ref<GotRewardPopup> ref(&reward);

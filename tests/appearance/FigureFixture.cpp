@@ -15,11 +15,12 @@ namespace fs = std::filesystem;
 void FigureTest::SetUpTestSuite() {
   backend::sdl::UseHeadlessDrivers();
   assets = std::make_unique<test_support::TempDir>("dravo-appearance");
-  for (const char* dir : {"Data", "Skeletons", "Sprites"})
+  for (const char* dir : {"Data", "Skeletons", "Sprites", "Graphics"})
     fs::create_directory_symlink(fs::path(DRAVO_ASSETS_DIR) / dir, *assets / dir);
   fs::create_directories(*assets / "Textures");
-  // A palette of one texel per slot: the torso's is green, the rest keep their own colours.
-  const int torso = 13;
+  // A palette of one texel per slot: the torso's (its place in the fighter's draw order) is
+  // green, the rest keep their own colours.
+  const int torso = 15;
   backend::sdl::Picture mask(32, 1);
   for (int x = 0; x < 32; ++x) mask.At(x, 0) = x == torso ? backend::sdl::Rgba{0, 255, 0, 255} : backend::sdl::Rgba{0, 0, 0, 0};
   std::string error;

@@ -3,6 +3,7 @@
 #include "SurvivalFixture.h"
 #include "game/core/SceneLoader.h"
 #include "game/online/GotRewardPopup.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -64,6 +65,13 @@ TEST_F(GameOverTest, ALuckyRunWinsAPackThroughTheRewardPopup) {
   ASSERT_TRUE(GotRewardPopup::instance);
   EXPECT_TRUE(GotRewardPopup::instance->isOpen);
   EXPECT_EQ(SetupManager::GetPack(0)->amount, packs + 1);
+  // The popup shows a picture, and every reward it can show has one.
+  const GotRewardPopup& reward = *GotRewardPopup::instance;
+  ASSERT_TRUE(reward.rewardImage);
+  EXPECT_FALSE(reward.rewardImage->sprite.empty());
+  ASSERT_GE(reward.sprites.size(), 6u);
+  for (const std::string& picture : reward.sprites)
+    EXPECT_TRUE(engine::Resources::Resolve(picture, {".png"})) << picture;
 }
 
 TEST_F(GameOverTest, TheRateButtonOpensTheStorePageAndTheReviewRewardWaits) {

@@ -81,6 +81,27 @@ TEST(ShippedSkeletons, FighterHoldsEveryRequiredName) {
   EXPECT_TRUE(sk.SetAttachment("Bracer", "Items/bracelet1"));
 }
 
+// A region whose picture is missing draws nothing at all (the game only logs it), so every
+// picture the gear names must be shipped; and every weapon skin dresses its pictures on the
+// fighter, never on an enemy.
+TEST(ShippedSkeletons, EveryGearPictureIsShippedAndOnlyTheFighterWearsThem) {
+  for (const char* file : {"Fighter.json", "Enemy.json"}) {
+    SCOPED_TRACE(file);
+    auto data = LoadAsset(file);
+    ASSERT_NE(data, nullptr);
+    int regions = 0;
+    for (const skeleton::Skin& skin : data->skins)
+      for (const auto& att : skin.owned) {
+        if (att->type != skeleton::Attachment::Type::Region) continue;
+        ++regions;
+        EXPECT_TRUE(std::ifstream(std::string(DRAVO_ASSETS_DIR) + "/" + att->texture + ".png").good())
+            << skin.name << ": " << att->name << " shows " << att->texture;
+      }
+    if (std::string(file) == "Enemy.json") EXPECT_EQ(regions, 0) << "an enemy wears plain shapes";
+    else EXPECT_GE(regions, 20 + 2 * 7) << "every weapon, hat and bracelet has its picture";
+  }
+}
+
 TEST(ShippedSkeletons, EnemyHoldsEveryRequiredName) {
   auto data = LoadAsset("Enemy.json");
   ASSERT_NE(data, nullptr);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the game's pictures as SVG and rasterises them to PNG.
 
-    generate.py            write tools/art/svg/*.svg, assets/Sprites/*.png and assets/Sprites/Sprites.json
+    generate.py            write tools/art/svg/*.svg, assets/Sprites/*.png and assets/Sprites/Sprites.json, and
+                           the pictures the game loads by path (assets/Graphics/..., their SVG in tools/art/svg/Graphics/)
     generate.py --check    regenerate into a temporary folder; exit 1 when the committed SVG text,
                            the index or a PNG's pixel size differs from what would be written
 
@@ -28,12 +29,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import backgrounds  # noqa: E402
 import effects  # noqa: E402
 import hints  # noqa: E402
+import icons  # noqa: E402
 import interface  # noqa: E402
+import items  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 SVG_DIR = os.path.join(HERE, "svg")
 SPRITE_DIR = os.path.join(ROOT, "assets", "Sprites")
+ASSETS = os.path.join(ROOT, "assets")
+GRAPHICS = "Graphics"
 INDEX = "Sprites.json"
 # 8-bit RGB and RGBA: what rsvg-convert writes and every image loader reads.
 PNG_COLOUR_TYPES = (2, 6)
@@ -41,6 +46,11 @@ PNG_COLOUR_TYPES = (2, 6)
 
 def sprites():
     return effects.sprites() + hints.sprites() + backgrounds.sprites() + interface.sprites()
+
+
+def graphics():
+    """Pictures loaded by resource path ("Graphics/Stones/moonStone"): named by that path."""
+    return items.sprites() + icons.sprites()
 
 
 def index_text(items):
@@ -112,17 +122,59 @@ def write_all(items, svg_dir, sprite_dir, tool):
     write_text(os.path.join(sprite_dir, INDEX), index_text(items))
 
 
+def write_graphics(items_, svg_dir, assets_dir, tool):
+    for s in items_:
+        svg_path = os.path.join(svg_dir, s.name + ".svg")
+        png_path = os.path.join(assets_dir, s.name + ".png")
+        os.makedirs(os.path.dirname(svg_path), exist_ok=True)
+        os.makedirs(os.path.dirname(png_path), exist_ok=True)
+        write_text(svg_path, s.svg())
+        rasterise(tool, svg_path, png_path)
+
+
 def stray_files(directory, expected):
     try:
         names = os.listdir(directory)
     except OSError:
         return []
-    return sorted(os.path.join(directory, n) for n in names if n not in expected)
+    return sorted(os.path.join(directory, n) for n in names if n not in expected and n != GRAPHICS)
 
 
-def check(items, tool):
+def stray_tree(directory, expected):
+    """Files below `directory` whose path relative to it is not in `expected`."""
+    out = []
+    for base, _dirs, files in os.walk(directory):
+        for n in files:
+            rel = os.path.relpath(os.path.join(base, n), directory).replace(os.sep, "/")
+            if rel not in expected:
+                out.append(os.path.join(base, n))
+    return sorted(out)
+
+
+def check_graphics(items_, tool, tmp):
+    problems = []
+    write_graphics(items_, os.path.join(tmp, "svg"), os.path.join(tmp, "assets"), tool)
+    for s in items_:
+        if read_text(os.path.join(SVG_DIR, s.name + ".svg")) != read_text(os.path.join(tmp, "svg", s.name + ".svg")):
+            problems.append("%s differs from the generator" % os.path.join(SVG_DIR, s.name + ".svg"))
+        want = s.pixel_size()
+        if max(want) > 2048:
+            problems.append("%s is %s, over 2048 pixels a side" % (s.name, describe(want)))
+        committed = png_size(os.path.join(ASSETS, s.name + ".png"))
+        if committed != want:
+            problems.append("%s is %s, expected %s" % (os.path.join(ASSETS, s.name + ".png"), describe(committed),
+                                                        describe(want)))
+    for path in stray_tree(os.path.join(SVG_DIR, GRAPHICS), {s.name[len(GRAPHICS) + 1:] + ".svg" for s in items_}):
+        problems.append("%s is not drawn by the generator" % path)
+    for path in stray_tree(os.path.join(ASSETS, GRAPHICS), {s.name[len(GRAPHICS) + 1:] + ".png" for s in items_}):
+        problems.append("%s is not drawn by the generator" % path)
+    return problems
+
+
+def check(items, tool, by_path=()):
     problems = []
     with tempfile.TemporaryDirectory(prefix="dravo-art-") as tmp:
+        problems += check_graphics(by_path, tool, os.path.join(tmp, "graphics"))
         write_all(items, os.path.join(tmp, "svg"), os.path.join(tmp, "Sprites"), tool)
         for s in items:
             svg_name, png_name = s.name + ".svg", s.name + ".png"
@@ -155,14 +207,18 @@ def main():
     parser.add_argument("--check", action="store_true", help="compare instead of writing")
     args = parser.parse_args()
     items = sprites()
-    names = [s.name for s in items]
+    by_path = graphics()
+    names = [s.name for s in items + by_path]
     if len(set(names)) != len(names):
         raise SystemExit("art: a sprite name is used twice")
     tool = rsvg()
     if args.check:
-        return check(items, tool)
+        return check(items, tool, by_path)
     write_all(items, SVG_DIR, SPRITE_DIR, tool)
-    for s in items:
+    shutil.rmtree(os.path.join(SVG_DIR, GRAPHICS), ignore_errors=True)
+    shutil.rmtree(os.path.join(ASSETS, GRAPHICS), ignore_errors=True)
+    write_graphics(by_path, SVG_DIR, ASSETS, tool)
+    for s in items + by_path:
         print("art: %s %dx%d at %d px/unit" % ((s.name,) + s.pixel_size() + (s.ppu,)))
     return 0
 

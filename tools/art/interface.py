@@ -100,9 +100,8 @@ def medal():
     return Sprite("UiMedal", 1.0, 1.0, parts, [body_gradient("body")], ppu=UI_PPU)
 
 
-def title():
+def title_parts():
     """The game's name in heavy letters with a red slash, the fighter's sash, through them."""
-    w, h = 6.0, 1.8
     text = dict(x=0, y=0.36, font_family="DejaVu Sans", font_weight="bold", font_size=1.2, text_anchor="middle",
                 letter_spacing=0.1)
     parts = [
@@ -111,7 +110,11 @@ def title():
            stroke_linejoin="round").replace("<tspan/>", "DRAVO"),
         el("text", [el("tspan", None)], **text, fill="#22252c").replace("<tspan/>", "DRAVO"),
     ]
-    return Sprite("UiTitle", w, h, [group(parts)], ppu=UI_PPU)
+    return parts
+
+
+def title():
+    return Sprite("UiTitle", 6.0, 1.8, [group(title_parts())], ppu=UI_PPU)
 
 
 def sprites():

@@ -15,6 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import enemy  # noqa: E402
+import gear  # noqa: E402
 import masks  # noqa: E402
 import moves  # noqa: E402
 import shapes  # noqa: E402
@@ -33,21 +34,7 @@ BRUTE_COLORS = {"skin": "c29a7aff", "top": "7a2b24ff", "legs": "4a2b22ff", "feet
 BLINKER_COLORS = {"skin": "d8dcd0ff", "top": "e8ece0ff", "legs": "c8ccc0ff", "feet": "8a8e84ff", "belt": "a0a498ff", "eye": "101010ff"}
 
 
-def item_ids(prefix, count):
-    ids = ["%s%d" % (prefix, i) for i in range(1, count + 1)]
-    path = os.path.join(ROOT, "assets", "Data", "Config.json")
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            config = json.load(f)
-        for cat in config.get("itemCategories", []) or []:
-            for item in cat.get("items", []) or []:
-                iid = str(item.get("id", ""))
-                if iid.startswith(prefix) and iid != prefix + "0" and iid not in ids:
-                    ids.append(iid)
-    return ids
-
-
-def skeleton_head(name, two_handed=True):
+def skeleton_head(name, gear_art=True):
     bones = []
     for bname, parent, x, y, rot, length in BONES:
         b = {"name": bname}
@@ -60,7 +47,8 @@ def skeleton_head(name, two_handed=True):
     slots = []
     for sname, bone, att in SLOTS:
         s = {"name": sname, "bone": bone}
-        if att and (two_handed or sname != "Weapon"):
+        # An enemy holds no two-handed weapon and its gear has no pictures.
+        if att and (gear_art or (sname != "Weapon" and not sname.endswith("Art"))):
             s["attachment"] = att
         slots.append(s)
     return {"skeleton": {"name": name, "format": 1}, "bones": bones, "slots": slots,
@@ -77,13 +65,13 @@ def body_skin(colors, bulk=1.0):
 def default_skin(colors, items=True):
     atts = body_skin(colors)
     if items:
-        atts["Hat"] = {"Items/" + i: shapes.hat(n + 1) for n, i in enumerate(item_ids("hat", 12))}
-        atts["Bracer"] = {"Items/" + i: shapes.bracelet(n + 1) for n, i in enumerate(item_ids("bracelet", 12))}
+        atts["Hat"] = {"Items/" + i: shapes.hat(n + 1, i) for n, i in enumerate(gear.item_ids("hat", 12))}
+        atts["Bracer"] = {"Items/" + i: shapes.bracelet(n + 1, i) for n, i in enumerate(gear.item_ids("bracelet", 12))}
     return {"name": "default", "attachments": atts}
 
 
-def weapon_skins():
-    return [{"name": "%s%d" % (kind, tier), "attachments": shapes.weapon_skin(kind, tier)}
+def weapon_skins(art=True):
+    return [{"name": "%s%d" % (kind, tier), "attachments": shapes.weapon_skin(kind, tier, art)}
             for kind in ("fist", "dagger", "sword", "axe", "polearm") for tier in range(1, 5)]
 
 
@@ -122,16 +110,16 @@ def fighter():
 
 
 def enemies():
-    doc = skeleton_head("Enemy", two_handed=False)
+    doc = skeleton_head("Enemy", gear_art=False)
     skins = [default_skin(PLAIN_COLORS, items=False)]
     skins.append({"name": "plain", "attachments": body_skin(PLAIN_COLORS)})
     brute = body_skin(BRUTE_COLORS, bulk=1.35)
-    brute.update(shapes.weapon_skin("fist", 1))
+    brute.update(shapes.weapon_skin("fist", 1, art=False))
     skins.append({"name": "brute", "attachments": brute})
     blinker = body_skin(BLINKER_COLORS)
-    blinker.update(shapes.weapon_skin("dagger", 1))
+    blinker.update(shapes.weapon_skin("dagger", 1, art=False))
     skins.append({"name": "blinker", "attachments": blinker})
-    skins += [s for s in weapon_skins() if s["name"] in ("dagger1", "fist1")]
+    skins += [s for s in weapon_skins(art=False) if s["name"] in ("dagger1", "fist1")]
     doc["skins"] = skins
     anims = common_animations()
     for n in range(4):

@@ -38,8 +38,10 @@ SLOTS = [
     ("UpperArmL", "UpperArmL", "UpperArmL"),
     ("ForearmL", "ForearmL", "ForearmL"),
     ("InnerLeftHandWeapon", "LeftHandWeapon", "InnerLeftHandWeapon"),
+    ("InnerLeftHandWeaponArt", "LeftHandWeapon", "InnerLeftHandWeaponArt"),
     ("HandL", "HandL", "HandL"),
     ("OuterLeftHandWeapon", "LeftHandWeapon", "OuterLeftHandWeapon"),
+    ("OuterLeftHandWeaponArt", "LeftHandWeapon", "OuterLeftHandWeaponArt"),
     ("ThighL", "ThighL", "ThighL"),
     ("ShinL", "ShinL", "ShinL"),
     ("FootL", "FootL", "FootL"),
@@ -55,12 +57,15 @@ SLOTS = [
     ("Face", "Head", "Face"),
     ("Hat", "Head", None),
     ("Weapon", "LowerHandle", "Weapon"),
+    ("WeaponArt", "LowerHandle", "WeaponArt"),
     ("UpperArmR", "UpperArmR", "UpperArmR"),
     ("ForearmR", "ForearmR", "ForearmR"),
     ("Bracer", "ForearmR", None),
     ("InnerRightHandWeapon", "RightHandWeapon", "InnerRightHandWeapon"),
+    ("InnerRightHandWeaponArt", "RightHandWeapon", "InnerRightHandWeaponArt"),
     ("HandR", "HandR", "HandR"),
     ("OuterRightHandWeapon", "RightHandWeapon", "OuterRightHandWeapon"),
+    ("OuterRightHandWeaponArt", "RightHandWeapon", "OuterRightHandWeaponArt"),
 ]
 
 SLOT_BONE = {s[0]: s[1] for s in SLOTS}

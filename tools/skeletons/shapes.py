@@ -1,7 +1,8 @@
-"""Polygon attachments: body parts, weapons, hats and bracelets."""
+"""Attachments: the body's polygons, and the gear of gear.py as polygons and the regions of its pictures."""
 import math
 
-from rig import to_bone_space
+import gear
+from rig import SETUP_WORLD, to_bone_space
 
 
 def r4(v):
@@ -63,88 +64,50 @@ def body(colors, bulk=1.0, far_shade=0.72):
     return out
 
 
-# Weapon shapes are drawn in the weapon bone's own space: the blade runs along +y from the grip.
-TIER_COLORS = {1: "8e949cff", 2: "a9c4e4ff", 3: "e8bb3cff", 4: "c8323dff"}
-HANDLE = "5a3b22ff"
+# Gear: a polygon silhouette per slot (what glows and what the trails follow) and, on the fighter,
+# its picture drawn over it in the slot's "Art" twin, a region the same size as the piece.
+FAR_GEAR = "bfbfbfff"
+ITEM_PICTURES = "Graphics/Items/"
 
 
-def gauntlet(tier):
-    metal = TIER_COLORS[tier]
-    pts = [(-0.11, -0.055), (0.035, -0.06), (0.075, -0.045), (0.085, 0.0), (0.075, 0.05), (0.035, 0.065), (-0.11, 0.06)]
-    if tier >= 2:  # knuckle spikes on the striking face
-        pts = pts[:3] + [(0.085, -0.03), (0.125 + 0.01 * tier, -0.02), (0.09, 0.0), (0.125 + 0.01 * tier, 0.02), (0.085, 0.03)] + pts[4:]
-    return {"type": "polygon", "color": metal, "vertices": [r4(v) for p in pts for v in p]}
+def piece_polygon(piece, color=None):
+    flat = [r4(v) for p in piece.outline for v in p]
+    return {"type": "polygon", "color": color or piece.fill.lstrip("#") + "ff", "vertices": flat}
 
 
-def dagger(tier):
-    L = 0.2 + 0.02 * tier
-    pts = [(-0.015, -0.07), (0.015, -0.07), (0.015, 0.04), (0.05, 0.04), (0.05, 0.06), (0.022, 0.06), (0.012, 0.06 + L * 0.8),
-           (0.0, 0.06 + L), (-0.02, 0.06 + L * 0.75), (-0.022, 0.06), (-0.05, 0.06), (-0.05, 0.04), (-0.015, 0.04)]
-    return {"type": "polygon", "color": TIER_COLORS[tier], "vertices": [r4(v) for p in pts for v in p]}
+def piece_region(piece, texture, bone=None, color="ffffffff"):
+    """A region showing `piece`'s picture; a piece drawn in setup space is placed on `bone` upright."""
+    x0, y0, x1, y1 = piece.bounds()
+    cx, cy, rot = (x0 + x1) / 2, (y0 + y1) / 2, 0.0
+    if bone:
+        (cx, cy), = to_bone_space(bone, [(cx, cy)])
+        a, _b, c, _d, _x, _y = SETUP_WORLD[bone]
+        rot = -math.degrees(math.atan2(c, a))
+    return {"type": "region", "texture": ITEM_PICTURES + texture, "color": color, "x": r4(cx), "y": r4(cy),
+            "rotation": r4(rot), "width": r4(x1 - x0), "height": r4(y1 - y0)}
 
 
-def sword(tier):
-    L = 0.72 + 0.04 * tier
-    g = 0.26
-    pts = [(-0.02, 0.0), (0.02, 0.0), (0.02, g), (0.085, g), (0.085, g + 0.035), (0.03, g + 0.035), (0.028, g + L * 0.85),
-           (0.0, g + L), (-0.028, g + L * 0.85), (-0.03, g + 0.035), (-0.085, g + 0.035), (-0.085, g), (-0.02, g)]
-    return {"type": "polygon", "color": TIER_COLORS[tier], "vertices": [r4(v) for p in pts for v in p]}
-
-
-def axe(tier):
-    L = 0.86 + 0.03 * tier
-    top = L
-    pts = [(-0.02, 0.0), (0.02, 0.0), (0.02, top - 0.28), (0.09, top - 0.34), (0.2 + 0.01 * tier, top - 0.38),
-           (0.24 + 0.01 * tier, top - 0.2), (0.22 + 0.01 * tier, top - 0.02), (0.1, top - 0.08), (0.02, top - 0.06),
-           (0.02, top), (-0.02, top), (-0.02, top - 0.1), (-0.08, top - 0.16), (-0.02, top - 0.24)]
-    return {"type": "polygon", "color": TIER_COLORS[tier], "vertices": [r4(v) for p in pts for v in p]}
-
-
-def polearm(tier):
-    L = 1.35 + 0.05 * tier
-    pts = [(-0.018, -0.08), (0.018, -0.08), (0.018, L), (0.05, L + 0.02), (0.03, L + 0.08), (0.012, L + 0.1),
-           (0.0, L + 0.3 + 0.02 * tier), (-0.012, L + 0.1), (-0.03, L + 0.08), (-0.05, L + 0.02), (-0.018, L)]
-    return {"type": "polygon", "color": TIER_COLORS[tier], "vertices": [r4(v) for p in pts for v in p]}
-
-
-def weapon_skin(kind, tier):
-    """Attachments by slot for one weapon item."""
+def weapon_skin(kind, tier, art=True):
+    """Attachments by slot for one weapon item; `art` adds its pictures (the fighter's, not an enemy's)."""
+    piece = gear.WEAPONS[kind](tier)
+    name = "%s%d" % (kind, tier)
     if kind == "fist":
-        g = gauntlet(tier)
-        return {"OuterLeftHandWeapon": {"OuterLeftHandWeapon": dict(g, color=shade(g["color"], 0.75))},
-                "OuterRightHandWeapon": {"OuterRightHandWeapon": g}}
-    if kind == "dagger":
-        d = dagger(tier)
-        return {"InnerLeftHandWeapon": {"InnerLeftHandWeapon": dict(d, color=shade(d["color"], 0.75))},
-                "InnerRightHandWeapon": {"InnerRightHandWeapon": d}}
-    shape = {"sword": sword, "axe": axe, "polearm": polearm}[kind](tier)
-    return {"Weapon": {"Weapon": shape}}
+        pairs = (("OuterLeftHandWeapon", True), ("OuterRightHandWeapon", False))
+    elif kind == "dagger":
+        pairs = (("InnerLeftHandWeapon", True), ("InnerRightHandWeapon", False))
+    else:
+        pairs = (("Weapon", False),)
+    out = {}
+    for slot, far in pairs:
+        out[slot] = {slot: piece_polygon(piece, shade(piece.fill.lstrip("#") + "ff", 0.75) if far else None)}
+        if art:
+            out[slot + "Art"] = {slot + "Art": piece_region(piece, name, color=FAR_GEAR if far else "ffffffff")}
+    return out
 
 
-HAT_COLORS = ["c23b22ff", "2e5e9eff", "d9b44aff", "3f7d3aff", "6b3f8cff", "1e1e1eff", "e0e0e0ff", "8c5a2bff",
-              "b8860bff", "4a7a8cff", "a83268ff", "707070ff"]
+def hat(i, item_id):
+    return piece_region(gear.hat(i), item_id, "Head")
 
 
-def hat(i):
-    """One of several hat shapes around the setup head (centre 0.01, 1.52)."""
-    c = HAT_COLORS[(i - 1) % len(HAT_COLORS)]
-    kind = (i - 1) % 6
-    if kind == 0:  # headband with tails
-        pts = [(-0.12, 1.54), (0.125, 1.57), (0.125, 1.61), (-0.11, 1.59), (-0.2, 1.55), (-0.24, 1.47), (-0.19, 1.5)]
-    elif kind == 1:  # conical straw hat
-        pts = [(-0.26, 1.6), (0.27, 1.6), (0.03, 1.78)]
-    elif kind == 2:  # rounded helmet
-        pts = [(0.16, 1.5)] + [(0.01 + math.cos(k * math.pi / 10) * 0.145, 1.52 + math.sin(k * math.pi / 10) * 0.15) for k in range(11)] + [(-0.14, 1.5)]
-    elif kind == 3:  # hood
-        pts = [(0.13, 1.62), (0.05, 1.68), (-0.08, 1.67), (-0.16, 1.56), (-0.16, 1.36), (-0.08, 1.4), (-0.1, 1.52), (0.0, 1.62)]
-    elif kind == 4:  # horned helmet
-        pts = [(-0.13, 1.56), (-0.2, 1.72), (-0.1, 1.62), (0.01, 1.66), (0.12, 1.62), (0.22, 1.72), (0.14, 1.56)]
-    else:  # top hat
-        pts = [(-0.17, 1.6), (0.18, 1.6), (0.18, 1.63), (0.11, 1.63), (0.11, 1.82), (-0.1, 1.82), (-0.1, 1.63), (-0.17, 1.63)]
-    return poly("Head", pts, c)
-
-
-def bracelet(i):
-    c = HAT_COLORS[(i + 5) % len(HAT_COLORS)]
-    w = 0.055 + 0.004 * ((i - 1) % 3)
-    return poly("ForearmR", [(-w, 0.74), (w, 0.74), (w, 0.8), (-w, 0.8)], c)
+def bracelet(i, item_id):
+    return piece_region(gear.bracelet(i), item_id, "ForearmR")
