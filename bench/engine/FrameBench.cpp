@@ -56,14 +56,21 @@ void BM_FrameLoop(benchmark::State& state) {
   ReportPerComponent(state, n);
   engine::Engine::Reset();
 }
-BENCHMARK(BM_FrameLoop)->Args({1000, 0})->Args({1000, 3})->Args({10000, 3});
+BENCHMARK(BM_FrameLoop)->Args({0, 0})->Args({1000, 0})->Args({1000, 3})->Args({10000, 0})->Args({10000, 3});
 
-// The floor: one virtual Update per component through a plain array, nothing else.
+// The floor: one virtual Update per updating component of the same scene through a plain array,
+// nothing else.
 void BM_BareVirtualLoop(benchmark::State& state) {
   engine::Engine::Reset();
   const int n = static_cast<int>(state.range(0));
+  const int passive = static_cast<int>(state.range(1));
   std::vector<engine::Component*> list;
-  for (int i = 0; i < n; ++i) list.push_back(&engine::GameObject::Create("C").AddComponent<Counter>());
+  for (int i = 0; i < n; ++i) {
+    engine::GameObject& o = engine::GameObject::Create("C");
+    for (int k = 0; k < passive; ++k) o.AddComponent<Passive>();
+    list.push_back(&o.AddComponent<Counter>());
+  }
+  engine::Engine::Step(0.016f);
   for (auto _ : state) {
     for (engine::Component* c : list) c->Update();
     benchmark::ClobberMemory();
@@ -71,7 +78,7 @@ void BM_BareVirtualLoop(benchmark::State& state) {
   ReportPerComponent(state, n);
   engine::Engine::Reset();
 }
-BENCHMARK(BM_BareVirtualLoop)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_BareVirtualLoop)->Args({1000, 0})->Args({1000, 3})->Args({10000, 0})->Args({10000, 3});
 
 // `figures` roots, each moved every frame, with a chain of `depth` children below; every object
 // of the chain is read as a renderer reads a drawable: three transformed points.

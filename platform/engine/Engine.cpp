@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -15,7 +16,32 @@ World& TheWorld() {
   return world;
 }
 
-void EngineInternals::RegisterComponent(Component* c) { TheWorld().components.push_back(c); }
+void EngineInternals::RegisterComponent(Component* c, uint8_t phases) {
+  auto& w = TheWorld();
+  c->order_ = w.nextOrder++;
+  c->phases_ = phases;
+  w.components.push_back(c);
+}
+
+void EngineInternals::SetListed(PhaseList& list, Component* c, bool listed) {
+  auto& items = list.items;
+  const auto at = std::lower_bound(items.begin(), items.end(), c->order_,
+                                   [](const PhaseList::Entry& x, uint64_t order) { return x.order < order; });
+  if (listed) items.insert(at, {c->order_, c});
+  else if (at != items.end() && at->component == c) items.erase(at);
+  ++list.changes;
+}
+
+void EngineInternals::Relist(Component* c) {
+  const bool live = c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_;
+  const uint8_t want = live ? c->phases_ : 0;
+  const uint8_t change = want ^ c->listed_;
+  if (!change) return;
+  auto& w = TheWorld();
+  if (change & kUpdatePhase) SetListed(w.updates, c, want & kUpdatePhase);
+  if (change & kLateUpdatePhase) SetListed(w.lateUpdates, c, want & kLateUpdatePhase);
+  c->listed_ = want;
+}
 
 void EngineInternals::QueueStart(Component* c) {
   if (!c->started_) TheWorld().startQueue.push_back(c);
@@ -34,19 +60,31 @@ void EngineInternals::RunStarts() {
     Component* c = w.startQueue[i];
     if (c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
+    Relist(c);
     c->Start();
   }
   w.startQueue.clear();
 }
 
+// A call may enable, disable, add or destroy components: the pass goes on with the first listed
+// component created after the one just called, so one switched on further down the list is still
+// called this frame and one switched off is not.
 template <class Fn>
-void EngineInternals::ForEachActive(Fn&& fn) {
-  auto& list = TheWorld().components;
-  // Components created during the pass wait for their Start next frame.
-  const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_) fn(c);
+void EngineInternals::RunPhase(PhaseList& list, Fn&& fn) {
+  auto& items = list.items;
+  const PhaseList::Entry* at = items.data();
+  const PhaseList::Entry* end = at + items.size();
+  while (at != end) {
+    const PhaseList::Entry e = *at;
+    const uint64_t changes = list.changes;
+    fn(e.component);
+    if (list.changes == changes) {
+      ++at;
+      continue;
+    }
+    end = items.data() + items.size();
+    at = std::upper_bound(std::as_const(items).data(), end, e.order,
+                          [](uint64_t o, const PhaseList::Entry& x) { return o < x.order; });
   }
 }
 
@@ -157,6 +195,7 @@ void EngineInternals::ProcessDestruction() {
     }
     for (Component* c : dying) {
       c->destroyed_ = true;
+      Relist(c);
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->OnDisable();
@@ -195,11 +234,11 @@ void Engine::Step(float dt) {
   w.inFrame = true;
   using detail::EngineInternals;
   EngineInternals::RunStarts();
-  EngineInternals::ForEachActive([](Component* c) { c->Update(); });
+  EngineInternals::RunPhase(w.updates, [](Component* c) { c->Update(); });
   EngineInternals::RunInvokes();
   EngineInternals::RunRoutines();
   EngineInternals::DropStoppedRoutines();
-  EngineInternals::ForEachActive([](Component* c) { c->LateUpdate(); });
+  EngineInternals::RunPhase(w.lateUpdates, [](Component* c) { c->LateUpdate(); });
   detail::EngineInternals::ProcessDestruction();
   EngineInternals::RunPendingSceneLoad();
   w.inFrame = false;
