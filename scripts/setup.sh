@@ -10,6 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libsodium-dev libsqlite3-dev
   libenet-dev libcurl4-openssl-dev libcpp-httplib-dev
   zlib1g-dev fonts-dejavu-core librsvg2-bin python3
+  libvorbis-dev vorbis-tools
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/audio/OggDecoder.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 
@@ -76,7 +77,9 @@ std::vector<float> DecodeData(std::string_view data, const WavFormat& f) {
 std::string LastPart(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  if (name.size() > 4 && name.substr(name.size() - 4) == ".wav") name.remove_suffix(4);
+  for (std::string_view ext : {".wav", ".ogg"}) {
+    if (name.size() > 4 && name.substr(name.size() - 4) == ext) name.remove_suffix(4);
+  }
   return std::string(name);
 }
 
@@ -122,9 +125,19 @@ ClipRef AudioClip::FromWav(std::string name, std::string_view bytes, std::string
   return nullptr;
 }
 
+ClipRef AudioClip::FromOgg(std::string name, std::string bytes, std::string* error) {
+  const auto info = OggDecoder::Probe(bytes, error);
+  if (!info) return nullptr;
+  const float length = static_cast<float>(info->frames) / static_cast<float>(info->frequency);
+  auto* clip = new AudioClip(std::move(name), {}, info->frequency, info->channels, length);
+  clip->encoded_ = std::make_shared<const std::string>(std::move(bytes));
+  clip->streamFrames_ = info->frames;
+  return ClipRef(clip);
+}
+
 ClipRef AudioClip::Load(std::string_view path) {
   std::string name = LastPart(path);
-  const auto file = engine::Resources::Resolve(path, {".wav"});
+  const auto file = engine::Resources::Resolve(path, {".ogg", ".wav"});
   if (!file) {
     engine::Debug::LogWarning("sound \"" + std::string(path) + "\" not found below " + engine::Resources::root() +
                               ": playing silence");
@@ -133,7 +146,8 @@ ClipRef AudioClip::Load(std::string_view path) {
   std::ifstream in(*file, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string error;
-  if (ClipRef clip = FromWav(name, bytes, &error)) return clip;
+  const bool ogg = bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0;
+  if (ClipRef clip = ogg ? FromOgg(name, bytes, &error) : FromWav(name, bytes, &error)) return clip;
   engine::Debug::LogWarning("sound \"" + std::string(path) + "\" could not be decoded (" + error + "): playing silence");
   return Silent(std::move(name), 0);
 }
