@@ -7,6 +7,7 @@
 #include "game/core/AudioClips.h"
 #include "game/core/AudioManager.h"
 #include "game/data/SetupManager.h"
+#include "platform/audio/ClipCache.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -26,7 +27,22 @@ void LoadGame() {
   SetupManager::LoadConfiguration(*engine::Resources::LoadText("Data/Config"));
 }
 
+// The first fight of a process: nothing loaded yet.
 void BM_FightStartCold(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadGame();
+    audio::ClipCache::Clear();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(FightTemplate::Build());
+  }
+  engine::Engine::Reset();
+  engine::Debug::ClearLog();
+}
+BENCHMARK(BM_FightStartCold)->Unit(benchmark::kMillisecond);
+
+// A later fight, or one whose sounds a loading screen had loaded before.
+void BM_FightStartLoaded(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     LoadGame();
@@ -36,14 +52,17 @@ void BM_FightStartCold(benchmark::State& state) {
   engine::Engine::Reset();
   engine::Debug::ClearLog();
 }
-BENCHMARK(BM_FightStartCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FightStartLoaded)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSounds(benchmark::State& state) {
   LoadGame();
   auto& o = engine::GameObject::Create("AudioManager");
   o.SetActive(false);
   auto& manager = o.AddComponent<AudioManager>();
-  for (auto _ : state) AudioClips::LoadInto(manager);
+  for (auto _ : state) {
+    audio::ClipCache::Clear();
+    AudioClips::LoadInto(manager);
+  }
   engine::Engine::Reset();
   engine::Debug::ClearLog();
 }

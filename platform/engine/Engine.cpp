@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Preload.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 
@@ -241,6 +242,8 @@ void Engine::Step(float dt) {
   EngineInternals::RunPhase(w.lateUpdates, [](Component* c) { c->LateUpdate(); });
   detail::EngineInternals::ProcessDestruction();
   EngineInternals::RunPendingSceneLoad();
+  // Before the frame is drawn: what a scene (just loaded or not) listed to have ready.
+  Preload::Run(Preload::frameBudget());
   w.inFrame = false;
   for (size_t i = 0; i < w.endOfFrameHooks.size(); ++i) w.endOfFrameHooks[i]();
 }
@@ -261,6 +264,7 @@ void Engine::Reset() {
   w.activeScene = -1;
   w.pendingScene = -1;
   w.endOfFrameHooks.clear();
+  Preload::Reset();
 }
 
 std::vector<GameObject*> Engine::RootObjects() {
