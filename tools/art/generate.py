@@ -36,6 +36,8 @@ SPRITE_DIR = os.path.join(ROOT, "assets", "Sprites")
 INDEX = "Sprites.json"
 # 8-bit RGB and RGBA: what rsvg-convert writes and every image loader reads.
 PNG_COLOUR_TYPES = (2, 6)
+# No picture is larger than this a side: many phone GPUs take no larger texture.
+MAX_SIDE = 2048
 
 
 def sprites():
@@ -120,7 +122,8 @@ def stray_files(directory, expected):
 
 
 def check(items, tool):
-    problems = []
+    problems = ["%s is %s, more than %d pixels a side" % (s.name, describe(s.pixel_size()), MAX_SIDE)
+                for s in items if max(s.pixel_size()) > MAX_SIDE]
     with tempfile.TemporaryDirectory(prefix="dravo-art-") as tmp:
         write_all(items, os.path.join(tmp, "svg"), os.path.join(tmp, "Sprites"), tool)
         for s in items:
@@ -160,6 +163,9 @@ def main():
     tool = rsvg()
     if args.check:
         return check(items, tool)
+    for s in items:
+        if max(s.pixel_size()) > MAX_SIDE:
+            raise SystemExit("art: %s would be %dx%d, more than %d pixels a side" % ((s.name,) + s.pixel_size() + (MAX_SIDE,)))
     write_all(items, SVG_DIR, SPRITE_DIR, tool)
     for s in items:
         print("art: %s %dx%d at %d px/unit" % ((s.name,) + s.pixel_size() + (s.ppu,)))
