@@ -3,6 +3,8 @@
 // the component first exists on an active object, OnEnable each time it becomes active and enabled,
 // Start once before its first Update, Update and LateUpdate every frame while active and enabled,
 // OnDisable, and OnDestroy at the end of the frame in which it (or its object) was destroyed.
+// The frame keeps lists of the components whose class defines Update or LateUpdate (found when
+// the component is added), so a component that only holds state costs the frame nothing.
 #include <any>
 #include <cstdint>
 #include <functional>
