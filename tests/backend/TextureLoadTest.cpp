@@ -82,7 +82,9 @@ TEST_F(TextureLoad, PicturesLargerThanTheLimitAreScaledToFitAndKeepTheirSize) {
     EXPECT_EQ(size.y, c.textureH);
     const bool scaled = c.w > 2048 || c.h > 2048;
     EXPECT_EQ(engine::Debug::Lines().size(), scaled ? 1u : 0u);
-    if (scaled) EXPECT_TRUE(engine::Debug::Contains("more than 2048 pixels a side"));
+    if (scaled) {
+      EXPECT_TRUE(engine::Debug::Contains("more than 2048 pixels a side"));
+    }
   }
 }
 
