@@ -73,19 +73,17 @@ void EngineInternals::RunStarts() {
 template <class Fn>
 void EngineInternals::RunPhase(PhaseList& list, Fn&& fn) {
   auto& items = list.items;
-  const PhaseList::Entry* at = items.data();
-  const PhaseList::Entry* end = at + items.size();
-  while (at != end) {
-    const PhaseList::Entry e = *at;
+  for (size_t i = 0; i < items.size();) {
+    const PhaseList::Entry e = items[i];
     const uint64_t changes = list.changes;
     fn(e.component);
     if (list.changes == changes) {
-      ++at;
+      ++i;
       continue;
     }
-    end = items.data() + items.size();
-    at = std::upper_bound(std::as_const(items).data(), end, e.order,
-                          [](uint64_t o, const PhaseList::Entry& x) { return o < x.order; });
+    i = static_cast<size_t>(std::upper_bound(items.begin(), items.end(), e.order,
+                                             [](uint64_t o, const PhaseList::Entry& x) { return o < x.order; }) -
+                            items.begin());
   }
 }
 

@@ -42,6 +42,7 @@ bool Preload::HasLoader(Kind kind) { return static_cast<bool>(LoaderOf(kind)); }
 
 bool Preload::Run(double budgetSeconds) {
   State& s = S();
+  if (s.waiting.empty()) return true;  // the common frame: no clock read
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   while (!s.waiting.empty()) {
