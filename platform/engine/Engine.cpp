@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <utility>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Preload.h"
