@@ -12,6 +12,7 @@ PACKAGES=(
   zlib1g-dev fonts-dejavu-core librsvg2-bin python3
   openssl  # tests make throw-away certificates
   xvfb xauth  # a display for the windowed benches (xvfb-run -a)
+  libvorbis-dev vorbis-tools
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "game/core/AudioClips.h"
 #include "game/data/SetupManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Preload.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/ui/Canvas.h"
@@ -69,7 +70,21 @@ void BuildBackdrop(GameObject& root) {
   const std::string sky = "Sprites/BackgroundSky" + std::to_string(SetupManager::backgroundId);
   Strip(backdrop, "Sky", sky, 32, 3, 1.3f, 0.9f, -30);
   Strip(backdrop, "Hills", "Sprites/BackgroundHills", 32, 1.7f, 1, 0.6f, -20);
-  Strip(backdrop, "Ground", "Sprites/Ground", 64, -1, 1, 0, -10);
+  Strip(backdrop, "Ground", "Sprites/Ground", 32, -1, 1, 0, -10);
+}
+
+// The pictures of the enemies the waves bring later (BuildEnemy), loaded with the fight.
+const char* const kEnemyPictures[] = {"Sprites/Shadow", "Sprites/RangeMarker", "Sprites/HitEffect", "Sprites/Blood",
+                                      "Sprites/BlinkParticles"};
+
+// Every picture the fight can show, listed to be loaded before its first frame is drawn: what the
+// scene holds now, switched off or not (effects show mid-fight), and what its enemies will.
+void RequestPictures(const GameObject& root) {
+  using engine::Preload;
+  for (const auto* sprite : root.GetComponentsInChildren<render::SpriteRenderer>(true)) {
+    if (!sprite->sprite.empty()) Preload::Add(Preload::Kind::Picture, sprite->sprite);
+  }
+  for (const char* picture : kEnemyPictures) Preload::Add(Preload::Kind::Picture, picture);
 }
 
 GameObject& BuildEnemy(Transform* parent, char kind) {
@@ -276,5 +291,6 @@ FightScene FightTemplate::Build() {
   BuildWaves(root, player.gameObject(), scene);
   scene.input = &Child(root, "InputManager").AddComponent<InputManager>();
   BuildGauges(root, scene);
+  RequestPictures(root);
   return scene;
 }

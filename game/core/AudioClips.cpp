@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/core/AudioManager.h"
-#include "platform/audio/AudioClip.h"
+#include "platform/audio/ClipCache.h"
 
 namespace {
 
@@ -46,15 +46,32 @@ const Entry kEntries[] = {
 
 }  // namespace
 
-void AudioClips::LoadInto(AudioManager& manager) {
+namespace {
+
+// Every file of the table, in its order.
+template <class Fn>
+void ForEachFile(Fn&& fn) {
   for (const Entry& e : kEntries) {
     const std::string path = std::string(kFolder) + e.file;
+    if (e.clip) fn(e, path, -1);
+    for (int i = 0; i < e.count; ++i) fn(e, path + std::to_string(i), i);
+  }
+}
+
+}  // namespace
+
+void AudioClips::LoadInto(AudioManager& manager) {
+  ForEachFile([&](const Entry& e, const std::string& path, int index) {
     if (e.clip) {
-      manager.*e.clip = audio::AudioClip::Load(path);
-      continue;
+      manager.*e.clip = audio::ClipCache::Get(path);
+      return;
     }
     AudioManager::Clips& list = manager.*e.list;
-    list.clear();
-    for (int i = 0; i < e.count; ++i) list.push_back(audio::AudioClip::Load(path + std::to_string(i)));
-  }
+    if (index == 0) list.clear();
+    list.push_back(audio::ClipCache::Get(path));
+  });
+}
+
+void AudioClips::Request() {
+  ForEachFile([](const Entry&, const std::string& path, int) { audio::ClipCache::Request(path); });
 }

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <optional>
 
+#include "platform/audio/OggDecoder.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 
@@ -69,6 +70,15 @@ std::vector<float> DecodeData(std::string_view data, const WavFormat& f) {
   const size_t frameBytes = width * static_cast<size_t>(f.channels);
   const size_t count = (data.size() / frameBytes) * static_cast<size_t>(f.channels);
   std::vector<float> out(count);
+  if (f.tag == 1 && f.bits == 16) {
+    // The common case, and the bulk of loading a scene's sounds: a straight conversion.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    for (size_t i = 0; i < count; ++i) {
+      const auto v = static_cast<int16_t>(static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+      out[i] = static_cast<float>(v) / 32768.0f;
+    }
+    return out;
+  }
   for (size_t i = 0; i < count; ++i) out[i] = DecodeSample(data, i * width, f);
   return out;
 }
@@ -76,7 +86,9 @@ std::vector<float> DecodeData(std::string_view data, const WavFormat& f) {
 std::string LastPart(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  if (name.size() > 4 && name.substr(name.size() - 4) == ".wav") name.remove_suffix(4);
+  for (std::string_view ext : {".wav", ".ogg"}) {
+    if (name.size() > 4 && name.substr(name.size() - 4) == ext) name.remove_suffix(4);
+  }
   return std::string(name);
 }
 
@@ -122,18 +134,34 @@ ClipRef AudioClip::FromWav(std::string name, std::string_view bytes, std::string
   return nullptr;
 }
 
+ClipRef AudioClip::FromOgg(std::string name, std::string bytes, std::string* error) {
+  const auto info = OggDecoder::Probe(bytes, error);
+  if (!info) return nullptr;
+  const float length = static_cast<float>(info->frames) / static_cast<float>(info->frequency);
+  auto* clip = new AudioClip(std::move(name), {}, info->frequency, info->channels, length);
+  clip->encoded_ = std::make_shared<const std::string>(std::move(bytes));
+  clip->streamFrames_ = info->frames;
+  return ClipRef(clip);
+}
+
 ClipRef AudioClip::Load(std::string_view path) {
   std::string name = LastPart(path);
-  const auto file = engine::Resources::Resolve(path, {".wav"});
+  const auto file = engine::Resources::Resolve(path, {".ogg", ".wav"});
   if (!file) {
     engine::Debug::LogWarning("sound \"" + std::string(path) + "\" not found below " + engine::Resources::root() +
                               ": playing silence");
     return Silent(std::move(name), 0);
   }
-  std::ifstream in(*file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read whole in one go: a file read a character at a time was most of a scene's sound loading.
+  std::ifstream in(*file, std::ios::binary | std::ios::ate);
+  std::string bytes(in ? static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())) : 0, '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+  }
   std::string error;
-  if (ClipRef clip = FromWav(name, bytes, &error)) return clip;
+  const bool ogg = bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0;
+  if (ClipRef clip = ogg ? FromOgg(name, bytes, &error) : FromWav(name, bytes, &error)) return clip;
   engine::Debug::LogWarning("sound \"" + std::string(path) + "\" could not be decoded (" + error + "): playing silence");
   return Silent(std::move(name), 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A named, immutable sound: interleaved float samples in [-1, 1] at a sample rate, or only a
-// length (the null backend and missing files need no samples). Shared between sources as ClipRef.
+// A named, immutable sound: interleaved float samples in [-1, 1] at a sample rate, or compressed
+// Ogg Vorbis that a mixer decodes while it plays (music: streamed, never held whole as samples),
+// or only a length (missing files need no samples). Shared between sources as ClipRef.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,8 +22,12 @@ class AudioClip {
   // Decodes a RIFF/WAVE file (PCM 8/16/24/32 bit or 32-bit float). On bad data returns nullptr and
   // writes the reason to `error`.
   static ClipRef FromWav(std::string name, std::string_view bytes, std::string* error);
-  // The sound at resource `path` (".wav" appended when needed), named after the path's last part.
-  // A missing or unreadable file logs one line and gives a silent clip of length 0 of that name.
+  // A streamed clip of Ogg Vorbis `bytes` (only the headers are read now). On bad data returns
+  // nullptr and writes the reason to `error`.
+  static ClipRef FromOgg(std::string name, std::string bytes, std::string* error);
+  // The sound at resource `path` (".ogg" or ".wav" appended when needed; the file's content
+  // decides which it is), named after the path's last part. A missing or unreadable file logs one
+  // line and gives a silent clip of length 0 of that name.
   static ClipRef Load(std::string_view path);
 
   const std::string& name() const { return name_; }
@@ -30,10 +35,18 @@ class AudioClip {
   float length() const { return length_; }
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }
-  // Sample frames (one value per channel each); 0 for a clip without samples.
-  size_t frames() const { return channels_ > 0 ? samples_.size() / static_cast<size_t>(channels_) : 0; }
+  // Sample frames (one value per channel each), streamed ones included; 0 for a clip without
+  // samples.
+  size_t frames() const {
+    if (encoded_) return streamFrames_;
+    return channels_ > 0 ? samples_.size() / static_cast<size_t>(channels_) : 0;
+  }
+  // The decoded samples; empty for a streamed clip.
   const std::vector<float>& samples() const { return samples_; }
   bool hasSamples() const { return !samples_.empty(); }
+  // Compressed, decoded only while it plays (see OggDecoder).
+  bool isStreamed() const { return encoded_ != nullptr; }
+  const std::shared_ptr<const std::string>& encoded() const { return encoded_; }
 
  private:
   AudioClip(std::string name, std::vector<float> samples, int frequency, int channels, float length)
@@ -42,6 +55,8 @@ class AudioClip {
 
   std::string name_;
   std::vector<float> samples_;
+  std::shared_ptr<const std::string> encoded_;
+  size_t streamFrames_ = 0;
   int frequency_ = 0;
   int channels_ = 0;
   float length_ = 0;

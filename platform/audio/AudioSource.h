@@ -37,7 +37,7 @@ class AudioSource : public engine::Component {
   float time() const { return static_cast<float>(position_); }
 
   // What a device mixer renders for this source now.
-  Voice voice() const { return {clip_, position_, volume_, pitch_, loop_}; }
+  Voice voice() const { return {clip_, position_, volume_, pitch_, loop_, nullptr}; }
   // Every live source, in creation order.
   static const std::vector<AudioSource*>& All();
   // Voices of the sources that are playing now.

@@ -24,8 +24,44 @@ float Sample(const AudioClip& clip, double pos, int ch, bool loop) {
 
 }  // namespace
 
+bool Voice::MixStream(float* out, size_t frames, int channels, int rate) {
+  StreamBuffer& s = *stream;
+  StreamBuffer::Cursor& at = s.cursor;
+  const int sourceChannels = s.channels();
+  const double step = std::max(0.0f, pitch) * clip->frequency() / rate;
+  if (!at.primed) {
+    // The first frame goes to `to` with the cursor on it: the loop below moves it to `from`.
+    if (!s.Pop(at.to)) return !s.drained();  // late: silence until the first frame is there
+    at.fraction = 1;
+    at.primed = true;
+  }
+  for (size_t f = 0; f < frames; ++f) {
+    while (at.fraction >= 1) {
+      if (at.past) return false;
+      std::copy_n(at.to, sourceChannels, at.from);
+      if (!s.Pop(at.to)) {
+        if (!s.drained()) return true;  // late: hold on `to` (now in both) until more arrives
+        // Past the last frame a one-shot fades to silence, as a clip held in memory does.
+        std::fill_n(at.to, sourceChannels, 0.0f);
+        at.past = true;
+      }
+      at.fraction -= 1;
+    }
+    const auto frac = static_cast<float>(at.fraction);
+    for (int c = 0; c < channels; ++c) {
+      const int sc = c % sourceChannels;
+      out[f * static_cast<size_t>(channels) + static_cast<size_t>(c)] +=
+          volume * (at.from[sc] + (at.to[sc] - at.from[sc]) * frac);
+    }
+    at.fraction += step;
+    position += step / clip->frequency();
+  }
+  return true;
+}
+
 bool Voice::MixInto(float* out, size_t frames, int channels, int rate) {
   if (!clip || rate <= 0 || channels <= 0) return false;
+  if (clip->isStreamed()) return stream && MixStream(out, frames, channels, rate);
   const double speed = std::max(0.0f, pitch);
   if (!clip->hasSamples()) {
     position += static_cast<double>(frames) / rate * speed;

@@ -17,6 +17,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  detail::EngineInternals::Relist(this);
   if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyPending_) return;
   if (enabled && !enabledCalled_) {
     if (!awoken_) {

@@ -3,10 +3,14 @@
 // the component first exists on an active object, OnEnable each time it becomes active and enabled,
 // Start once before its first Update, Update and LateUpdate every frame while active and enabled,
 // OnDisable, and OnDestroy at the end of the frame in which it (or its object) was destroyed.
+// The frame keeps lists of the components whose class defines Update or LateUpdate (found when
+// the component is added), so a component that only holds state costs the frame nothing.
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -89,6 +93,9 @@ class Component : public Object {
 
   GameObject* gameObject_ = nullptr;
   std::vector<NamedHandler> handlers_;
+  uint64_t order_ = 0;     // creation order: the order of the frame's calls
+  uint8_t phases_ = 0;     // the frame calls this component's class defines (detail::Phase bits)
+  uint8_t listed_ = 0;     // the frame lists it is on now
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -96,6 +103,28 @@ class Component : public Object {
   bool destroyPending_ = false;
   bool destroyed_ = false;
 };
+
+namespace detail {
+
+enum Phase : uint8_t { kUpdatePhase = 1, kLateUpdatePhase = 2 };
+
+// Which of Update and LateUpdate class T defines (itself or through a base below Component), read
+// from the type of its member: a class that does not define one only inherits Component's. When
+// the member cannot be named from here (hidden, overloaded, ambiguous), the call is kept.
+template <class T>
+constexpr uint8_t PhasesOf() {
+  using Plain = void (Component::*)();
+  uint8_t phases = kUpdatePhase | kLateUpdatePhase;
+  if constexpr (requires { &T::Update; }) {
+    if constexpr (std::is_same_v<decltype(&T::Update), Plain>) phases &= ~kUpdatePhase;
+  }
+  if constexpr (requires { &T::LateUpdate; }) {
+    if constexpr (std::is_same_v<decltype(&T::LateUpdate), Plain>) phases &= ~kLateUpdatePhase;
+  }
+  return phases;
+}
+
+}  // namespace detail
 
 template <class C, class Arg>
 void Component::RegisterHandler(std::string name, void (C::*method)(Arg)) {

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Preload.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 
@@ -15,7 +16,32 @@ World& TheWorld() {
   return world;
 }
 
-void EngineInternals::RegisterComponent(Component* c) { TheWorld().components.push_back(c); }
+void EngineInternals::RegisterComponent(Component* c, uint8_t phases) {
+  auto& w = TheWorld();
+  c->order_ = w.nextOrder++;
+  c->phases_ = phases;
+  w.components.push_back(c);
+}
+
+void EngineInternals::SetListed(PhaseList& list, Component* c, bool listed) {
+  auto& items = list.items;
+  const auto at = std::lower_bound(items.begin(), items.end(), c->order_,
+                                   [](const PhaseList::Entry& x, uint64_t order) { return x.order < order; });
+  if (listed) items.insert(at, {c->order_, c});
+  else if (at != items.end() && at->component == c) items.erase(at);
+  ++list.changes;
+}
+
+void EngineInternals::Relist(Component* c) {
+  const bool live = c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_;
+  const uint8_t want = live ? c->phases_ : 0;
+  const uint8_t change = want ^ c->listed_;
+  if (!change) return;
+  auto& w = TheWorld();
+  if (change & kUpdatePhase) SetListed(w.updates, c, want & kUpdatePhase);
+  if (change & kLateUpdatePhase) SetListed(w.lateUpdates, c, want & kLateUpdatePhase);
+  c->listed_ = want;
+}
 
 void EngineInternals::QueueStart(Component* c) {
   if (!c->started_) TheWorld().startQueue.push_back(c);
@@ -34,19 +60,29 @@ void EngineInternals::RunStarts() {
     Component* c = w.startQueue[i];
     if (c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
+    Relist(c);
     c->Start();
   }
   w.startQueue.clear();
 }
 
+// A call may enable, disable, add or destroy components: the pass goes on with the first listed
+// component created after the one just called, so one switched on further down the list is still
+// called this frame and one switched off is not.
 template <class Fn>
-void EngineInternals::ForEachActive(Fn&& fn) {
-  auto& list = TheWorld().components;
-  // Components created during the pass wait for their Start next frame.
-  const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_) fn(c);
+void EngineInternals::RunPhase(PhaseList& list, Fn&& fn) {
+  auto& items = list.items;
+  for (size_t i = 0; i < items.size();) {
+    const PhaseList::Entry e = items[i];
+    const uint64_t changes = list.changes;
+    fn(e.component);
+    if (list.changes == changes) {
+      ++i;
+      continue;
+    }
+    i = static_cast<size_t>(std::upper_bound(items.begin(), items.end(), e.order,
+                                             [](uint64_t o, const PhaseList::Entry& x) { return o < x.order; }) -
+                            items.begin());
   }
 }
 
@@ -157,6 +193,7 @@ void EngineInternals::ProcessDestruction() {
     }
     for (Component* c : dying) {
       c->destroyed_ = true;
+      Relist(c);
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->OnDisable();
@@ -195,13 +232,15 @@ void Engine::Step(float dt) {
   w.inFrame = true;
   using detail::EngineInternals;
   EngineInternals::RunStarts();
-  EngineInternals::ForEachActive([](Component* c) { c->Update(); });
+  EngineInternals::RunPhase(w.updates, [](Component* c) { c->Update(); });
   EngineInternals::RunInvokes();
   EngineInternals::RunRoutines();
   EngineInternals::DropStoppedRoutines();
-  EngineInternals::ForEachActive([](Component* c) { c->LateUpdate(); });
+  EngineInternals::RunPhase(w.lateUpdates, [](Component* c) { c->LateUpdate(); });
   detail::EngineInternals::ProcessDestruction();
   EngineInternals::RunPendingSceneLoad();
+  // Before the frame is drawn: what a scene (just loaded or not) listed to have ready.
+  Preload::Run(Preload::frameBudget());
   w.inFrame = false;
   for (size_t i = 0; i < w.endOfFrameHooks.size(); ++i) w.endOfFrameHooks[i]();
 }
@@ -222,6 +261,7 @@ void Engine::Reset() {
   w.activeScene = -1;
   w.pendingScene = -1;
   w.endOfFrameHooks.clear();
+  Preload::Reset();
 }
 
 std::vector<GameObject*> Engine::RootObjects() {

@@ -1,7 +1,8 @@
 #pragma once
 // The frame loop. One frame: the Start of new components, Update of every active component,
 // delayed calls and waiting routines, LateUpdate, destruction of what was destroyed during the
-// frame, then a pending scene load. Input is fed before Step and drawing happens after it.
+// frame, then a pending scene load and the pictures and sounds scenes listed (Preload.h). Input
+// is fed before Step and drawing happens after it.
 #include <cstddef>
 #include <functional>
 #include <vector>

@@ -27,11 +27,11 @@ Ref<GameObject> GameObject::Find(std::string_view path) {
   return {};
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+void GameObject::AttachComponent(std::unique_ptr<Component> c, uint8_t phases) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
-  detail::EngineInternals::RegisterComponent(raw);
+  detail::EngineInternals::RegisterComponent(raw, phases);
   if (!activeInHierarchy_) return;  // Awake waits for the first activation
   raw->awoken_ = true;
   raw->Awake();
@@ -53,6 +53,7 @@ void GameObject::RefreshActiveInHierarchy() {
   const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  for (auto& c : components_) detail::EngineInternals::Relist(c.get());
   if (now) ActivateComponents(); else DeactivateComponents();
   // Children copied: a handler may re-parent while we walk.
   std::vector<Transform*> children = transform_.children();

@@ -61,7 +61,7 @@ class GameObject : public Object {
   friend class Transform;
   friend class Component;
   explicit GameObject(std::string name);
-  void AttachComponent(std::unique_ptr<Component> c);
+  void AttachComponent(std::unique_ptr<Component> c, uint8_t phases);
   void RefreshActiveInHierarchy();
   void ActivateComponents();
   void DeactivateComponents();
@@ -88,7 +88,7 @@ template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
   auto owned = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *owned;
-  AttachComponent(std::move(owned));
+  AttachComponent(std::move(owned), detail::PhasesOf<T>());
   return ref;
 }
 

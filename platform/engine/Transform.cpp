@@ -8,10 +8,12 @@
 
 namespace engine {
 
-Transform::Affine Transform::LocalMatrix() const {
+const Transform::Affine& Transform::LocalMatrix() const {
+  Cache& c = cache_;
+  if (!c.localStale) return c.local;
   const float r = localRotation_ * mathf::kDeg2Rad;
   const float cs = std::cos(r), sn = std::sin(r);
-  Affine m;
+  Affine& m = c.local;
   m.a = cs * localScale_.x;
   m.b = sn * localScale_.x;
   m.c = -sn * localScale_.y;
@@ -19,6 +21,7 @@ Transform::Affine Transform::LocalMatrix() const {
   m.tx = localPosition_.x;
   m.ty = localPosition_.y;
   m.tz = localPosition_.z;
+  c.localStale = false;
   return m;
 }
 
@@ -34,10 +37,56 @@ Transform::Affine Transform::Mul(const Affine& p, const Affine& l) {
   return m;
 }
 
-Transform::Affine Transform::WorldMatrix() const {
+const Transform::Cache& Transform::World() const {
+  if (cache_.worldStale) Recompose();
+  return cache_;
+}
+
+// Composes from this transform towards the root, each parent applied to what lies below it.
+// Every ancestor walked holds a transform that is no longer stale, so none of them may stop a
+// later marking short.
+void Transform::Recompose() const {
   Affine m = LocalMatrix();
-  for (const Transform* t = parent_; t; t = t->parent_) m = Mul(t->LocalMatrix(), m);
-  return m;
+  float r = localRotation_;
+  Vec3 s = localScale_;
+  for (const Transform* t = parent_; t; t = t->parent_) {
+    m = Mul(t->LocalMatrix(), m);
+    r += t->localRotation_;
+    s = {s.x * t->localScale_.x, s.y * t->localScale_.y, s.z * t->localScale_.z};
+    t->cache_.subtreeStale = false;
+  }
+  cache_.world = m;
+  cache_.worldRotation = r;
+  cache_.worldScale = s;
+  cache_.worldStale = false;
+  cache_.subtreeStale = false;
+}
+
+void Transform::MarkWorldStale() {
+  if (cache_.subtreeStale) return;
+  cache_.worldStale = true;
+  cache_.subtreeStale = true;
+  for (Transform* child : children_) child->MarkWorldStale();
+}
+
+void Transform::LocalChanged() {
+  cache_.localStale = true;
+  MarkWorldStale();
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  LocalChanged();
+}
+
+void Transform::SetLocalRotation(float degrees) {
+  localRotation_ = degrees;
+  LocalChanged();
+}
+
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  LocalChanged();
 }
 
 Vec3 Transform::Apply(const Affine& m, Vec3 v) {
@@ -57,26 +106,16 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 world) {
-  localPosition_ = parent_ ? ApplyInverse(parent_->WorldMatrix(), world) : world;
+  SetLocalPosition(parent_ ? ApplyInverse(parent_->WorldMatrix(), world) : world);
 }
 
-float Transform::rotation() const {
-  float r = localRotation_;
-  for (const Transform* t = parent_; t; t = t->parent_) r += t->localRotation_;
-  return r;
-}
+float Transform::rotation() const { return parent_ ? World().worldRotation : localRotation_; }
 
 void Transform::SetRotation(float worldDegrees) {
-  localRotation_ = worldDegrees - (parent_ ? parent_->rotation() : 0.0f);
+  SetLocalRotation(worldDegrees - (parent_ ? parent_->rotation() : 0.0f));
 }
 
-Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale_;
-  for (const Transform* t = parent_; t; t = t->parent_) {
-    s = {s.x * t->localScale_.x, s.y * t->localScale_.y, s.z * t->localScale_.z};
-  }
-  return s;
-}
+Vec3 Transform::lossyScale() const { return parent_ ? World().worldScale : localScale_; }
 
 Vec3 Transform::TransformPoint(Vec3 local) const { return Apply(WorldMatrix(), local); }
 Vec3 Transform::InverseTransformPoint(Vec3 world) const { return ApplyInverse(WorldMatrix(), world); }
@@ -86,6 +125,7 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  MarkWorldStale();
 }
 
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
@@ -98,6 +138,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
   DetachFromParent();
   parent_ = newParent;
   if (newParent) newParent->children_.push_back(this);
+  MarkWorldStale();
   if (keepWorld) {
     SetPosition(world);
     SetRotation(worldRot);

@@ -1,6 +1,10 @@
 #pragma once
 // Position, rotation about z (degrees) and scale of a scene object, relative to its parent, and the
-// tree of parents and children. World values are composed on demand from the chain of parents.
+// tree of parents and children. World values are composed from the chain of parents when first
+// read after a change and kept until the next one: a change of a local value or of the parent
+// marks this transform and everything below it stale. The composition runs from this transform
+// up to the root, in the same order whether cached or not, so a value never depends on what was
+// read before it.
 #include <string_view>
 #include <vector>
 
@@ -20,11 +24,11 @@ class Transform {
   GameObject& gameObject() const { return owner_; }
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p);
   float localRotation() const { return localRotation_; }
-  void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+  void SetLocalRotation(float degrees);
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s);
 
   // World position, rotation and scale (scale as the product along the chain).
   Vec3 position() const;
@@ -54,8 +58,25 @@ class Transform {
   struct Affine {  // x' = a x + c y + tx ; y' = b x + d y + ty
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, tz = 0;
   };
-  Affine LocalMatrix() const;
-  Affine WorldMatrix() const;
+  // What a transform keeps between changes: its local matrix (rotation needs a sine and a cosine)
+  // and the world values composed through its parents.
+  struct Cache {
+    Affine local;
+    Affine world;
+    float worldRotation = 0;
+    Vec3 worldScale = Vec3::one();
+    bool localStale = false;
+    bool worldStale = false;
+    // Set only while this transform and every one below it are stale: marking stops here.
+    bool subtreeStale = false;
+  };
+  const Affine& LocalMatrix() const;
+  const Cache& World() const;
+  const Affine& WorldMatrix() const { return World().world; }
+  void Recompose() const;
+  // A local value changed: the local matrix and the world values below are stale.
+  void LocalChanged();
+  void MarkWorldStale();
   static Affine Mul(const Affine& p, const Affine& l);
   static Vec3 Apply(const Affine& m, Vec3 v);
   static Vec3 ApplyInverse(const Affine& m, Vec3 v);
@@ -67,6 +88,7 @@ class Transform {
   Vec3 localScale_ = Vec3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable Cache cache_;
 };
 
 }  // namespace engine

@@ -40,9 +40,22 @@ struct Clock {
   int frameCount = 0;
 };
 
+// The components one frame pass calls: those whose class defines the call and that are started,
+// enabled, not yet destroyed and on an active object, in creation order.
+struct PhaseList {
+  struct Entry {
+    uint64_t order;  // the component's creation order, kept beside it for the searches
+    Component* component;
+  };
+  std::vector<Entry> items;
+  uint64_t changes = 0;  // counts insertions and removals, so a running pass notices them
+};
+
 struct World {
   std::vector<std::unique_ptr<GameObject>> objects;
   std::vector<Component*> components;  // creation order: the update order
+  uint64_t nextOrder = 1;
+  PhaseList updates, lateUpdates;
   std::vector<Component*> startQueue;
   bool destroyQueued = false;
   std::vector<InvokeEntry> invokes;
@@ -61,11 +74,14 @@ World& TheWorld();
 
 // The frame's passes; a friend of the object classes.
 struct EngineInternals {
-  static void RegisterComponent(Component* c);
+  static void RegisterComponent(Component* c, uint8_t phases);
+  // Puts `c` on or takes it off the frame's lists after a change of what they depend on.
+  static void Relist(Component* c);
+  static void SetListed(PhaseList& list, Component* c, bool listed);
   static void QueueStart(Component* c);
   static void RunStarts();
   template <class Fn>
-  static void ForEachActive(Fn&& fn);
+  static void RunPhase(PhaseList& list, Fn&& fn);
   static void RunInvokes();
   static bool RoutineReady(const Coroutine::promise_type& p, const Clock& clock);
   static void RunRoutines();

@@ -167,7 +167,7 @@ TEST(Voice, ResamplesByPitchLoopsAndEnds) {
       {2, true, {0, 2, 4, 0, 2, 4}, true},
   };
   for (const Case& c : cases) {
-    audio::Voice v{ramp, 0, 1, c.pitch, c.loop};
+    audio::Voice v{ramp, 0, 1, c.pitch, c.loop, nullptr};
     std::vector<float> out(c.expected.size() * 2, 0);
     EXPECT_EQ(v.MixInto(out.data(), c.expected.size(), 2, 10), c.stillPlaying) << c.pitch;
     for (size_t i = 0; i < c.expected.size(); ++i) {
@@ -176,7 +176,7 @@ TEST(Voice, ResamplesByPitchLoopsAndEnds) {
     }
   }
   // Mixing adds to what is already there, scaled by volume.
-  audio::Voice half{ramp, 0.2, 0.5f, 1, false};
+  audio::Voice half{ramp, 0.2, 0.5f, 1, false, nullptr};
   float out[2] = {10, 10};
   half.MixInto(out, 1, 2, 10);
   EXPECT_FLOAT_EQ(out[0], 11);

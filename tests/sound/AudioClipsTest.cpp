@@ -1,6 +1,6 @@
 // The shipped sounds reach every clip of the audio manager: none missing, none silent or clipped,
-// effects short and crisp, enough music for every pace; without the files the game still gets a
-// (silent) clip everywhere.
+// effects short and crisp and held as samples, enough music for every pace and all of it streamed;
+// without the files the game still gets a (silent) clip everywhere.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,6 +12,7 @@
 
 #include "game/core/AudioClips.h"
 #include "game/core/AudioManager.h"
+#include "platform/audio/OggDecoder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -51,9 +52,19 @@ const List kLists[] = {{"swing", &AudioManager::swingClips, 4, 0.15f, 0.3f},
                        {"screamBrute", &AudioManager::bruteScreamClips, 3, 0.2f, 0.8f},
                        {"track", &AudioManager::soundtrackList, 9, 12.0f, 20.0f}};
 
-float Peak(const audio::AudioClip& clip) {
+// The clip's samples, decoded whole when it is streamed.
+std::vector<float> Samples(const audio::AudioClip& clip) {
+  if (!clip.isStreamed()) return clip.samples();
+  audio::OggDecoder decoder;
+  if (!decoder.Open(clip.encoded())) return {};
+  std::vector<float> out(clip.frames() * static_cast<size_t>(clip.channels()));
+  out.resize(decoder.Read(out.data(), clip.frames()) * static_cast<size_t>(clip.channels()));
+  return out;
+}
+
+float Peak(const std::vector<float>& samples) {
   float p = 0;
-  for (float v : clip.samples()) p = std::max(p, std::fabs(v));
+  for (float v : samples) p = std::max(p, std::fabs(v));
   return p;
 }
 
@@ -85,8 +96,12 @@ TEST_F(AudioClipsTest, EveryClipComesFromTheShippedFilesAudibleAndUnclipped) {
   auto check = [](const ClipRef& clip, const std::string& name) {
     ASSERT_TRUE(clip) << name;
     EXPECT_EQ(clip->name(), name);
-    ASSERT_TRUE(clip->hasSamples()) << name;
-    const float peak = Peak(*clip);
+    const bool music = name.starts_with("track");
+    EXPECT_EQ(clip->isStreamed(), music) << name;
+    EXPECT_EQ(clip->hasSamples(), !music) << name;
+    const std::vector<float> samples = Samples(*clip);
+    EXPECT_EQ(samples.size(), clip->frames() * static_cast<size_t>(clip->channels())) << name;
+    const float peak = Peak(samples);
     EXPECT_GT(peak, 0.3f) << name;
     EXPECT_LT(peak, 0.99f) << name;
   };
@@ -104,8 +119,11 @@ TEST_F(AudioClipsTest, EveryClipComesFromTheShippedFilesAudibleAndUnclipped) {
   EXPECT_FALSE(engine::Debug::Contains("not found"));
   // One-shots start and end at rest; the slow-time loop joins itself without a step.
   for (const ClipRef& clip : {m.buttonClip, m.shieldClip, m.swingClips[0], m.soundtrackList[8]}) {
-    EXPECT_LT(std::fabs(clip->samples().front()), 0.01f) << clip->name();
-    EXPECT_LT(std::fabs(clip->samples().back()), 0.01f) << clip->name();
+    const std::vector<float> samples = Samples(*clip);
+    ASSERT_FALSE(samples.empty()) << clip->name();
+    // Lossy coding smears a track's first downbeat a little into its first sample.
+    EXPECT_LT(std::fabs(samples.front()), clip->isStreamed() ? 0.02f : 0.01f) << clip->name();
+    EXPECT_LT(std::fabs(samples.back()), 0.01f) << clip->name();
   }
   const auto& loop = m.slowContinuedClip->samples();
   EXPECT_LT(std::fabs(loop.front() - loop.back()), 0.05f);

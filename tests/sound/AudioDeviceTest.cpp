@@ -36,7 +36,7 @@ ClipRef Constant(float value, int frames, int rate = kRate) {
 
 AudioDevice::Playing Play(uint64_t id, ClipRef clip, float volume = 1, float pitch = 1, bool loop = false,
                           double position = 0) {
-  return {id, Voice{std::move(clip), position, volume, pitch, loop}, false};
+  return {id, Voice{std::move(clip), position, volume, pitch, loop, nullptr}, false};
 }
 
 // Mixes `frames` stereo frames and returns the left channel.

@@ -6,7 +6,8 @@ from svg import Rng, Sprite, circle, el, ellipse, group, linear_gradient, num, p
 
 SKY_W, SKY_H, SKY_PPU = 32.0, 10.0, 64
 HILLS_W, HILLS_H, HILLS_PPU = 32.0, 3.0, 64
-GROUND_W, GROUND_H, GROUND_PPU = 64.0, 3.25, 64
+# Every strip is 2048 pixels wide at most: the texture limit of many phone GPUs.
+GROUND_W, GROUND_H, GROUND_PPU = 32.0, 3.25, 64
 # Transparent room above the ground's top edge for the grass.
 GROUND_LIP = 0.25
 # Where the fighters' feet stand, below the ground picture's top edge: the shadows and range markers
@@ -130,25 +131,25 @@ def ground():
         el("rect", x=-GROUND_W / 2, y=top, width=GROUND_W, height=0.045, fill="#7b6f5b"),
     ]
     marks = []
-    for _ in range(90):
+    for _ in range(45):
         x, y = rng.uniform(-GROUND_W / 2, GROUND_W / 2), rng.uniform(top + band + 0.2, GROUND_H / 2 - 0.15)
         w = rng.uniform(0.05, 0.16)
         for cx in wrapped(x, w, GROUND_W):
             marks.append(ellipse(cx, y, w, w * 0.32, fill="#a2947a", fill_opacity=0.6))
-    for _ in range(110):
+    for _ in range(55):
         x, y = rng.uniform(-GROUND_W / 2, GROUND_W / 2), rng.uniform(top + band + 0.25, GROUND_H / 2 - 0.1)
         w = rng.uniform(0.4, 1.4)
         for cx in wrapped(x, w / 2, GROUND_W):
             marks.append(path("M%.3f %.3f L%.3f %.3f" % (cx - w / 2, y, cx + w / 2, y), stroke="#a99b80",
                               stroke_width=0.03, stroke_linecap="round", stroke_opacity=0.55))
-    for _ in range(70):
+    for _ in range(35):
         x, y = rng.uniform(-GROUND_W / 2, GROUND_W / 2), rng.uniform(top + 0.12, top + band - 0.08)
         w = rng.uniform(0.25, 0.7)
         for cx in wrapped(x, w, GROUND_W):
             marks.append(path("M%.3f %.3f L%.3f %.3f" % (cx - w / 2, y, cx + w / 2, y), stroke="#c3b79e",
                               stroke_width=0.025, stroke_linecap="round"))
     tufts = []
-    for _ in range(60):
+    for _ in range(30):
         x = rng.uniform(-GROUND_W / 2, GROUND_W / 2)
         h = rng.uniform(0.1, 0.18)
         for cx in wrapped(x, 0.12, GROUND_W):

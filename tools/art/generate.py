@@ -42,6 +42,8 @@ GRAPHICS = "Graphics"
 INDEX = "Sprites.json"
 # 8-bit RGB and RGBA: what rsvg-convert writes and every image loader reads.
 PNG_COLOUR_TYPES = (2, 6)
+# No picture is larger than this a side: many phone GPUs take no larger texture.
+MAX_SIDE = 2048
 
 
 def sprites():
@@ -158,8 +160,8 @@ def check_graphics(items_, tool, tmp):
         if read_text(os.path.join(SVG_DIR, s.name + ".svg")) != read_text(os.path.join(tmp, "svg", s.name + ".svg")):
             problems.append("%s differs from the generator" % os.path.join(SVG_DIR, s.name + ".svg"))
         want = s.pixel_size()
-        if max(want) > 2048:
-            problems.append("%s is %s, over 2048 pixels a side" % (s.name, describe(want)))
+        if max(want) > MAX_SIDE:
+            problems.append("%s is %s, more than %d pixels a side" % (s.name, describe(want), MAX_SIDE))
         committed = png_size(os.path.join(ASSETS, s.name + ".png"))
         if committed != want:
             problems.append("%s is %s, expected %s" % (os.path.join(ASSETS, s.name + ".png"), describe(committed),
@@ -172,7 +174,8 @@ def check_graphics(items_, tool, tmp):
 
 
 def check(items, tool, by_path=()):
-    problems = []
+    problems = ["%s is %s, more than %d pixels a side" % (s.name, describe(s.pixel_size()), MAX_SIDE)
+                for s in items if max(s.pixel_size()) > MAX_SIDE]
     with tempfile.TemporaryDirectory(prefix="dravo-art-") as tmp:
         problems += check_graphics(by_path, tool, os.path.join(tmp, "graphics"))
         write_all(items, os.path.join(tmp, "svg"), os.path.join(tmp, "Sprites"), tool)
@@ -214,6 +217,9 @@ def main():
     tool = rsvg()
     if args.check:
         return check(items, tool, by_path)
+    for s in items:
+        if max(s.pixel_size()) > MAX_SIDE:
+            raise SystemExit("art: %s would be %dx%d, more than %d pixels a side" % ((s.name,) + s.pixel_size() + (MAX_SIDE,)))
     write_all(items, SVG_DIR, SPRITE_DIR, tool)
     shutil.rmtree(os.path.join(SVG_DIR, GRAPHICS), ignore_errors=True)
     shutil.rmtree(os.path.join(ASSETS, GRAPHICS), ignore_errors=True)

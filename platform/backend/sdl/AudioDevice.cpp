@@ -132,7 +132,56 @@ void AudioDevice::Submit(const std::vector<Playing>& playing) {
   Publish();
 }
 
+void AudioDevice::Feed(Stream& stream, bool loop) {
+  audio::StreamBuffer& ring = *stream.buffer;
+  const auto channels = static_cast<size_t>(ring.channels());
+  const auto step = static_cast<size_t>(stream.decoder.info().frequency * kStreamStepSeconds);
+  size_t want = std::min(ring.space(), step);
+  bool rewound = false;
+  while (want > 0) {
+    decoded_.resize(want * channels);
+    const size_t got = stream.decoder.Read(decoded_.data(), want);
+    if (got == 0) {
+      // The end: a looping clip starts over (once per Submit, so an empty stream cannot spin).
+      if (!loop || rewound || !stream.decoder.Seek(0)) {
+        if (!loop) ring.Finish();
+        return;
+      }
+      rewound = true;
+      continue;
+    }
+    ring.Write(decoded_.data(), got);
+    want -= got;
+  }
+}
+
+void AudioDevice::FeedStreams() {
+  for (Playing& p : pending_) {
+    const audio::ClipRef& clip = p.voice.clip;
+    if (!clip || !clip->isStreamed()) continue;
+    auto [it, added] = streams_.try_emplace(p.id);
+    Stream& stream = it->second;
+    if (added) {
+      if (!stream.decoder.Open(clip->encoded())) {  // it was checked when loaded: not expected
+        streams_.erase(it);
+        continue;
+      }
+      const auto& info = stream.decoder.info();
+      // A source that was already playing when this device took over starts where it is.
+      if (p.voice.position > 0) stream.decoder.Seek(static_cast<size_t>(p.voice.position * info.frequency));
+      stream.buffer = std::make_shared<audio::StreamBuffer>(
+          static_cast<size_t>(info.frequency * kStreamAheadSeconds), info.channels);
+    }
+    Feed(stream, p.voice.loop && !p.ending);
+    p.voice.stream = stream.buffer;
+  }
+  std::erase_if(streams_, [this](const auto& entry) {
+    return std::none_of(pending_.begin(), pending_.end(), [&](const Playing& p) { return p.id == entry.first; });
+  });
+}
+
 void AudioDevice::Publish() {
+  FeedStreams();
   {
     const std::lock_guard lock(mutex_);
     shared_.swap(pending_);

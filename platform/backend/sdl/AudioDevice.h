@@ -9,8 +9,12 @@
 // a voice that reached the end of its clip plays what the device has left of it. The sum passes a
 // soft clipper, so loud moments bend instead of wrapping.
 //
-// The two threads share only the snapshot, swapped under a short lock that the audio thread never
-// waits for; the audio thread allocates nothing and never drops the last reference to a clip.
+// Streamed clips (music) are decoded here on the main thread, at each Submit, a little ahead into
+// a fixed ring per playing start that the audio thread reads; a looping one is rewound here too.
+//
+// The two threads share only the snapshot and those rings, swapped under a short lock that the
+// audio thread never waits for; the audio thread allocates nothing, decodes nothing and never
+// drops the last reference to a clip or a ring.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "platform/audio/Mixer.h"
+#include "platform/audio/OggDecoder.h"
 #include "platform/audio/Voice.h"
 
 namespace backend::sdl {
@@ -33,6 +38,10 @@ class AudioDevice : public audio::Mixer {
   };
 
   static constexpr size_t kMaxVoices = 64;
+  // A streamed clip is decoded this far ahead of the device (it covers a stalled main thread).
+  static constexpr double kStreamAheadSeconds = 1.0;
+  // At most this much of it is decoded in one Submit, so a track's start costs no frame much.
+  static constexpr double kStreamStepSeconds = 0.25;
   // Sums below this level pass unchanged.
   static constexpr float kKnee = 0.7f;
 
@@ -84,7 +93,17 @@ class AudioDevice : public audio::Mixer {
     int framesLeft = 0;
   };
 
+  // The decoder of one start of a streamed clip and the ring it fills.
+  struct Stream {
+    audio::OggDecoder decoder;
+    std::shared_ptr<audio::StreamBuffer> buffer;
+  };
+
   void Publish();
+  // Gives every streamed voice of pending_ its ring, decoded ahead; drops the streams of starts
+  // that are gone.
+  void FeedStreams();
+  void Feed(Stream& stream, bool loop);
   void TakeSnapshot();
   // Adds the slot's voice to `out`, moving its gain linearly to the target over the buffer;
   // frees the slot when the voice has ended or faded out.
@@ -106,6 +125,8 @@ class AudioDevice : public audio::Mixer {
   std::vector<Playing> pending_;
   uint64_t nextId_ = 0;
   uint64_t submits_ = 0;
+  std::unordered_map<uint64_t, Stream> streams_;  // by start id
+  std::vector<float> decoded_;
 
   // Shared, under mutex_.
   std::mutex mutex_;

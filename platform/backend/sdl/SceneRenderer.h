@@ -51,6 +51,9 @@ class SceneRenderer {
   // camera it clears to black and draws only the interface.
   void Draw(int width, int height);
 
+  // The pictures this renderer draws with (to load some ahead of drawing).
+  TextureCache& textures() { return textures_; }
+
   // World to target pixels (origin top left) for `camera` on a width × height target.
   static PixelMap CameraMap(const render::Camera& camera, int width, int height);
   // The object's local space to world space (rotation, scale, parents; z is dropped).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "platform/backend/sdl/PictureFile.h"
 #include "platform/engine/Log.h"
@@ -19,9 +20,35 @@ bool FirstReport(const std::string& path) {
   return reported.insert(path).second;
 }
 
+// A picture scaled down to fit `maxSide` a side, keeping its proportions; null when SDL cannot.
+SDL_Surface* FitInside(SDL_Surface* picture, int maxSide) {
+  const double scale = static_cast<double>(maxSide) / std::max(picture->w, picture->h);
+  const int w = std::max(1, static_cast<int>(picture->w * scale)), h = std::max(1, static_cast<int>(picture->h * scale));
+  SDL_Surface* source = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  bool ok = source && fitted;
+  if (ok) {
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    ok = SDL_BlitScaled(source, nullptr, fitted, nullptr) == 0;
+  }
+  SDL_FreeSurface(source);
+  if (!ok) {
+    SDL_FreeSurface(fitted);
+    return nullptr;
+  }
+  return fitted;
+}
+
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+    for (int side : {info.max_texture_width, info.max_texture_height}) {
+      if (side > 0) maxSide_ = std::min(maxSide_, side);
+    }
+  }
+}
 
 TextureCache::~TextureCache() {
   for (auto& [path, texture] : textures_) {
@@ -85,15 +112,31 @@ std::optional<TextureCache::Texture> TextureCache::Load(const std::string& path)
   std::string file;
   const auto bytes = ReadResource(path, file);
   if (!bytes) return std::nullopt;
-  SDL_Texture* texture = IMG_LoadTexture_RW(renderer_, SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-  if (!texture) {
+  SDL_Surface* picture = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+  if (!picture) {
     if (FirstReport(path)) engine::Debug::LogError("picture " + file + " is unreadable: " + IMG_GetError() + ": it draws nothing");
     return std::nullopt;
   }
+  const int width = picture->w, height = picture->h;
+  if (std::max(width, height) > maxSide_) {
+    SDL_Surface* fitted = FitInside(picture, maxSide_);
+    if (FirstReport(path)) {
+      engine::Debug::LogWarning("picture \"" + path + "\" is " + std::to_string(width) + "x" + std::to_string(height) +
+                                ", more than " + std::to_string(maxSide_) + " pixels a side: " +
+                                (fitted ? "drawn from a copy scaled down to fit" : "it draws nothing"));
+    }
+    SDL_FreeSurface(picture);
+    if (!fitted) return std::nullopt;
+    picture = fitted;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, picture);
+  SDL_FreeSurface(picture);
+  if (!texture) {
+    if (FirstReport(path)) engine::Debug::LogError("picture " + file + " gives no texture: " + SDL_GetError());
+    return std::nullopt;
+  }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  Texture out{texture};
-  SDL_QueryTexture(texture, nullptr, nullptr, &out.width, &out.height);
-  return out;
+  return Texture{texture, width, height};
 }
 
 }  // namespace backend::sdl

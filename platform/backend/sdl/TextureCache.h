@@ -1,7 +1,9 @@
 #pragma once
 // Pictures as textures of one renderer, loaded once per resource path: "Sprites/Shadow" reads
 // <assets>/Sprites/Shadow.png. A missing or unreadable picture logs one line per path for the
-// whole process and draws nothing.
+// whole process and draws nothing. No texture is larger than kMaxTextureSide a side (the limit of
+// many phone GPUs) or the renderer's own limit: a larger picture is scaled down to fit, with one
+// line, and keeps its size as a picture, so it is laid out and drawn as large as before.
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -16,9 +18,11 @@ namespace backend::sdl {
 
 class TextureCache {
  public:
+  static constexpr int kMaxTextureSide = 2048;
+
   struct Texture {
     SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;  // pixels
+    int width = 0, height = 0;  // pixels of the picture (the texture may hold fewer)
   };
 
   // The textures belong to `renderer`, which must outlive the cache.
@@ -34,12 +38,17 @@ class TextureCache {
   // are cut there.
   static constexpr int kMaxPalette = 256;
   const std::vector<engine::Color>* Palette(const std::string& path);
+  // Loads the picture now, so that drawing it later costs no load (engine::Preload's loader).
+  void Preload(const std::string& path) { Get(path); }
+  // The largest texture side this cache makes.
+  int maxSide() const { return maxSide_; }
 
  private:
   std::optional<Texture> Load(const std::string& path);
   std::optional<std::vector<engine::Color>> LoadPalette(const std::string& path);
 
   SDL_Renderer* renderer_;
+  int maxSide_ = kMaxTextureSide;
   std::unordered_map<std::string, std::optional<Texture>> textures_;
   std::unordered_map<std::string, std::optional<std::vector<engine::Color>>> palettes_;
 };

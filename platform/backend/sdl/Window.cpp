@@ -5,6 +5,7 @@
 #include "platform/backend/sdl/SceneRenderer.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Preload.h"
 
 namespace backend::sdl {
 
@@ -32,6 +33,10 @@ bool Window::Open(const std::string& title, int width, int height, std::string& 
     return false;
   }
   scene_ = std::make_unique<SceneRenderer>(renderer_);
+  // Pictures a scene lists are made textures of this window before its first frame is drawn.
+  engine::Preload::SetLoader(engine::Preload::Kind::Picture, [this](const std::string& path) {
+    if (scene_) scene_->textures().Preload(path);
+  });
   const Extent pixels = RefreshSize();
   engine::Screen::SetSize(pixels.width, pixels.height);
   engine::Debug::Log("window " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) + " with the " +
@@ -57,6 +62,7 @@ bool Window::CreateRenderer(std::string& error) {
 }
 
 void Window::Close() {
+  if (scene_) engine::Preload::SetLoader(engine::Preload::Kind::Picture, {});
   scene_.reset();  // textures before their renderer
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
