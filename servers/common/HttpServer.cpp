@@ -10,6 +10,8 @@ HttpServer::HttpServer(std::unique_ptr<httplib::Server> server, HttpSettings set
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(1000);
+  // An idle kept-alive connection holds a worker, and a stop waits for it: keep the wait short.
+  server_->set_keep_alive_timeout(2);
   server_->set_read_timeout(10, 0);
   server_->set_write_timeout(10, 0);
   server_->set_payload_max_length(64 * 1024);
