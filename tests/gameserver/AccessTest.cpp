@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "FreePort.h"
 #include "ServerHarness.h"
 
 namespace {
@@ -179,11 +180,7 @@ TEST_P(AccessTest, EventsAreCountedByNameAndDay) {
 
 // The shipped program: options from the environment, health, and a clean stop on SIGTERM.
 TEST_P(AccessTest, ProgramServesAndStopsOnSigterm) {
-  int port = 0;
-  {
-    httplib::Server probe;
-    port = probe.bind_to_any_port("127.0.0.1");
-  }
+  int port = FreePort();
   std::string listen = "127.0.0.1:" + std::to_string(port);
   pid_t pid = fork();
   if (pid == 0) {
