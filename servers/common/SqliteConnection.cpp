@@ -1,4 +1,7 @@
-// SQLite behind sql::Connection: one file in WAL mode, so readers never wait for the writer,
+// SQLite behind sql::Connection: one file in WAL mode, so readers never wait for the writer.
+// synchronous=NORMAL: a commit survives the process crashing at any instant and the file is never
+// corrupted; only a power cut or kernel crash can take back the last commits (fsync at each
+// commit costs milliseconds; PostgreSQL is the store for stronger guarantees at scale). Also
 // prepared statements kept per connection, and a busy wait instead of an immediate failure
 // when another connection holds the write lock.
 #include <sqlite3.h>
@@ -6,6 +9,7 @@
 #include <charconv>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include "servers/common/Sql.h"
 
@@ -26,7 +30,7 @@ class SqliteConnection : public Connection {
       throw Error("cannot open the SQLite file " + path + ": " + message);
     }
     sqlite3_busy_timeout(db_, 10000);
-    RunScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    RunScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=1073741824; PRAGMA cache_size=-16384;");
   }
   ~SqliteConnection() override {
     for (auto& [text, stmt] : statements_) sqlite3_finalize(stmt);
@@ -108,6 +112,12 @@ class SqliteConnection : public Connection {
 
 }  // namespace
 
-std::unique_ptr<Connection> OpenSqlite(const std::string& path) { return std::make_unique<SqliteConnection>(path); }
+std::unique_ptr<Connection> OpenSqlite(const std::string& path) {
+  // Memory statistics take one global mutex on every allocation of every connection, which
+  // serialises the request threads; servers never read them.
+  static std::once_flag configured;
+  std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+  return std::make_unique<SqliteConnection>(path);
+}
 
 }  // namespace sql

@@ -45,6 +45,8 @@ struct Refusal {
   std::string reason;
 };
 
+const Refusal kInvalidToken{401, "the token is not valid: sign in again"};
+
 void Answer(httplib::Response& res, int status, const json::Value& body) {
   res.status = status;
   res.set_content(json::Write(body), "application/json");
@@ -87,8 +89,11 @@ class Handlers {
 
   void PlayerData(const httplib::Request& req, httplib::Response& res) {
     if (req.get_param_value("versionId") != "1") throw Refusal{400, "versionId must be 1"};
-    Account account = Authorize(req, Param(req, "playerId"));
-    PlayerSnapshot s = c_.store.Snapshot(account.key, PeriodAt(Board::DailySurvival, c_.clock.NowMs()));
+    std::string playerId = Param(req, "playerId");
+    auto found = c_.store.SnapshotByToken(TokenHash(req), PeriodAt(Board::DailySurvival, c_.clock.NowMs()));
+    if (!found) throw kInvalidToken;
+    RequireOwner(found->first, playerId);
+    const PlayerSnapshot& s = found->second;
     json::Value body = json::Value::MakeObject();
     body.Set("dailyHighScore", s.dailyHighScore);
     body.Set("dailyReward", s.dailyReward);
@@ -239,18 +244,26 @@ class Handlers {
     return items;
   }
 
-  Account AuthorizeAny(const httplib::Request& req) {
+  static std::string TokenHash(const httplib::Request& req) {
     std::string token = BearerToken(req.get_header_value("Authorization"));
     if (token.empty()) throw Refusal{401, "sign in first: the request carries no bearer token"};
-    auto account = c_.store.FindByToken(HashSecret(token));
-    if (!account) throw Refusal{401, "the token is not valid: sign in again"};
+    return HashSecret(token);
+  }
+
+  static void RequireOwner(const Account& account, const std::string& playerId) {
+    if (account.playerId != playerId) throw Refusal{401, "the token belongs to another player"};
+  }
+
+  Account AuthorizeAny(const httplib::Request& req) {
+    auto account = c_.store.FindByToken(TokenHash(req));
+    if (!account) throw kInvalidToken;
     return *account;
   }
 
   // The token's player, who must be the player the request names.
   Account Authorize(const httplib::Request& req, const std::string& playerId) {
     Account account = AuthorizeAny(req);
-    if (account.playerId != playerId) throw Refusal{401, "the token belongs to another player"};
+    RequireOwner(account, playerId);
     return account;
   }
 

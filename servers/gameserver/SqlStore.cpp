@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "servers/common/ConnectionPool.h"
@@ -42,6 +43,7 @@ class SqlStore : public Store {
   Account SignIn(const std::string& deviceHash, const std::string& tokenHash, const std::string& newPlayerId,
                  const std::string& name, I nowMs) override {
     return Retry([&] {
+      auto writer = Writer();
       auto db = pool_.Acquire();
       Transaction tx(*db, Mode::Write);
       auto rows = db->Run(
@@ -76,34 +78,38 @@ class SqlStore : public Store {
 
   void SetName(I key, const std::string& name) override {
     Retry([&] {
+      auto writer = Writer();
       auto db = pool_.Acquire();
       db->Run("UPDATE players SET name = ? WHERE id = ?", {name, key});
       return 0;
     });
   }
 
-  PlayerSnapshot Snapshot(I key, I dailyPeriod) override {
+  std::optional<std::pair<Account, PlayerSnapshot>> SnapshotByToken(const std::string& tokenHash,
+                                                                     I dailyPeriod) override {
     auto db = pool_.Acquire();
     auto rows = db->Run(
                       "SELECT p.mu, p.sigma,"
                       " (SELECT score FROM entries WHERE board = ? AND period = ? AND player = p.id),"
                       " (SELECT reward FROM rewards WHERE player = p.id AND kind = 0 ORDER BY period LIMIT 1),"
-                      " (SELECT reward FROM rewards WHERE player = p.id AND kind = 1 ORDER BY period LIMIT 1) "
-                      "FROM players p WHERE p.id = ?",
-                      {BoardId(Board::DailySurvival), dailyPeriod, key})
+                      " (SELECT reward FROM rewards WHERE player = p.id AND kind = 1 ORDER BY period LIMIT 1),"
+                      " p.id, p.public_id, p.name "
+                      "FROM players p WHERE p.token_hash = ?",
+                      {BoardId(Board::DailySurvival), dailyPeriod, tokenHash})
                     .rows;
+    if (rows.empty()) return std::nullopt;
     PlayerSnapshot s;
-    if (rows.empty()) return s;
     s.mu = rows[0].Double(0);
     s.sigma = rows[0].Double(1);
     s.dailyHighScore = rows[0].Int(2);
     s.dailyReward = rows[0].Text(3);
     s.weeklyReward = rows[0].Text(4);
-    return s;
+    return std::make_pair(Account{rows[0].Int(5), rows[0].Text(6), rows[0].Text(7)}, s);
   }
 
   void PostScore(I key, I score, I multiplier, const std::string& itemsList, I dailyPeriod, I nowMs) override {
     Retry([&] {
+      auto writer = Writer();
       auto db = pool_.Acquire();
       Transaction tx(*db, Mode::Write);
       // The update takes the player's row lock first, so one player's posts never interleave.
@@ -117,6 +123,7 @@ class SqlStore : public Store {
 
   void SetEquipment(I key, I multiplier, const std::string& itemsList) override {
     Retry([&] {
+      auto writer = Writer();
       auto db = pool_.Acquire();
       db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
       return 0;
@@ -125,6 +132,7 @@ class SqlStore : public Store {
 
   void RecordDuel(I key, DuelOutcome outcome, double mu, double sigma, I weekPeriod, I nowMs) override {
     Retry([&] {
+      auto writer = Writer();
       auto db = pool_.Acquire();
       Transaction tx(*db, Mode::Write);
       db->Run("UPDATE players SET mu = ?, sigma = ?, duel_week = ? WHERE id = ?", {mu, sigma, weekPeriod, key});
@@ -178,6 +186,7 @@ class SqlStore : public Store {
 
   bool ClosePeriod(Board board, I period, const std::function<std::string(I, I)>& rewardOf, I nowMs) override {
     return Retry([&] {
+      auto writer = Writer();
       auto db = pool_.Acquire();
       Transaction tx(*db, Mode::Write);
       // The row is the once-only guard: a second server blocks here until the first commits,
@@ -237,6 +246,7 @@ class SqlStore : public Store {
 
   bool AckReward(I key, RewardKind kind, const std::string& expected) override {
     return Retry([&] {
+      auto writer = Writer();
       auto db = pool_.Acquire();
       I k = static_cast<I>(kind);
       return db->Run(
@@ -251,6 +261,7 @@ class SqlStore : public Store {
     std::map<std::string, I> counts;
     for (const auto& n : names) ++counts[n];
     Retry([&] {
+      auto writer = Writer();
       auto db = pool_.Acquire();
       Transaction tx(*db, Mode::Write);
       for (const auto& [name, n] : counts)
@@ -269,6 +280,14 @@ class SqlStore : public Store {
   }
 
  private:
+  // SQLite takes one writer at a time; its own wait for the file lock sleeps in steps of up to
+  // 100 ms, so the writers of this process queue here instead (other processes on the same file
+  // still meet SQLite's wait).
+  std::unique_lock<std::mutex> Writer() {
+    if (pool_.dialect() != sql::Dialect::Sqlite) return {};
+    return std::unique_lock<std::mutex>(sqliteWriter_);
+  }
+
   // Runs `work` again when the database reports a conflict with another transaction (a
   // deadlock, a serialization failure, a busy SQLite file, two first sign-ins of one device).
   template <class F>
@@ -370,6 +389,7 @@ class SqlStore : public Store {
   }
 
   sql::ConnectionPool pool_;
+  std::mutex sqliteWriter_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "servers/gameserver/Boards.h"
@@ -53,7 +54,9 @@ class Store {
   virtual std::optional<Account> FindByToken(const std::string& tokenHash) = 0;
   virtual std::optional<Profile> FindByPlayerId(const std::string& playerId) = 0;
   virtual void SetName(std::int64_t key, const std::string& name) = 0;
-  virtual PlayerSnapshot Snapshot(std::int64_t key, std::int64_t dailyPeriod) = 0;
+  // The token's player and its player data in one read (the most frequent request).
+  virtual std::optional<std::pair<Account, PlayerSnapshot>> SnapshotByToken(const std::string& tokenHash,
+                                                                            std::int64_t dailyPeriod) = 0;
 
   // A survival score: the player's best of the day and of all time when it beats them (a
   // score reached later than an equal one ranks below it), and their mastery and equipment.

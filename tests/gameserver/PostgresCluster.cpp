@@ -36,23 +36,23 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
-PostgresCluster& PostgresCluster::Shared() {
-  static PostgresCluster cluster;
+PostgresCluster& PostgresCluster::Shared(bool durable) {
+  static PostgresCluster cluster(durable);
   return cluster;
 }
 
-PostgresCluster::PostgresCluster() {
+PostgresCluster::PostgresCluster(bool durable) {
   if (const char* url = std::getenv("DRAVO_TEST_POSTGRES_URL"); url && *url) {
     adminUrl_ = url;
     return;
   }
-  if (!Start() && !folder_.empty()) {
+  if (!Start(durable) && !folder_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
   }
 }
 
-bool PostgresCluster::Start() {
+bool PostgresCluster::Start(bool durable) {
   bin_ = NewestBinFolder();
   if (bin_.empty()) {
     error_ = "PostgreSQL is not installed (scripts/setup.sh installs Debian's postgresql)";
@@ -85,8 +85,9 @@ bool PostgresCluster::Start() {
     int port = FreePort();
     std::string start = asUser_ + bin_ + "/pg_ctl -D " + data + " -l " + folder_ + "/server.log -w -t 30 -o \"-p " +
                         std::to_string(port) + " -k " + folder_ +
-                        " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off"
-                        " -c full_page_writes=off -c max_connections=300\" start > /dev/null 2>&1";
+                        " -c listen_addresses=127.0.0.1 -c max_connections=300" +
+                        (durable ? std::string() : " -c fsync=off -c synchronous_commit=off -c full_page_writes=off") +
+                        "\" start > /dev/null 2>&1";
     if (std::system(start.c_str()) == 0) {
       adminUrl_ = "postgresql://postgres@127.0.0.1:" + std::to_string(port) + "/postgres";
       // Stops the cluster and removes its folder once this process is gone, however it ends.

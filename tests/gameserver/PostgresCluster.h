@@ -9,7 +9,8 @@ namespace test_support {
 
 class PostgresCluster {
  public:
-  static PostgresCluster& Shared();
+  // The tests' cluster skips fsync, which they do not need; a durable one (for benches) keeps it.
+  static PostgresCluster& Shared(bool durable = false);
   bool ok() const { return !adminUrl_.empty(); }
   // Why the cluster could not start.
   const std::string& error() const { return error_; }
@@ -18,8 +19,8 @@ class PostgresCluster {
   ~PostgresCluster();
 
  private:
-  PostgresCluster();
-  bool Start();
+  explicit PostgresCluster(bool durable);
+  bool Start(bool durable);
   std::string folder_, bin_, asUser_, adminUrl_, error_;
   int databases_ = 0;
 };
