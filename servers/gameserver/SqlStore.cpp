@@ -29,9 +29,10 @@ struct Key {
   I score = 0, tie = 0, nid = 0;
 };
 
+// The player is read back from nid, so the board walks stay inside the order index.
 const char* kEntryColumns =
     "SELECT p.public_id, p.name, p.mu, p.sigma, e.score, p.items_list, p.multiplier, p.duel_week "
-    "FROM entries e JOIN players p ON p.id = e.player WHERE e.board = ? AND e.period = ? ";
+    "FROM entries e JOIN players p ON p.id = -e.nid WHERE e.board = ? AND e.period = ? ";
 
 class SqlStore : public Store {
  public:
@@ -196,7 +197,7 @@ class SqlStore : public Store {
               .affected == 0)
         return false;
       auto players = db->Run(
-                           "SELECT player FROM entries WHERE board = ? AND period = ? "
+                           "SELECT -nid FROM entries WHERE board = ? AND period = ? "
                            "ORDER BY score DESC, tie DESC, nid DESC",
                            {BoardId(board), period})
                          .rows;
