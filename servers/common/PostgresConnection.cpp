@@ -46,6 +46,9 @@ class PostgresConnection : public Connection {
       throw Error("cannot connect to PostgreSQL: " + message);
     }
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    // The statements are few and fixed, and their plans do not depend on the values: planning
+    // them again at every call would cost more than running them.
+    Collect(PQexec(conn_, "SET plan_cache_mode = force_generic_plan"));
   }
   ~PostgresConnection() override { PQfinish(conn_); }
 

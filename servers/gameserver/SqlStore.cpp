@@ -149,6 +149,9 @@ class SqlStore : public Store {
   std::vector<BoardEntry> Window(Board board, I period, std::optional<I> key, int size, I weekPeriod) override {
     auto db = pool_.Acquire();
     Transaction tx(*db, Mode::Read);
+    // The board walks need plans made for the player's own score: a generic plan of the
+    // range scans can read far more of the board.
+    if (db->dialect() == sql::Dialect::Postgres) db->Run("SET LOCAL plan_cache_mode = force_custom_plan");
     I total = TotalCount(*db, board, period);
     std::optional<Key> own = key ? OwnKey(*db, board, period, *key) : std::nullopt;
     std::vector<BoardEntry> out;
@@ -159,22 +162,23 @@ class SqlStore : public Store {
                     {BoardId(board), period, I{size}}, weekPeriod);
     } else {
       I ownRanking = CountAbove(*db, board, period, *own) + 1;
-      Params around{BoardId(board), period, own->score, own->tie, own->nid, I{size - 1}};
-      auto above = Entries(*db,
-                           std::string(kEntryColumns) +
-                               "AND (e.score, e.tie, e.nid) > (?, ?, ?) ORDER BY e.score, e.tie, e.nid LIMIT ?",
-                           around, weekPeriod);
-      auto below = Entries(*db,
-                           std::string(kEntryColumns) +
-                               "AND (e.score, e.tie, e.nid) <= (?, ?, ?) "
-                               "ORDER BY e.score DESC, e.tie DESC, e.nid DESC LIMIT ?",
-                           {BoardId(board), period, own->score, own->tie, own->nid, I{size}}, weekPeriod);
-      // Half the window above the player, unless the board ends sooner below.
-      std::size_t want = static_cast<std::size_t>(size);
-      std::size_t after = std::min(below.size(), want - std::min(above.size(), (want - 1) / 2));
-      std::size_t before = std::min(above.size(), want - after);
-      for (std::size_t i = before; i-- > 0;) out.push_back(std::move(above[i]));
-      for (std::size_t i = 0; i < after; ++i) out.push_back(std::move(below[i]));
+      // Half the window above the player, unless the board ends sooner below; only the rows
+      // shown are read.
+      I want = size, below = total - ownRanking + 1;
+      I after = std::min(below, want - std::min(ownRanking - 1, (want - 1) / 2));
+      I before = std::min(ownRanking - 1, want - after);
+      auto aboveRows = Entries(*db,
+                               std::string(kEntryColumns) +
+                                   "AND (e.score, e.tie, e.nid) > (?, ?, ?) ORDER BY e.score, e.tie, e.nid LIMIT ?",
+                               {BoardId(board), period, own->score, own->tie, own->nid, before}, weekPeriod);
+      auto belowRows = Entries(*db,
+                               std::string(kEntryColumns) +
+                                   "AND (e.score, e.tie, e.nid) <= (?, ?, ?) "
+                                   "ORDER BY e.score DESC, e.tie DESC, e.nid DESC LIMIT ?",
+                               {BoardId(board), period, own->score, own->tie, own->nid, after}, weekPeriod);
+      for (std::size_t i = aboveRows.size(); i-- > 0;) out.push_back(std::move(aboveRows[i]));
+      for (auto& row : belowRows) out.push_back(std::move(row));
+      before = static_cast<I>(aboveRows.size());
       firstRanking = ownRanking - static_cast<I>(before);
     }
     tx.Commit();
