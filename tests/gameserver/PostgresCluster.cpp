@@ -58,7 +58,9 @@ bool PostgresCluster::Start(bool durable) {
     error_ = "PostgreSQL is not installed (scripts/setup.sh installs Debian's postgresql)";
     return false;
   }
-  std::string pattern = (std::filesystem::temp_directory_path() / "dravo-pg-XXXXXX").string();
+  // As root the cluster runs as another user, who may not reach root's own TMPDIR.
+  std::filesystem::path temp = geteuid() == 0 ? std::filesystem::path("/tmp") : std::filesystem::temp_directory_path();
+  std::string pattern = (temp / "dravo-pg-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
     error_ = "cannot make a folder for the cluster";
     return false;
