@@ -138,7 +138,7 @@ TEST_P(AccessTest, RoomServiceAuthenticationNeedsItsSecret) {
   ASSERT_EQ(ok.status, 200) << ok.body;
   EXPECT_EQ(ok.json["name"].AsString(), "Alda");
   EXPECT_EQ(ok.json["mu"].AsString(), "25");
-  EXPECT_DOUBLE_EQ(std::stod(ok.json["sigma"].AsString()), 25.0 / 3.0);
+  EXPECT_EQ(std::stod(ok.json["sigma"].AsString()), 25.0 / 3.0) << "the decimal text keeps every bit";
 
   gameserver::Config closed = TestConfig();
   closed.roomAuthSecret.clear();
