@@ -1,0 +1,77 @@
+// dravo-gameserver --listen HOST:PORT --db URL [--config FILE]
+// Every option may instead come from DRAVO_GAMESERVER_LISTEN, _DB and _CONFIG; the room
+// service's secret also from DRAVO_GAMESERVER_ROOM_SECRET, so it need not sit in a file.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "servers/common/HttpServer.h"
+#include "servers/common/Log.h"
+#include "servers/common/Options.h"
+#include "servers/common/Sql.h"
+#include "servers/gameserver/Clock.h"
+#include "servers/gameserver/Config.h"
+#include "servers/gameserver/GameServer.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: dravo-gameserver [--listen HOST:PORT] [--db URL] [--config FILE]\n"
+    "  --listen   address to serve on (DRAVO_GAMESERVER_LISTEN; default 127.0.0.1:8080)\n"
+    "  --db       sqlite:PATH or postgresql://... (DRAVO_GAMESERVER_DB;\n"
+    "             default sqlite: in the user's data directory)\n"
+    "  --config   JSON settings file (DRAVO_GAMESERVER_CONFIG)\n"
+    "  --room-secret  secret of the room service (DRAVO_GAMESERVER_ROOM_SECRET)\n";
+
+int Fail(const std::string& message) {
+  servers::LogError(message);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  servers::BlockShutdownSignals();
+  servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret"});
+  std::string error;
+  if (!options.Parse(argc, argv, &error)) {
+    std::fprintf(stderr, "%s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (options.helpAsked()) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+
+  gameserver::Config config;
+  if (auto path = options.Get("config"); path && !gameserver::LoadConfigFile(*path, &config, &error)) return Fail(error);
+  if (auto secret = options.Get("room-secret")) config.roomAuthSecret = *secret;
+
+  servers::HttpSettings http;
+  http.threads = config.threads;
+  http.certFile = config.certFile;
+  http.keyFile = config.keyFile;
+  std::string listen = options.Get("listen").value_or("127.0.0.1:8080");
+  if (!servers::SplitHostPort(listen, &http.host, &http.port))
+    return Fail("--listen must be HOST:PORT with a port from 1 to 65535, not \"" + listen + "\"");
+
+  std::string db = options.Get("db").value_or("sqlite:" + servers::UserDataDir() + "/gameserver.sqlite");
+  if (!sql::IsKnownUrl(db)) return Fail("--db must be sqlite:PATH or postgresql://...");
+
+  std::shared_ptr<gameserver::Store> store;
+  try {
+    store = gameserver::OpenStore(db, config.dbConnections);
+  } catch (const std::exception& e) {
+    return Fail(std::string("cannot open the database: ") + e.what());
+  }
+  gameserver::SystemClock clock;
+  gameserver::GameServer server(config, store, clock, http);
+  if (!server.Start(&error)) return Fail(error);
+  int sig = servers::WaitForShutdownSignal();
+  servers::LogInfo(std::string("stopping on ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT") +
+                   ": finishing the requests in progress");
+  server.Stop();
+  servers::LogInfo("stopped");
+  return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The HTTP(S) listener every server uses: cpp-httplib with Nagle off (without it loopback
+// requests wait on delayed ACKs and a server manages a few hundred a second), a fixed pool of
+// worker threads, and TLS when a certificate and key are given.
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+
+namespace servers {
+
+struct HttpSettings {
+  std::string host = "127.0.0.1";
+  int port = 0;  // 0: any free port (see HttpServer::port after Bind)
+  int threads = 16;
+  std::string certFile, keyFile;  // both set: HTTPS
+};
+
+class HttpServer {
+ public:
+  // A plain server, or a TLS one when both files are set; nullptr and `error` when the
+  // certificate or key cannot be loaded.
+  static std::unique_ptr<HttpServer> Create(const HttpSettings& settings, std::string* error);
+
+  httplib::Server& routes() { return *server_; }
+  // Binds the socket; false and `error` when the address is taken or invalid.
+  bool Bind(std::string* error);
+  int port() const { return port_; }
+  bool tls() const { return tls_; }
+  // Serves until Stop; returns once the workers have finished their requests.
+  void Run();
+  // Safe from any thread, also before Run.
+  void Stop();
+
+ private:
+  HttpServer(std::unique_ptr<httplib::Server> server, HttpSettings settings, bool tls);
+  std::unique_ptr<httplib::Server> server_;
+  HttpSettings settings_;
+  bool tls_ = false;
+  int port_ = 0;
+};
+
+// Blocks SIGTERM and SIGINT in the calling thread and every thread it starts later; call first
+// thing in main. Then WaitForShutdownSignal (on any thread) returns the signal that arrived.
+void BlockShutdownSignals();
+int WaitForShutdownSignal();
+
+}  // namespace servers

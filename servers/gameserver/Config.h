@@ -1,0 +1,45 @@
+#pragma once
+// The operator's settings of the game server, from the JSON file given with --config. Every
+// key is optional; absent keys keep the defaults below. Example:
+//
+//   {"duelIp": "mm.example.net", "scoreCap": 5000000, "postsPerMinute": 30,
+//    "dailyRewards": ["1;30", "1;15", "3;1", "2;1", "0;500", "0;200"],
+//    "roomAuthSecret": "...", "certFile": "/etc/dravo/cert.pem", "keyFile": "/etc/dravo/key.pem"}
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "servers/gameserver/Boards.h"
+
+namespace gameserver {
+
+struct Config {
+  // Address of the matchmaking server sent in player data; empty keeps the game's default.
+  std::string duelIp;
+  // Scores and masteries above these are refused as implausible.
+  std::int64_t scoreCap = 10'000'000;
+  std::int64_t multiplierCap = 1'000'000;
+  // Per-player limit on score and duel posts: a bucket of `postBurst` refilled at this rate.
+  double postsPerMinute = 60;
+  int postBurst = 20;
+  // "type;amount" per band, best band first (types: 0 souls, 1 jades, 2-5 packs of kinds 0-3).
+  // The game doubles souls it credits, as it does for every soul income.
+  std::array<std::string, kBandCount> dailyRewards{"1;30", "1;15", "3;1", "2;1", "0;500", "0;200"};
+  std::array<std::string, kBandCount> weeklyRewards{"1;100", "1;50", "5;1", "4;1", "1;10", "0;1000"};
+  // The secret the room service sends with its custom authentication; empty turns the endpoint off.
+  std::string roomAuthSecret;
+  // Both set: serve HTTPS.
+  std::string certFile, keyFile;
+  int threads = 16;
+  int dbConnections = 16;
+  // How often the server looks for a closed period to reset (0: only at start, for tests).
+  int resetCheckSeconds = 15;
+};
+
+// Reads the file over `config`. False and `error` on unreadable text, a value of the wrong kind
+// or a reward string that is not "type;amount"; `config` is then unchanged.
+bool LoadConfigFile(const std::string& path, Config* config, std::string* error);
+// True when `reward` is two decimal integers joined by ";" with a known type and a positive amount.
+bool ValidRewardString(const std::string& reward);
+
+}  // namespace gameserver

@@ -1,0 +1,86 @@
+#include "servers/gameserver/GameServer.h"
+
+#include <chrono>
+
+#include "servers/common/Log.h"
+#include "servers/gameserver/Routes.h"
+
+namespace gameserver {
+
+GameServer::GameServer(Config config, std::shared_ptr<Store> store, const Clock& clock, servers::HttpSettings http)
+    : config_(std::move(config)),
+      store_(std::move(store)),
+      clock_(clock),
+      httpSettings_(std::move(http)),
+      postLimiter_(config_.postsPerMinute, config_.postBurst),
+      metrics_(RouteNames()) {}
+
+GameServer::~GameServer() { Stop(); }
+
+bool GameServer::Start(std::string* error) {
+  CloseEndedPeriods();
+  http_ = servers::HttpServer::Create(httpSettings_, error);
+  if (!http_) return false;
+  InstallRoutes(http_->routes(), RouteContext{config_, *store_, clock_, postLimiter_, metrics_});
+  if (!http_->Bind(error)) {
+    http_.reset();
+    return false;
+  }
+  httpThread_ = std::thread([this] { http_->Run(); });
+  resetThread_ = std::thread([this] { ResetLoop(); });
+  servers::LogInfo("game server listening on " + httpSettings_.host + ":" + std::to_string(http_->port()) +
+                   (http_->tls() ? " (https)" : " (http)"));
+  return true;
+}
+
+void GameServer::Stop() {
+  {
+    std::lock_guard lock(stopMutex_);
+    if (stopping_) return;
+    stopping_ = true;
+  }
+  stopSignal_.notify_all();
+  if (http_) http_->Stop();
+  if (httpThread_.joinable()) httpThread_.join();
+  if (resetThread_.joinable()) resetThread_.join();
+}
+
+void GameServer::ResetLoop() {
+  std::unique_lock lock(stopMutex_);
+  while (!stopping_) {
+    auto wait = std::chrono::seconds(config_.resetCheckSeconds > 0 ? config_.resetCheckSeconds : 3600);
+    if (stopSignal_.wait_for(lock, wait, [this] { return stopping_; })) break;
+    if (config_.resetCheckSeconds <= 0) continue;
+    lock.unlock();
+    CloseEndedPeriods();
+    lock.lock();
+  }
+}
+
+std::string GameServer::RewardFor(Board board, std::int64_t ranking, std::int64_t totalCount) const {
+  int band = RewardBand(board, TopPercentage(ranking, totalCount));
+  if (band < 0) return {};
+  return board == Board::WeeklyDuel ? config_.weeklyRewards[band] : config_.dailyRewards[band];
+}
+
+int GameServer::CloseEndedPeriods() {
+  int closed = 0;
+  for (Board board : {Board::DailySurvival, Board::WeeklyDuel}) {
+    try {
+      std::int64_t now = clock_.NowMs();
+      for (std::int64_t period : store_->UnclosedPeriodsBefore(board, PeriodAt(board, now))) {
+        auto reward = [&](std::int64_t ranking, std::int64_t total) { return RewardFor(board, ranking, total); };
+        if (!store_->ClosePeriod(board, period, reward, now)) continue;
+        ++closed;
+        metrics_.CountReset();
+        servers::LogInfo(std::string(board == Board::WeeklyDuel ? "weekly duel" : "daily survival") +
+                         " board closed: period " + std::to_string(period) + ", rewards are pending");
+      }
+    } catch (const std::exception& e) {
+      servers::LogError(std::string("closing ended leaderboard periods failed (retried later): ") + e.what());
+    }
+  }
+  return closed;
+}
+
+}  // namespace gameserver

@@ -1,0 +1,57 @@
+#pragma once
+// The game server: the game's requests, sign-in, the room service's custom authentication,
+// reward acknowledgements, usage events, health and metrics over HTTP(S), and the closing of
+// leaderboard periods. It keeps nothing but caches and rate limits of its own, so several run
+// side by side on one database.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "servers/common/HttpServer.h"
+#include "servers/gameserver/Clock.h"
+#include "servers/gameserver/Config.h"
+#include "servers/gameserver/Metrics.h"
+#include "servers/gameserver/RateLimiter.h"
+#include "servers/gameserver/Store.h"
+
+namespace gameserver {
+
+class GameServer {
+ public:
+  // `clock` must outlive the server.
+  GameServer(Config config, std::shared_ptr<Store> store, const Clock& clock, servers::HttpSettings http);
+  ~GameServer();
+
+  // Closes the periods that ended while no server ran, binds and starts serving on threads of
+  // its own. False and `error` when the address or the certificate cannot be used.
+  bool Start(std::string* error);
+  int port() const { return http_ ? http_->port() : 0; }
+  // Stops taking requests, lets those in progress finish, and stops the reset checks.
+  void Stop();
+
+  // Closes every ended daily and weekly period not closed yet; returns how many this server
+  // closed (another server may have closed the rest).
+  int CloseEndedPeriods();
+
+ private:
+  struct Route;
+  void AddRoutes();
+  std::string RewardFor(Board board, std::int64_t ranking, std::int64_t totalCount) const;
+  void ResetLoop();
+
+  Config config_;
+  std::shared_ptr<Store> store_;
+  const Clock& clock_;
+  servers::HttpSettings httpSettings_;
+  std::unique_ptr<servers::HttpServer> http_;
+  RateLimiter postLimiter_;
+  Metrics metrics_;
+  std::thread httpThread_, resetThread_;
+  std::mutex stopMutex_;
+  std::condition_variable stopSignal_;
+  bool stopping_ = false;
+};
+
+}  // namespace gameserver

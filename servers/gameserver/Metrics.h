@@ -1,0 +1,32 @@
+#pragma once
+// Counters of requests by route and answer, and of closed periods, written in the Prometheus
+// text format at /metrics.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gameserver {
+
+class Metrics {
+ public:
+  explicit Metrics(std::vector<std::string> routes);
+  // `route` is an index into the constructor's list.
+  void Count(std::size_t route, int status, double seconds);
+  void CountReset() { ++resets_; }
+  std::string Text() const;
+
+ private:
+  static constexpr int kClasses = 6;  // 2xx, 400, 401, 429, other 4xx, 5xx
+  static int ClassOf(int status);
+  struct RouteCounters {
+    std::array<std::atomic<std::uint64_t>, kClasses> answers{};
+    std::atomic<std::uint64_t> micros{0};
+  };
+  std::vector<std::string> routes_;
+  std::vector<RouteCounters> counters_;
+  std::atomic<std::uint64_t> resets_{0};
+};
+
+}  // namespace gameserver

@@ -1,0 +1,319 @@
+#include "servers/gameserver/Routes.h"
+
+#include <chrono>
+#include <charconv>
+
+#include "platform/json/Document.h"
+#include "servers/common/Log.h"
+#include "servers/gameserver/Credentials.h"
+#include "servers/gameserver/Validation.h"
+
+namespace gameserver {
+namespace {
+
+enum RouteId {
+  kPlayerData,
+  kDailyBoard,
+  kWeeklyBoard,
+  kOverallNormalBoard,
+  kOverallDuelBoard,
+  kScorePost,
+  kDuelPost,
+  kAuthentication,
+  kSignIn,
+  kRoomAuth,
+  kAckReward,
+  kEvents,
+  kHealth,
+  kMetrics,
+  kRouteCount
+};
+
+const char* kPaths[kRouteCount] = {
+    "/getPlayerData.php",     "/getDailyLeaderboardData.php", "/getWeeklyLeaderboardData.php",
+    "/getOverallNormalLeaderboardData.php", "/getOverallDuelLeaderboardData.php", "/dailyScorePost.php",
+    "/duelWin.php",           "/authentication.php",          "/signin",
+    "/roomAuth",              "/ackReward",                   "/events",
+    "/health",                "/metrics"};
+
+constexpr int kWindowSize = 99;
+constexpr std::size_t kMaxEventsPerBatch = 100;
+
+// A failure answered to the client: status and a short reason.
+struct Refusal {
+  int status;
+  std::string reason;
+};
+
+const Refusal kInvalidToken{401, "the token is not valid: sign in again"};
+
+void Answer(httplib::Response& res, int status, const json::Value& body) {
+  res.status = status;
+  res.set_content(json::Write(body), "application/json");
+}
+
+void Refuse(httplib::Response& res, const Refusal& refusal) {
+  json::Value body = json::Value::MakeObject();
+  body.Set("error", refusal.reason);
+  Answer(res, refusal.status, body);
+}
+
+std::string DecimalText(double value) {
+  char buf[64];
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, ptr);
+}
+
+class Handlers {
+ public:
+  explicit Handlers(RouteContext c) : c_(c) {}
+
+  // Every handler runs through here: refusals and storage failures become clear answers and
+  // metrics count every outcome.
+  template <class F>
+  httplib::Server::Handler Wrap(RouteId route, F handler) {
+    return [this, route, handler](const httplib::Request& req, httplib::Response& res) {
+      auto start = std::chrono::steady_clock::now();
+      try {
+        handler(req, res);
+      } catch (const Refusal& refusal) {
+        Refuse(res, refusal);
+      } catch (const std::exception& e) {
+        servers::LogError(std::string(kPaths[route]) + " failed: " + e.what());
+        Refuse(res, {500, "the server could not complete the request"});
+      }
+      std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      c_.metrics.Count(route, res.status, took.count());
+    };
+  }
+
+  void PlayerData(const httplib::Request& req, httplib::Response& res) {
+    if (req.get_param_value("versionId") != "1") throw Refusal{400, "versionId must be 1"};
+    std::string playerId = Param(req, "playerId");
+    auto found = c_.store.SnapshotByToken(TokenHash(req), PeriodAt(Board::DailySurvival, c_.clock.NowMs()));
+    if (!found) throw kInvalidToken;
+    RequireOwner(found->first, playerId);
+    const PlayerSnapshot& s = found->second;
+    json::Value body = json::Value::MakeObject();
+    body.Set("dailyHighScore", s.dailyHighScore);
+    body.Set("dailyReward", s.dailyReward);
+    body.Set("weeklyReward", s.weeklyReward);
+    body.Set("rating", DisplayedRating(s.mu, s.sigma));
+    body.Set("duelIp", c_.config.duelIp);
+    Answer(res, 200, body);
+  }
+
+  void Leaderboard(Board board, const httplib::Request& req, httplib::Response& res) {
+    Account account = Authorize(req, Param(req, "playerId"));
+    std::int64_t now = c_.clock.NowMs();
+    auto entries = c_.store.Window(board, PeriodAt(board, now), account.key, kWindowSize,
+                                   PeriodAt(Board::WeeklyDuel, now));
+    json::Value body = json::Value::MakeArray();
+    for (const BoardEntry& e : entries) {
+      json::Value& item = body.Push(json::Value::MakeObject());
+      item.Set("playerId", e.playerId);
+      item.Set("playerName", e.playerName);
+      item.Set("rating", std::to_string(e.rating));
+      item.Set("dailyHighScore", std::to_string(e.score));
+      item.Set("itemsList", e.itemsList);
+      item.Set("multiplier", std::to_string(e.multiplier));
+      item.Set("ranking", e.ranking);
+      item.Set("totalCount", e.totalCount);
+      item.Set("playedDuelThisWeek", e.playedDuelThisWeek ? 1 : 0);
+    }
+    Answer(res, 200, body);
+  }
+
+  void ScorePost(const httplib::Request& req, httplib::Response& res) {
+    Account account = Authorize(req, Param(req, "playerId"));
+    std::int64_t score = Integer(req, "score", c_.config.scoreCap);
+    std::int64_t multiplier = Integer(req, "multiplier", c_.config.multiplierCap);
+    std::string items = ItemsList(req);
+    std::int64_t now = c_.clock.NowMs();
+    Throttle(account, now);
+    c_.store.PostScore(account.key, score, multiplier, items, PeriodAt(Board::DailySurvival, now), now);
+    Ok(res);
+  }
+
+  void DuelPost(const httplib::Request& req, httplib::Response& res) {
+    Account account = Authorize(req, Param(req, "playerId"));
+    std::int64_t multiplier = Integer(req, "multiplier", c_.config.multiplierCap);
+    std::string items = ItemsList(req);
+    Throttle(account, c_.clock.NowMs());
+    c_.store.SetEquipment(account.key, multiplier, items);
+    Ok(res);
+  }
+
+  void Authentication(const httplib::Request& req, httplib::Response& res) {
+    Account account = Authorize(req, Param(req, "user"));
+    std::string name = Name(req.get_param_value("username"), "username");
+    if (!name.empty() && name != account.name) c_.store.SetName(account.key, name);
+    auto profile = c_.store.FindByPlayerId(account.playerId);
+    if (!profile) throw Refusal{401, "unknown player"};
+    RatingAnswer(res, name.empty() ? profile->account.name : name, *profile);
+  }
+
+  void SignIn(const httplib::Request& req, httplib::Response& res) {
+    std::string device = req.get_param_value("device");
+    if (device.size() < kMinDeviceSecret || device.size() > kMaxDeviceSecret || !ValidText(device, kMaxDeviceSecret))
+      throw Refusal{400, "device must be a secret of 32 to 256 characters"};
+    std::string name = Name(req.get_param_value("name"), "name");
+    std::string token = NewToken();
+    Account account = c_.store.SignIn(HashSecret(device), HashSecret(token), NewPlayerId(), name, c_.clock.NowMs());
+    json::Value body = json::Value::MakeObject();
+    body.Set("playerId", account.playerId);
+    body.Set("token", token);
+    body.Set("name", account.name);
+    Answer(res, 200, body);
+  }
+
+  void RoomAuth(const httplib::Request& req, httplib::Response& res) {
+    if (c_.config.roomAuthSecret.empty()) throw Refusal{503, "room authentication is not configured"};
+    if (!SecretsEqual(req.get_header_value("X-Room-Secret"), c_.config.roomAuthSecret))
+      throw Refusal{401, "wrong or missing room service secret"};
+    std::string user = Param(req, "user");
+    std::string name = Name(req.get_param_value("username"), "username");
+    auto profile = c_.store.FindByPlayerId(user);
+    if (!profile) throw Refusal{404, "unknown player"};
+    RatingAnswer(res, profile->account.name.empty() ? name : profile->account.name, *profile);
+  }
+
+  void AckReward(const httplib::Request& req, httplib::Response& res) {
+    Account account = AuthorizeAny(req);
+    std::string kind = req.get_param_value("kind");
+    if (kind != "daily" && kind != "weekly") throw Refusal{400, "kind must be daily or weekly"};
+    std::string expected = req.get_param_value("reward");
+    if (!expected.empty() && !ValidRewardString(expected)) throw Refusal{400, "reward must be \"type;amount\""};
+    bool removed =
+        c_.store.AckReward(account.key, kind == "daily" ? RewardKind::Daily : RewardKind::Weekly, expected);
+    json::Value body = json::Value::MakeObject();
+    body.Set("acknowledged", removed);
+    Answer(res, 200, body);
+  }
+
+  void Events(const httplib::Request& req, httplib::Response& res) {
+    AuthorizeAny(req);
+    std::string error;
+    json::Value list = json::Parse(req.body, &error);
+    if (!list.IsArray()) throw Refusal{400, "the body must be a JSON array of event names"};
+    if (list.Size() > kMaxEventsPerBatch) throw Refusal{400, "at most 100 events per request"};
+    std::vector<std::string> names;
+    for (const json::Value& v : list.Items()) {
+      if (!v.IsString() || !ValidEventName(v.StringView()))
+        throw Refusal{400, "event names are 1 to 64 letters, digits, '_', '.', ':' or '-'"};
+      names.push_back(v.AsString());
+    }
+    if (!names.empty()) c_.store.CountEvents(names, c_.clock.NowMs() / kDayMs);
+    json::Value body = json::Value::MakeObject();
+    body.Set("counted", static_cast<std::int64_t>(names.size()));
+    Answer(res, 200, body);
+  }
+
+  void Health(const httplib::Request&, httplib::Response& res) {
+    json::Value body = json::Value::MakeObject();
+    body.Set("status", "ok");
+    Answer(res, 200, body);
+  }
+
+  void MetricsText(const httplib::Request&, httplib::Response& res) {
+    res.set_content(c_.metrics.Text(), "text/plain; version=0.0.4");
+  }
+
+ private:
+  static std::string Param(const httplib::Request& req, const char* key) {
+    std::string value = req.get_param_value(key);
+    if (!ValidPlayerId(value)) throw Refusal{400, std::string(key) + " must be a player id"};
+    return value;
+  }
+
+  static std::string Name(const std::string& value, const char* key) {
+    if (!ValidText(value, kMaxNameBytes))
+      throw Refusal{400, std::string(key) + " must be UTF-8 text of at most 64 bytes without control characters"};
+    return value;
+  }
+
+  static std::int64_t Integer(const httplib::Request& req, const char* key, std::int64_t cap) {
+    auto value = ParseInteger(req.get_param_value(key), 0, cap);
+    if (!value) throw Refusal{400, std::string(key) + " must be a whole number from 0 to " + std::to_string(cap)};
+    return *value;
+  }
+
+  static std::string ItemsList(const httplib::Request& req) {
+    std::string items = req.get_param_value("itemsList");
+    if (!ValidText(items, kMaxItemsList)) throw Refusal{400, "itemsList must be text of at most 512 bytes"};
+    return items;
+  }
+
+  static std::string TokenHash(const httplib::Request& req) {
+    std::string token = BearerToken(req.get_header_value("Authorization"));
+    if (token.empty()) throw Refusal{401, "sign in first: the request carries no bearer token"};
+    return HashSecret(token);
+  }
+
+  static void RequireOwner(const Account& account, const std::string& playerId) {
+    if (account.playerId != playerId) throw Refusal{401, "the token belongs to another player"};
+  }
+
+  Account AuthorizeAny(const httplib::Request& req) {
+    auto account = c_.store.FindByToken(TokenHash(req));
+    if (!account) throw kInvalidToken;
+    return *account;
+  }
+
+  // The token's player, who must be the player the request names.
+  Account Authorize(const httplib::Request& req, const std::string& playerId) {
+    Account account = AuthorizeAny(req);
+    RequireOwner(account, playerId);
+    return account;
+  }
+
+  void Throttle(const Account& account, std::int64_t nowMs) {
+    if (!c_.postLimiter.Allow(account.key, nowMs)) throw Refusal{429, "too many posts: wait a little"};
+  }
+
+  static void Ok(httplib::Response& res) {
+    json::Value body = json::Value::MakeObject();
+    body.Set("status", "ok");
+    Answer(res, 200, body);
+  }
+
+  static void RatingAnswer(httplib::Response& res, const std::string& name, const Profile& profile) {
+    json::Value body = json::Value::MakeObject();
+    body.Set("name", name);
+    body.Set("mu", DecimalText(profile.mu));
+    body.Set("sigma", DecimalText(profile.sigma));
+    Answer(res, 200, body);
+  }
+
+  RouteContext c_;
+};
+
+}  // namespace
+
+std::vector<std::string> RouteNames() { return std::vector<std::string>(kPaths, kPaths + kRouteCount); }
+
+void InstallRoutes(httplib::Server& server, RouteContext context) {
+  auto h = std::make_shared<Handlers>(context);
+  auto bind = [h](RouteId route, void (Handlers::*method)(const httplib::Request&, httplib::Response&)) {
+    return h->Wrap(route, [h, method](const httplib::Request& q, httplib::Response& s) { ((*h).*method)(q, s); });
+  };
+  auto board = [h](RouteId route, Board b) {
+    return h->Wrap(route, [h, b](const httplib::Request& q, httplib::Response& s) { h->Leaderboard(b, q, s); });
+  };
+  server.Get(kPaths[kPlayerData], bind(kPlayerData, &Handlers::PlayerData));
+  server.Get(kPaths[kDailyBoard], board(kDailyBoard, Board::DailySurvival));
+  server.Get(kPaths[kWeeklyBoard], board(kWeeklyBoard, Board::WeeklyDuel));
+  server.Get(kPaths[kOverallNormalBoard], board(kOverallNormalBoard, Board::OverallSurvival));
+  server.Get(kPaths[kOverallDuelBoard], board(kOverallDuelBoard, Board::OverallDuel));
+  server.Get(kPaths[kScorePost], bind(kScorePost, &Handlers::ScorePost));
+  server.Get(kPaths[kDuelPost], bind(kDuelPost, &Handlers::DuelPost));
+  server.Get(kPaths[kAuthentication], bind(kAuthentication, &Handlers::Authentication));
+  server.Post(kPaths[kSignIn], bind(kSignIn, &Handlers::SignIn));
+  server.Get(kPaths[kRoomAuth], bind(kRoomAuth, &Handlers::RoomAuth));
+  server.Post(kPaths[kAckReward], bind(kAckReward, &Handlers::AckReward));
+  server.Post(kPaths[kEvents], bind(kEvents, &Handlers::Events));
+  server.Get(kPaths[kHealth], bind(kHealth, &Handlers::Health));
+  server.Get(kPaths[kMetrics], bind(kMetrics, &Handlers::MetricsText));
+}
+
+}  // namespace gameserver

@@ -1,0 +1,12 @@
+#pragma once
+// Creates the game server's tables, or brings an older schema up to date, once across every
+// server that starts on the database at the same time.
+#include "servers/common/Sql.h"
+
+namespace gameserver {
+
+inline constexpr int kSchemaVersion = 1;
+
+void MigrateSchema(sql::Connection& connection);
+
+}  // namespace gameserver

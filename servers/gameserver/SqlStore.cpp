@@ -1,0 +1,406 @@
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "servers/common/ConnectionPool.h"
+#include "servers/common/Log.h"
+#include "servers/gameserver/Schema.h"
+#include "servers/gameserver/Store.h"
+
+namespace gameserver {
+namespace {
+
+using sql::Params;
+using sql::Transaction;
+using Mode = sql::Transaction::Mode;
+using I = std::int64_t;
+
+constexpr int kLevels = 6;
+constexpr int kBits = 6;
+constexpr I kFanout = I{1} << kBits;
+constexpr int kTopLevel = kLevels - 1;
+
+I BoardId(Board board) { return static_cast<I>(board); }
+
+// One entry's place in a board: bigger is better, column by column.
+struct Key {
+  I score = 0, tie = 0, nid = 0;
+};
+
+// The player is read back from nid, so the board walks stay inside the order index.
+const char* kEntryColumns =
+    "SELECT p.public_id, p.name, p.mu, p.sigma, e.score, p.items_list, p.multiplier, p.duel_week "
+    "FROM entries e JOIN players p ON p.id = -e.nid WHERE e.board = ? AND e.period = ? ";
+
+class SqlStore : public Store {
+ public:
+  SqlStore(const std::string& url, int connections) : pool_(url, connections) {
+    auto lease = pool_.Acquire();
+    MigrateSchema(*lease);
+  }
+
+  Account SignIn(const std::string& deviceHash, const std::string& tokenHash, const std::string& newPlayerId,
+                 const std::string& name, I nowMs) override {
+    return Retry([&] {
+      auto writer = Writer();
+      auto db = pool_.Acquire();
+      Transaction tx(*db, Mode::Write);
+      auto rows = db->Run(
+                        "UPDATE players SET token_hash = ?, name = CASE WHEN ? = '' THEN name ELSE ? END "
+                        "WHERE device_hash = ? RETURNING id, public_id, name",
+                        {tokenHash, name, name, deviceHash})
+                      .rows;
+      if (rows.empty())
+        rows = db->Run(
+                     "INSERT INTO players (public_id, device_hash, token_hash, name, mu, sigma, created_ms) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id, public_id, name",
+                     {newPlayerId, deviceHash, tokenHash, name, kInitialMu, kInitialSigma, nowMs})
+                   .rows;
+      tx.Commit();
+      return Account{rows[0].Int(0), rows[0].Text(1), rows[0].Text(2)};
+    });
+  }
+
+  std::optional<Account> FindByToken(const std::string& tokenHash) override {
+    auto db = pool_.Acquire();
+    auto rows = db->Run("SELECT id, public_id, name FROM players WHERE token_hash = ?", {tokenHash}).rows;
+    if (rows.empty()) return std::nullopt;
+    return Account{rows[0].Int(0), rows[0].Text(1), rows[0].Text(2)};
+  }
+
+  std::optional<Profile> FindByPlayerId(const std::string& playerId) override {
+    auto db = pool_.Acquire();
+    auto rows = db->Run("SELECT id, public_id, name, mu, sigma FROM players WHERE public_id = ?", {playerId}).rows;
+    if (rows.empty()) return std::nullopt;
+    return Profile{Account{rows[0].Int(0), rows[0].Text(1), rows[0].Text(2)}, rows[0].Double(3), rows[0].Double(4)};
+  }
+
+  void SetName(I key, const std::string& name) override {
+    Retry([&] {
+      auto writer = Writer();
+      auto db = pool_.Acquire();
+      db->Run("UPDATE players SET name = ? WHERE id = ?", {name, key});
+      return 0;
+    });
+  }
+
+  std::optional<std::pair<Account, PlayerSnapshot>> SnapshotByToken(const std::string& tokenHash,
+                                                                     I dailyPeriod) override {
+    auto db = pool_.Acquire();
+    auto rows = db->Run(
+                      "SELECT p.mu, p.sigma,"
+                      " (SELECT score FROM entries WHERE board = ? AND period = ? AND player = p.id),"
+                      " (SELECT reward FROM rewards WHERE player = p.id AND kind = 0 ORDER BY period LIMIT 1),"
+                      " (SELECT reward FROM rewards WHERE player = p.id AND kind = 1 ORDER BY period LIMIT 1),"
+                      " p.id, p.public_id, p.name "
+                      "FROM players p WHERE p.token_hash = ?",
+                      {BoardId(Board::DailySurvival), dailyPeriod, tokenHash})
+                    .rows;
+    if (rows.empty()) return std::nullopt;
+    PlayerSnapshot s;
+    s.mu = rows[0].Double(0);
+    s.sigma = rows[0].Double(1);
+    s.dailyHighScore = rows[0].Int(2);
+    s.dailyReward = rows[0].Text(3);
+    s.weeklyReward = rows[0].Text(4);
+    return std::make_pair(Account{rows[0].Int(5), rows[0].Text(6), rows[0].Text(7)}, s);
+  }
+
+  void PostScore(I key, I score, I multiplier, const std::string& itemsList, I dailyPeriod, I nowMs) override {
+    Retry([&] {
+      auto writer = Writer();
+      auto db = pool_.Acquire();
+      Transaction tx(*db, Mode::Write);
+      // The update takes the player's row lock first, so one player's posts never interleave.
+      db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
+      SetEntry(*db, Board::DailySurvival, dailyPeriod, key, score, nowMs, true);
+      SetEntry(*db, Board::OverallSurvival, 0, key, score, nowMs, true);
+      tx.Commit();
+      return 0;
+    });
+  }
+
+  void SetEquipment(I key, I multiplier, const std::string& itemsList) override {
+    Retry([&] {
+      auto writer = Writer();
+      auto db = pool_.Acquire();
+      db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
+      return 0;
+    });
+  }
+
+  void RecordDuel(I key, DuelOutcome outcome, double mu, double sigma, I weekPeriod, I nowMs) override {
+    Retry([&] {
+      auto writer = Writer();
+      auto db = pool_.Acquire();
+      Transaction tx(*db, Mode::Write);
+      db->Run("UPDATE players SET mu = ?, sigma = ?, duel_week = ? WHERE id = ?", {mu, sigma, weekPeriod, key});
+      auto week = OwnKey(*db, Board::WeeklyDuel, weekPeriod, key);
+      I points = (week ? week->score : 0) + (outcome == DuelOutcome::Win ? 1 : 0);
+      SetEntry(*db, Board::WeeklyDuel, weekPeriod, key, points, nowMs, false);
+      SetEntry(*db, Board::OverallDuel, 0, key, std::max<I>(0, DisplayedRating(mu, sigma)), nowMs, false);
+      tx.Commit();
+      return 0;
+    });
+  }
+
+  std::vector<BoardEntry> Window(Board board, I period, std::optional<I> key, int size, I weekPeriod) override {
+    auto db = pool_.Acquire();
+    Transaction tx(*db, Mode::Read);
+    // The board walks need plans made for the player's own score: a generic plan of the
+    // range scans can read far more of the board.
+    if (db->dialect() == sql::Dialect::Postgres) db->Run("SET LOCAL plan_cache_mode = force_custom_plan");
+    I total = TotalCount(*db, board, period);
+    std::optional<Key> own = key ? OwnKey(*db, board, period, *key) : std::nullopt;
+    std::vector<BoardEntry> out;
+    I firstRanking = 1;
+    if (!own) {
+      out = Entries(*db,
+                    std::string(kEntryColumns) + "ORDER BY e.score DESC, e.tie DESC, e.nid DESC LIMIT ?",
+                    {BoardId(board), period, I{size}}, weekPeriod);
+    } else {
+      I ownRanking = CountAbove(*db, board, period, *own) + 1;
+      // Half the window above the player, unless the board ends sooner below; only the rows
+      // shown are read.
+      I want = size, below = total - ownRanking + 1;
+      I after = std::min(below, want - std::min(ownRanking - 1, (want - 1) / 2));
+      I before = std::min(ownRanking - 1, want - after);
+      auto aboveRows = Entries(*db,
+                               std::string(kEntryColumns) +
+                                   "AND (e.score, e.tie, e.nid) > (?, ?, ?) ORDER BY e.score, e.tie, e.nid LIMIT ?",
+                               {BoardId(board), period, own->score, own->tie, own->nid, before}, weekPeriod);
+      auto belowRows = Entries(*db,
+                               std::string(kEntryColumns) +
+                                   "AND (e.score, e.tie, e.nid) <= (?, ?, ?) "
+                                   "ORDER BY e.score DESC, e.tie DESC, e.nid DESC LIMIT ?",
+                               {BoardId(board), period, own->score, own->tie, own->nid, after}, weekPeriod);
+      for (std::size_t i = aboveRows.size(); i-- > 0;) out.push_back(std::move(aboveRows[i]));
+      for (auto& row : belowRows) out.push_back(std::move(row));
+      before = static_cast<I>(aboveRows.size());
+      firstRanking = ownRanking - static_cast<I>(before);
+    }
+    tx.Commit();
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      out[i].ranking = firstRanking + static_cast<I>(i);
+      out[i].totalCount = std::max(total, static_cast<I>(out.size()));
+    }
+    return out;
+  }
+
+  bool ClosePeriod(Board board, I period, const std::function<std::string(I, I)>& rewardOf, I nowMs) override {
+    return Retry([&] {
+      auto writer = Writer();
+      auto db = pool_.Acquire();
+      Transaction tx(*db, Mode::Write);
+      // The row is the once-only guard: a second server blocks here until the first commits,
+      // then inserts nothing and leaves.
+      if (db->Run("INSERT INTO resets (board, period, done_ms) VALUES (?, ?, ?) ON CONFLICT DO NOTHING",
+                  {BoardId(board), period, nowMs})
+              .affected == 0)
+        return false;
+      auto players = db->Run(
+                           "SELECT -nid FROM entries WHERE board = ? AND period = ? "
+                           "ORDER BY score DESC, tie DESC, nid DESC",
+                           {BoardId(board), period})
+                         .rows;
+      I total = static_cast<I>(players.size()), rewarded = 0;
+      I kind = board == Board::WeeklyDuel ? 1 : 0;
+      std::vector<std::pair<I, std::string>> batch;
+      auto flush = [&] {
+        if (batch.empty()) return;
+        std::string statement = "INSERT INTO rewards (player, kind, period, reward) VALUES ";
+        Params params;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+          statement += i ? ",(?, ?, ?, ?)" : "(?, ?, ?, ?)";
+          params.insert(params.end(), {batch[i].first, kind, period, batch[i].second});
+        }
+        db->Run(statement + " ON CONFLICT DO NOTHING", params);
+        batch.clear();
+      };
+      for (I i = 0; i < total; ++i) {
+        std::string reward = rewardOf(i + 1, total);
+        if (reward.empty()) continue;
+        batch.emplace_back(players[i].Int(0), std::move(reward));
+        ++rewarded;
+        if (batch.size() == 500) flush();
+      }
+      flush();
+      db->Run("UPDATE resets SET rewarded = ? WHERE board = ? AND period = ?", {rewarded, BoardId(board), period});
+      // Older periods were closed before; the one just closed stays for a look afterwards.
+      db->Run("DELETE FROM entries WHERE board = ? AND period < ?", {BoardId(board), period});
+      db->Run("DELETE FROM buckets WHERE board = ? AND period < ?", {BoardId(board), period});
+      tx.Commit();
+      return true;
+    });
+  }
+
+  std::vector<I> UnclosedPeriodsBefore(Board board, I period) override {
+    auto db = pool_.Acquire();
+    auto rows = db->Run(
+                      "SELECT DISTINCT b.period FROM buckets b WHERE b.board = ? AND b.lvl = ? AND b.period < ? "
+                      "AND b.n > 0 AND NOT EXISTS (SELECT 1 FROM resets r WHERE r.board = b.board AND r.period = b.period) "
+                      "ORDER BY b.period",
+                      {BoardId(board), I{kTopLevel}, period})
+                    .rows;
+    std::vector<I> out;
+    for (auto& r : rows) out.push_back(r.Int(0));
+    return out;
+  }
+
+  bool AckReward(I key, RewardKind kind, const std::string& expected) override {
+    return Retry([&] {
+      auto writer = Writer();
+      auto db = pool_.Acquire();
+      I k = static_cast<I>(kind);
+      return db->Run(
+                   "DELETE FROM rewards WHERE player = ? AND kind = ? AND (? = '' OR reward = ?) AND period = "
+                   "(SELECT MIN(period) FROM rewards WHERE player = ? AND kind = ?)",
+                   {key, k, expected, expected, key, k})
+                 .affected > 0;
+    });
+  }
+
+  void CountEvents(const std::vector<std::string>& names, I day) override {
+    std::map<std::string, I> counts;
+    for (const auto& n : names) ++counts[n];
+    Retry([&] {
+      auto writer = Writer();
+      auto db = pool_.Acquire();
+      Transaction tx(*db, Mode::Write);
+      for (const auto& [name, n] : counts)
+        db->Run("INSERT INTO events (name, day, n) VALUES (?, ?, ?) "
+                "ON CONFLICT (name, day) DO UPDATE SET n = events.n + excluded.n",
+                {name, day, n});
+      tx.Commit();
+      return 0;
+    });
+  }
+
+  I EventCount(const std::string& name, I day) override {
+    auto db = pool_.Acquire();
+    auto rows = db->Run("SELECT n FROM events WHERE name = ? AND day = ?", {name, day}).rows;
+    return rows.empty() ? 0 : rows[0].Int(0);
+  }
+
+ private:
+  // SQLite takes one writer at a time; its own wait for the file lock sleeps in steps of up to
+  // 100 ms, so the writers of this process queue here instead (other processes on the same file
+  // still meet SQLite's wait).
+  std::unique_lock<std::mutex> Writer() {
+    if (pool_.dialect() != sql::Dialect::Sqlite) return {};
+    return std::unique_lock<std::mutex>(sqliteWriter_);
+  }
+
+  // Runs `work` again when the database reports a conflict with another transaction (a
+  // deadlock, a serialization failure, a busy SQLite file, two first sign-ins of one device).
+  template <class F>
+  auto Retry(F&& work) -> decltype(work()) {
+    for (int attempt = 0;; ++attempt) {
+      try {
+        return work();
+      } catch (const sql::Error& e) {
+        bool conflict = e.retryable() || e.state() == "23505";
+        if (!conflict || attempt >= 5) throw;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 << attempt));
+      }
+    }
+  }
+
+  static std::optional<Key> OwnKey(sql::Connection& db, Board board, I period, I key) {
+    auto rows = db.Run("SELECT score, tie, nid FROM entries WHERE board = ? AND period = ? AND player = ?",
+                       {BoardId(board), period, key})
+                    .rows;
+    if (rows.empty()) return std::nullopt;
+    return Key{rows[0].Int(0), rows[0].Int(1), rows[0].Int(2)};
+  }
+
+  // Sets the player's score on a board (only upwards when `onlyHigher`), keeping the bucket
+  // counts in step within the same transaction.
+  static void SetEntry(sql::Connection& db, Board board, I period, I key, I score, I nowMs, bool onlyHigher) {
+    auto old = OwnKey(db, board, period, key);
+    if (old && (score == old->score || (onlyHigher && score < old->score))) return;
+    std::map<std::pair<I, I>, I> deltas;
+    for (int level = 0; level < kLevels; ++level) {
+      if (old) deltas[{level, old->score >> (kBits * level)}] -= 1;
+      deltas[{level, score >> (kBits * level)}] += 1;
+    }
+    if (old)
+      db.Run("UPDATE entries SET score = ?, tie = ? WHERE board = ? AND period = ? AND player = ?",
+             {score, -nowMs, BoardId(board), period, key});
+    else
+      db.Run("INSERT INTO entries (board, period, player, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?)",
+             {BoardId(board), period, key, score, -nowMs, -key});
+    // One statement, rows in key order: every transaction locks buckets in the same order.
+    std::string statement = "INSERT INTO buckets (board, period, lvl, b, n) VALUES ";
+    Params params;
+    int rows = 0;
+    for (const auto& [bucket, delta] : deltas) {
+      if (delta == 0) continue;
+      statement += rows++ ? ",(?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?)";
+      params.insert(params.end(), {BoardId(board), period, bucket.first, bucket.second, delta});
+    }
+    if (rows == 0) return;
+    db.Run(statement + " ON CONFLICT (board, period, lvl, b) DO UPDATE SET n = buckets.n + excluded.n", params);
+  }
+
+  static I TotalCount(sql::Connection& db, Board board, I period) {
+    auto rows = db.Run("SELECT COALESCE(SUM(n), 0) FROM buckets WHERE board = ? AND period = ? AND lvl = ?",
+                       {BoardId(board), period, I{kTopLevel}})
+                    .rows;
+    return rows.empty() ? 0 : rows[0].Int(0);
+  }
+
+  // Entries ranked above `own`: higher scores from the buckets (siblings to the right at each
+  // level), equal scores reached earlier from the index.
+  static I CountAbove(sql::Connection& db, Board board, I period, const Key& own) {
+    static const std::string statement = [] {
+      std::string s = "SELECT ";
+      for (int level = 0; level < kLevels; ++level)
+        s += std::string(level ? " + " : "") +
+             "(SELECT COALESCE(SUM(n), 0) FROM buckets WHERE board = ? AND period = ? AND lvl = ? AND b > ? AND b <= ?)";
+      return s;
+    }();
+    Params params;
+    for (int level = 0; level < kLevels; ++level) {
+      I b = own.score >> (kBits * level);
+      I last = level == kTopLevel ? INT64_MAX : (b | (kFanout - 1));
+      params.insert(params.end(), {BoardId(board), period, I{level}, b, last});
+    }
+    I above = db.Run(statement, params).rows[0].Int(0);
+    auto ties = db.Run(
+                      "SELECT COUNT(*) FROM entries WHERE board = ? AND period = ? AND score = ? AND (tie, nid) > (?, ?)",
+                      {BoardId(board), period, own.score, own.tie, own.nid})
+                    .rows;
+    return above + ties[0].Int(0);
+  }
+
+  static std::vector<BoardEntry> Entries(sql::Connection& db, const std::string& statement, const Params& params,
+                                         I weekPeriod) {
+    std::vector<BoardEntry> out;
+    for (const auto& r : db.Run(statement, params).rows) {
+      BoardEntry e;
+      e.playerId = r.Text(0);
+      e.playerName = r.Text(1);
+      e.rating = DisplayedRating(r.Double(2), r.Double(3));
+      e.score = r.Int(4);
+      e.itemsList = r.Text(5);
+      e.multiplier = r.Int(6);
+      e.playedDuelThisWeek = r.Int(7) == weekPeriod;
+      out.push_back(std::move(e));
+    }
+    return out;
+  }
+
+  sql::ConnectionPool pool_;
+  std::mutex sqliteWriter_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenStore(const std::string& url, int connections) {
+  return std::make_unique<SqlStore>(url, connections);
+}
+
+}  // namespace gameserver

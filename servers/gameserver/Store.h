@@ -1,0 +1,95 @@
+#pragma once
+// The game server's storage: players, the four leaderboards with their order statistics,
+// pending rewards and usage counters. One implementation runs the same statements on SQLite
+// and PostgreSQL (OpenStore picks by URL); every operation is one transaction, safe to call
+// from many threads and from several server processes on one database.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "servers/gameserver/Boards.h"
+
+namespace gameserver {
+
+struct Account {
+  std::int64_t key = 0;  // the database's own id; never leaves the server
+  std::string playerId;  // the public id the game knows the player by
+  std::string name;
+};
+
+struct Profile {
+  Account account;
+  double mu = kInitialMu, sigma = kInitialSigma;
+};
+
+// What player data answers, read in one snapshot.
+struct PlayerSnapshot {
+  std::int64_t dailyHighScore = 0;
+  std::string dailyReward, weeklyReward;  // the oldest pending of each kind, or empty
+  double mu = kInitialMu, sigma = kInitialSigma;
+};
+
+struct BoardEntry {
+  std::string playerId, playerName, itemsList;
+  std::int64_t rating = 0, score = 0, multiplier = 0;
+  std::int64_t ranking = 0, totalCount = 0;
+  bool playedDuelThisWeek = false;
+};
+
+enum class RewardKind { Daily = 0, Weekly = 1 };
+enum class DuelOutcome { Loss, Draw, Win };
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // The player of the device (made when new, with a fresh rating) with its token replaced by
+  // `tokenHash`, so only the newest sign-in's token is valid; a non-empty `name` renames it.
+  virtual Account SignIn(const std::string& deviceHash, const std::string& tokenHash, const std::string& newPlayerId,
+                         const std::string& name, std::int64_t nowMs) = 0;
+  virtual std::optional<Account> FindByToken(const std::string& tokenHash) = 0;
+  virtual std::optional<Profile> FindByPlayerId(const std::string& playerId) = 0;
+  virtual void SetName(std::int64_t key, const std::string& name) = 0;
+  // The token's player and its player data in one read (the most frequent request).
+  virtual std::optional<std::pair<Account, PlayerSnapshot>> SnapshotByToken(const std::string& tokenHash,
+                                                                            std::int64_t dailyPeriod) = 0;
+
+  // A survival score: the player's best of the day and of all time when it beats them (a
+  // score reached later than an equal one ranks below it), and their mastery and equipment.
+  virtual void PostScore(std::int64_t key, std::int64_t score, std::int64_t multiplier, const std::string& itemsList,
+                         std::int64_t dailyPeriod, std::int64_t nowMs) = 0;
+  // Mastery and equipment alone (the duel post, which carries no result).
+  virtual void SetEquipment(std::int64_t key, std::int64_t multiplier, const std::string& itemsList) = 0;
+  // A settled duel: the new rating, a point on the week's duel board for a win (the player
+  // joins the week's board in any case), and the overall duel board's score, the displayed rating.
+  virtual void RecordDuel(std::int64_t key, DuelOutcome outcome, double mu, double sigma, std::int64_t weekPeriod,
+                          std::int64_t nowMs) = 0;
+
+  // At most `size` entries of the board around the player (the top when `key` is absent or
+  // not on the board), best first, each with its ranking and the board's totalCount.
+  virtual std::vector<BoardEntry> Window(Board board, std::int64_t period, std::optional<std::int64_t> key, int size,
+                                         std::int64_t weekPeriod) = 0;
+
+  // Closes a period of a daily or weekly board once across every server on the database: it
+  // records the close and gives each player on the board `rewardOf(ranking, totalCount)` as a
+  // pending reward (empty: none). False when the period was closed before.
+  virtual bool ClosePeriod(Board board, std::int64_t period,
+                           const std::function<std::string(std::int64_t, std::int64_t)>& rewardOf,
+                           std::int64_t nowMs) = 0;
+  // Periods before `period` that have entries and were never closed, oldest first.
+  virtual std::vector<std::int64_t> UnclosedPeriodsBefore(Board board, std::int64_t period) = 0;
+  // Removes the oldest pending reward of the kind (only when it equals `expected`, if given).
+  virtual bool AckReward(std::int64_t key, RewardKind kind, const std::string& expected) = 0;
+
+  virtual void CountEvents(const std::vector<std::string>& names, std::int64_t day) = 0;
+  virtual std::int64_t EventCount(const std::string& name, std::int64_t day) = 0;
+};
+
+// "sqlite:PATH" or "postgresql://..."; creates or migrates the schema. Throws sql::Error.
+std::unique_ptr<Store> OpenStore(const std::string& url, int connections);
+
+}  // namespace gameserver

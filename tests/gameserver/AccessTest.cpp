@@ -1,0 +1,243 @@
+// Sign-in, tokens, validation and the values that must cross the wire intact.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "FreePort.h"
+#include "ServerHarness.h"
+
+namespace {
+
+using namespace test_support;
+
+class AccessTest : public GameServerTest {};
+DRAVO_ON_EVERY_STORE(AccessTest);
+
+const std::string kDevice = "a-device-secret-of-at-least-32-characters";
+
+TEST_P(AccessTest, SameDeviceSameAccountNewestTokenOnly) {
+  auto server = StartServer();
+  Client client(server->port());
+  Player first = client.SignIn(kDevice, "Alda");
+  Player again = client.SignIn(kDevice, "Brun");
+  EXPECT_EQ(first.id, again.id);
+  EXPECT_NE(first.token, again.token);
+  EXPECT_EQ(client.PlayerData(first).status, 401) << "a replaced token must stop working";
+  EXPECT_EQ(client.PlayerData(again).status, 200);
+  Player other = client.SignIn(kDevice + "-other", "Cato");
+  EXPECT_NE(other.id, first.id);
+
+  // An empty name keeps the one the account has.
+  Reply keep = client.PostForm("/signin", {{"device", kDevice}, {"name", ""}});
+  EXPECT_EQ(keep.json["name"].AsString(), "Brun");
+  for (const auto& [device, name] : std::vector<std::pair<std::string, std::string>>{
+           {"too-short-secret", "x"}, {kDevice, std::string(65, 'n')}, {kDevice, "bad\nname"}})
+    EXPECT_EQ(client.PostForm("/signin", {{"device", device}, {"name", name}}).status, 400) << device << " " << name;
+}
+
+TEST_P(AccessTest, MissingForgedAndOtherPlayersTokensAreRefusedAndStoreNothing) {
+  auto server = StartServer();
+  Client client(server->port());
+  Player alda = client.SignIn(kDevice, "Alda");
+  Player brun = client.SignIn(kDevice + "-2", "Brun");
+  const std::string forged(64, 'f');
+  struct Case {
+    const char* what;
+    std::string token;
+  } cases[] = {{"missing", ""}, {"forged", forged}, {"another player's", brun.token}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(client.Get("/dailyScorePost.php",
+                         {{"playerId", alda.id}, {"score", "500"}, {"multiplier", "2"}, {"itemsList", "x"}}, c.token)
+                  .status,
+              401);
+    EXPECT_EQ(client.Get("/duelWin.php", {{"playerId", alda.id}, {"multiplier", "2"}, {"itemsList", "y"}}, c.token)
+                  .status,
+              401);
+    EXPECT_EQ(client.Get("/authentication.php", {{"user", alda.id}, {"username", "Thief"}}, c.token).status, 401);
+    EXPECT_EQ(client.Get("/getPlayerData.php", {{"playerId", alda.id}, {"versionId", "1"}}, c.token).status, 401);
+    EXPECT_EQ(client.Get("/getDailyLeaderboardData.php", {{"playerId", alda.id}}, c.token).status, 401);
+  }
+  EXPECT_EQ(client.PostForm("/ackReward", {{"kind", "daily"}}).status, 401);
+  EXPECT_EQ(client.PostJson("/events", "[\"x\"]", forged).status, 401);
+
+  Reply board = client.Board("/getOverallNormalLeaderboardData.php", alda);
+  ASSERT_EQ(board.status, 200);
+  EXPECT_EQ(board.json.Size(), 0u) << "no refused post may reach the board";
+  Reply auth = client.Get("/authentication.php", {{"user", alda.id}, {"username", ""}}, alda.token);
+  EXPECT_EQ(auth.json["name"].AsString(), "Alda");
+}
+
+TEST_P(AccessTest, InvalidFieldsAreRefusedAndStoreNothing) {
+  gameserver::Config config = TestConfig();
+  config.scoreCap = 100000;
+  auto server = StartServer(config);
+  Client client(server->port());
+  Player p = client.SignIn(kDevice, "Alda");
+  struct Case {
+    std::string score, multiplier, items;
+  } cases[] = {
+      {"-5", "1", "x"},      {"100001", "1", "x"},           {"12abc", "1", "x"},          {"", "1", "x"},
+      {"1.5", "1", "x"},     {"10", "-1", "x"},              {"10", "1", std::string(513, 'i')},
+      {"10", "1", "a\x01"},  {"99999999999999999999", "1", "x"},
+  };
+  for (const Case& c : cases) {
+    Reply r = client.Get("/dailyScorePost.php",
+                         {{"playerId", p.id}, {"score", c.score}, {"multiplier", c.multiplier}, {"itemsList", c.items}},
+                         p.token);
+    EXPECT_EQ(r.status, 400) << c.score << " " << c.multiplier << " " << c.items.size();
+    EXPECT_TRUE(r.json["error"].IsString());
+  }
+  EXPECT_EQ(client.PostScore(p, 100000, std::string(512, 'i')).status, 200) << "the limits themselves are allowed";
+  EXPECT_EQ(client.Get("/getPlayerData.php", {{"playerId", p.id}, {"versionId", "2"}}, p.token).status, 400);
+  EXPECT_EQ(client.Get("/getPlayerData.php", {{"playerId", "a b"}, {"versionId", "1"}}, p.token).status, 400);
+  EXPECT_EQ(client.PostJson("/events", "{\"not\":\"a list\"}", p.token).status, 400);
+  EXPECT_EQ(client.PostJson("/events", "[\"spaces are not names\"]", p.token).status, 400);
+  EXPECT_EQ(client.PostForm("/ackReward", {{"kind", "monthly"}}, p.token).status, 400);
+  EXPECT_EQ(client.PlayerData(p).json["dailyHighScore"].AsInt(), 100000);
+}
+
+TEST_P(AccessTest, PercentEncodedValuesArriveIntact) {
+  auto server = StartServer();
+  Client client(server->port());
+  Player p = client.SignIn(kDevice, "Alda");
+  const std::string items = "3; 12 ;\"quoted\";{\"cape\": 4};+%20;ünï";
+  ASSERT_EQ(client.PostScore(p, 42, items, 7).status, 200);
+  const std::string name = "Tom & Jerry = friends";
+  Reply auth = client.Get("/authentication.php", {{"user", p.id}, {"username", name}}, p.token);
+  ASSERT_EQ(auth.status, 200) << auth.body;
+  EXPECT_EQ(auth.json["name"].AsString(), name);
+
+  Reply board = client.Board("/getDailyLeaderboardData.php", p);
+  ASSERT_EQ(board.json.Size(), 1u) << board.body;
+  const json::Value& e = board.json[0];
+  EXPECT_EQ(e["itemsList"].AsString(), items);
+  EXPECT_EQ(e["playerName"].AsString(), name);
+  EXPECT_EQ(e["dailyHighScore"].AsString(), "42");
+  EXPECT_EQ(e["multiplier"].AsString(), "7");
+  EXPECT_EQ(e["rating"].AsString(), "1000");
+}
+
+TEST_P(AccessTest, RoomServiceAuthenticationNeedsItsSecret) {
+  auto server = StartServer();
+  Client client(server->port());
+  Player p = client.SignIn(kDevice, "Alda");
+  auto room = [&](const std::string& user, const std::string& secret) {
+    httplib::Headers headers;
+    if (!secret.empty()) headers.emplace("X-Room-Secret", secret);
+    return client.Get("/roomAuth", {{"user", user}, {"username", "Alda"}}, "", headers);
+  };
+  EXPECT_EQ(room(p.id, "").status, 401);
+  EXPECT_EQ(room(p.id, "room-secret-for-test").status, 401);
+  EXPECT_EQ(room("unknownplayer", "room-secret-for-tests").status, 404);
+  Reply ok = room(p.id, "room-secret-for-tests");
+  ASSERT_EQ(ok.status, 200) << ok.body;
+  EXPECT_EQ(ok.json["name"].AsString(), "Alda");
+  EXPECT_EQ(ok.json["mu"].AsString(), "25");
+  EXPECT_EQ(std::stod(ok.json["sigma"].AsString()), 25.0 / 3.0) << "the decimal text keeps every bit";
+
+  gameserver::Config closed = TestConfig();
+  closed.roomAuthSecret.clear();
+  auto other = StartServer(closed);
+  Client otherClient(other->port());
+  EXPECT_EQ(otherClient.Get("/roomAuth", {{"user", p.id}, {"username", "x"}}, "", {{"X-Room-Secret", ""}}).status, 503)
+      << "without a configured secret the endpoint is off";
+}
+
+TEST_P(AccessTest, PostsBeyondTheRateLimitAreRefused) {
+  gameserver::Config config = TestConfig();
+  config.postsPerMinute = 1;
+  config.postBurst = 3;
+  auto server = StartServer(config);
+  Client client(server->port());
+  Player p = client.SignIn(kDevice, "Alda");
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(client.PostScore(p, i).status, 200);
+  EXPECT_EQ(client.PostScore(p, 999).status, 429);
+  EXPECT_EQ(client.PlayerData(p).json["dailyHighScore"].AsInt(), 3);
+  clock_.Advance(60'000);
+  EXPECT_EQ(client.PostScore(p, 4).status, 200) << "the bucket refills with time";
+}
+
+TEST_P(AccessTest, EventsAreCountedByNameAndDay) {
+  auto server = StartServer();
+  Client client(server->port());
+  Player p = client.SignIn(kDevice, "Alda");
+  Reply r = client.PostJson("/events", R"(["video_watched","interstitial_shown","video_watched"])", p.token);
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(r.json["counted"].AsInt(), 3);
+  auto store = Store();
+  std::int64_t day = clock_.NowMs() / gameserver::kDayMs;
+  EXPECT_EQ(store->EventCount("video_watched", day), 2);
+  EXPECT_EQ(store->EventCount("interstitial_shown", day), 1);
+  std::string tooMany = "[";
+  for (int i = 0; i < 101; ++i) tooMany += std::string(i ? "," : "") + "\"e\"";
+  EXPECT_EQ(client.PostJson("/events", tooMany + "]", p.token).status, 400);
+}
+
+// The shipped program: options from the environment, health, and a clean stop on SIGTERM.
+TEST_P(AccessTest, ProgramServesAndStopsOnSigterm) {
+  int port = FreePort();
+  std::string listen = "127.0.0.1:" + std::to_string(port);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("DRAVO_GAMESERVER_LISTEN", listen.c_str(), 1);
+    setenv("DRAVO_GAMESERVER_DB", dbUrl_.c_str(), 1);
+    execl(DRAVO_BIN_DIR "/dravo-gameserver", "dravo-gameserver", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  httplib::Client http("127.0.0.1", port);
+  int status = 0;
+  for (int i = 0; i < 200 && status != 200; ++i) {
+    if (auto r = http.Get("/health")) status = r->status;
+    else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(status, 200);
+  http.stop();
+  kill(pid, SIGTERM);
+  int wstatus = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 200 && done == 0; ++i) {
+    done = waitpid(pid, &wstatus, WNOHANG);
+    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &wstatus, 0);
+    FAIL() << "the server did not stop within 10 s of SIGTERM";
+  }
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << wstatus;
+}
+
+TEST(GameServerTls, ServesHttpsWithTheGivenCertificate) {
+  TempDir dir("dravo-tls");
+  std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+  std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + key + " -out " + cert +
+                     " -days 1 -subj /CN=127.0.0.1 > /dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "openssl could not make a test certificate";
+  servers::HttpSettings http;
+  http.certFile = cert;
+  http.keyFile = key;
+  gameserver::ManualClock clock(0);
+  gameserver::Config config;
+  config.resetCheckSeconds = 0;
+  gameserver::GameServer server(config, gameserver::OpenStore("sqlite:" + (dir / "db.sqlite").string(), 2), clock, http);
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  httplib::SSLClient client("127.0.0.1", server.port());
+  client.enable_server_certificate_verification(false);
+  auto r = client.Get("/health");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+
+  http.keyFile = (dir / "missing.pem").string();
+  gameserver::GameServer broken(config, gameserver::OpenStore("sqlite:" + (dir / "db.sqlite").string(), 2), clock, http);
+  EXPECT_FALSE(broken.Start(&error));
+  EXPECT_NE(error.find("key"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Closing the daily and weekly boards at 07:00 UTC, their rewards, and the acknowledgement.
+#include "ServerHarness.h"
+
+namespace {
+
+using namespace test_support;
+using gameserver::Board;
+
+class ResetsTest : public GameServerTest {
+ protected:
+  // 100 players on today's board, best first: players[i] ranks i + 1.
+  std::vector<Player> HundredPlayers(gameserver::Store& store) {
+    std::vector<Player> players;
+    for (int i = 0; i < 100; ++i) players.push_back(AddPlayer(store, "p" + std::to_string(i), 1000 - i));
+    return players;
+  }
+};
+DRAVO_ON_EVERY_STORE(ResetsTest);
+
+TEST_P(ResetsTest, DailyBoardClosesAtSevenUtcAndPaysItsBands) {
+  clock_.Set(UtcMs(2026, 12, 21, 6, 59, 59, 999));
+  auto store = Store();
+  auto players = HundredPlayers(*store);
+  auto server = StartServer();
+  Client client(server->port());
+
+  EXPECT_EQ(server->CloseEndedPeriods(), 0) << "one millisecond before 07:00 the day is still open";
+  clock_.Set(UtcMs(2026, 12, 21, 7));
+  EXPECT_EQ(server->CloseEndedPeriods(), 1);
+  EXPECT_EQ(server->CloseEndedPeriods(), 0) << "a period closes once";
+
+  struct Case {
+    int index;
+    const char* reward;
+  } cases[] = {{0, "1;30"}, {1, "1;15"}, {4, "1;15"}, {11, "2;1"}, {49, "0;500"}, {79, "0;200"}, {80, ""}, {99, ""}};
+  for (const Case& c : cases) {
+    Reply data = client.PlayerData(players[c.index]);
+    EXPECT_EQ(data.json["dailyReward"].AsString(), c.reward) << "ranking " << c.index + 1;
+    EXPECT_EQ(data.json["weeklyReward"].AsString(), "");
+    EXPECT_EQ(data.json["dailyHighScore"].AsInt(), 0) << "the new day starts empty";
+  }
+  EXPECT_EQ(client.Board("/getDailyLeaderboardData.php", players[0]).json.Size(), 0u);
+  EXPECT_EQ(client.Board("/getOverallNormalLeaderboardData.php", players[0]).json.Size(), 99u) << "a full window";
+
+  // Paid and acknowledged: gone, and a repeated acknowledgement removes nothing more.
+  Reply ack = client.PostForm("/ackReward", {{"kind", "daily"}}, players[0].token);
+  EXPECT_TRUE(ack.json["acknowledged"].AsBool()) << ack.body;
+  EXPECT_EQ(client.PlayerData(players[0]).json["dailyReward"].AsString(), "");
+  EXPECT_FALSE(client.PostForm("/ackReward", {{"kind", "daily"}}, players[0].token).json["acknowledged"].AsBool());
+  // An acknowledgement naming another reward than the pending one keeps it.
+  EXPECT_FALSE(client.PostForm("/ackReward", {{"kind", "daily"}, {"reward", "1;99"}}, players[1].token)
+                   .json["acknowledged"]
+                   .AsBool());
+  EXPECT_EQ(client.PlayerData(players[1]).json["dailyReward"].AsString(), "1;15");
+}
+
+TEST_P(ResetsTest, WeeklyBoardClosesOnSundayAndRewardsWaitUntilAcknowledged) {
+  auto store = Store();
+  std::vector<Player> players;
+  for (int i = 0; i < 3; ++i) players.push_back(AddPlayer(*store, "d" + std::to_string(i), 500 - i));
+  std::int64_t now = clock_.NowMs(), week = gameserver::PeriodAt(Board::WeeklyDuel, now);
+  store->RecordDuel(1, gameserver::DuelOutcome::Win, 26, 8, week, now);
+  store->RecordDuel(1, gameserver::DuelOutcome::Win, 26, 8, week, now + 1);
+  store->RecordDuel(2, gameserver::DuelOutcome::Win, 26, 8, week, now + 2);
+  store->RecordDuel(3, gameserver::DuelOutcome::Draw, 26, 8, week, now + 3);
+  auto server = StartServer();
+  Client client(server->port());
+
+  clock_.Set(UtcMs(2026, 12, 27, 6, 59, 59, 999));  // Sunday
+  EXPECT_EQ(server->CloseEndedPeriods(), 1) << "only the days so far";
+  EXPECT_EQ(client.PlayerData(players[0]).json["weeklyReward"].AsString(), "");
+  clock_.Set(UtcMs(2026, 12, 27, 7));
+  EXPECT_EQ(server->CloseEndedPeriods(), 1);
+  // 3 players: top 33 % (band 4), top 67 % (band 5), and the last past every band.
+  EXPECT_EQ(client.PlayerData(players[0]).json["weeklyReward"].AsString(), "1;10");
+  EXPECT_EQ(client.PlayerData(players[1]).json["weeklyReward"].AsString(), "0;1000");
+  EXPECT_EQ(client.PlayerData(players[2]).json["weeklyReward"].AsString(), "");
+  // Both kinds are pending at once for the top player, until each is acknowledged.
+  Reply data = client.PlayerData(players[0]);
+  EXPECT_EQ(data.json["dailyReward"].AsString(), "0;500");
+  EXPECT_TRUE(client.PostForm("/ackReward", {{"kind", "weekly"}}, players[0].token).json["acknowledged"].AsBool());
+  data = client.PlayerData(players[0]);
+  EXPECT_EQ(data.json["weeklyReward"].AsString(), "");
+  EXPECT_EQ(data.json["dailyReward"].AsString(), "0;500");
+  EXPECT_EQ(client.Board("/getWeeklyLeaderboardData.php", players[0]).json.Size(), 0u);
+}
+
+TEST_P(ResetsTest, ServerDownAcrossResetsCatchesUpAtStart) {
+  auto store = Store();
+  auto players = HundredPlayers(*store);
+  {
+    auto server = StartServer();
+    Client client(server->port());
+    ASSERT_EQ(client.PostScore(players[99], 5000).status, 200);
+    server->Stop();
+  }
+  // Down through Tuesday's and Wednesday's 07:00; back on Wednesday noon.
+  clock_.Set(UtcMs(2026, 12, 23, 12));
+  auto server = StartServer();
+  Client client(server->port());
+  EXPECT_EQ(client.PlayerData(players[99]).json["dailyReward"].AsString(), "1;30") << "Monday's winner";
+  EXPECT_EQ(client.PlayerData(players[0]).json["dailyReward"].AsString(), "1;15");
+  EXPECT_EQ(client.PlayerData(players[2]).json["dailyReward"].AsString(), "1;15");
+  EXPECT_EQ(server->CloseEndedPeriods(), 0) << "Tuesday had no entries and Monday is done";
+  auto again = [](std::int64_t, std::int64_t) { return std::string("1;1"); };
+  EXPECT_FALSE(store->ClosePeriod(Board::DailySurvival, gameserver::PeriodAt(Board::DailySurvival, UtcMs(2026, 12, 21, 12)),
+                                  again, clock_.NowMs()));
+}
+
+TEST(RewardBands, PercentagesAndBands) {
+  using gameserver::RewardBand;
+  using gameserver::TopPercentage;
+  struct Case {
+    std::int64_t ranking, total;
+    int percentage, dailyBand, weeklyBand;
+  } cases[] = {
+      {1, 1000, 0, 0, 0}, {1, 100, 1, 0, 0},   {12, 100, 12, 3, 2},   {90, 100, 90, -1, -1},
+      {1, 1, 100, -1, -1}, {5, 100, 5, 1, 1}, {15, 100, 15, 3, 2}, {80, 100, 80, 5, 5}, {199, 200, 100, -1, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TopPercentage(c.ranking, c.total), c.percentage) << c.ranking << "/" << c.total;
+    EXPECT_EQ(RewardBand(Board::DailySurvival, c.percentage), c.dailyBand) << c.ranking << "/" << c.total;
+    EXPECT_EQ(RewardBand(Board::WeeklyDuel, c.percentage), c.weeklyBand) << c.ranking << "/" << c.total;
+  }
+}
+
+TEST(BoardPeriods, ChangeAtSevenUtcAndOnSundays) {
+  using gameserver::PeriodAt;
+  auto day = [](std::int64_t ms) { return PeriodAt(Board::DailySurvival, ms); };
+  auto week = [](std::int64_t ms) { return PeriodAt(Board::WeeklyDuel, ms); };
+  EXPECT_EQ(day(UtcMs(2026, 12, 21, 7)), day(UtcMs(2026, 12, 22, 6, 59, 59, 999)));
+  EXPECT_EQ(day(UtcMs(2026, 12, 21, 7)), day(UtcMs(2026, 12, 21, 6, 59, 59, 999)) + 1);
+  EXPECT_EQ(week(UtcMs(2026, 12, 20, 7)), week(UtcMs(2026, 12, 27, 6, 59, 59, 999)));
+  EXPECT_EQ(week(UtcMs(2026, 12, 27, 7)), week(UtcMs(2026, 12, 20, 7)) + 1);
+  EXPECT_EQ(week(UtcMs(2026, 12, 20, 6, 59)), week(UtcMs(2026, 12, 20, 7)) - 1) << "before 07:00 on Sunday";
+  EXPECT_EQ(day(UtcMs(1970, 1, 1, 6)), -1) << "before the first 07:00";
+  EXPECT_EQ(gameserver::PeriodStartMs(Board::WeeklyDuel, week(UtcMs(2026, 12, 24))), UtcMs(2026, 12, 20, 7));
+  EXPECT_EQ(PeriodAt(Board::OverallSurvival, UtcMs(2026, 12, 24)), 0);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The small pieces of the game server: field checks, options, configuration, credentials.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "../support/TempDir.h"
+#include "servers/common/Options.h"
+#include "servers/gameserver/Boards.h"
+#include "servers/gameserver/Config.h"
+#include "servers/gameserver/Credentials.h"
+#include "servers/gameserver/RateLimiter.h"
+#include "servers/gameserver/Validation.h"
+
+namespace {
+
+using namespace gameserver;
+
+TEST(Validation, IntegersTextAndIds) {
+  EXPECT_EQ(ParseInteger("0", 0, 10), 0);
+  EXPECT_EQ(ParseInteger("10", 0, 10), 10);
+  for (const char* bad : {"", "-1", "11", "1e3", " 1", "1 ", "+1", "0x1", "1234567890123456789"})
+    EXPECT_FALSE(ParseInteger(bad, 0, 10)) << bad;
+  EXPECT_TRUE(ValidPlayerId("0092bdb9dcaad64dbe48"));
+  for (const char* bad : {"", "a b", "a&b", "é"}) EXPECT_FALSE(ValidPlayerId(bad)) << bad;
+  EXPECT_FALSE(ValidPlayerId(std::string(65, 'a')));
+  EXPECT_TRUE(ValidText("Ünïcode & \"quotes\" {}", 64));
+  for (const char* bad : {"\xC3", "\xC0\x80", "\xED\xA0\x80", "tab\there", "\x7F"}) EXPECT_FALSE(ValidText(bad, 64));
+  EXPECT_FALSE(ValidText(std::string(65, 'a'), 64));
+}
+
+TEST(DisplayedRating, AsTheGameShowsIt) {
+  EXPECT_EQ(DisplayedRating(25, 5), 1400);
+  EXPECT_EQ(DisplayedRating(30, 2), 1960);
+  EXPECT_EQ(DisplayedRating(20, 8), 840);
+  EXPECT_EQ(DisplayedRating(kInitialMu, kInitialSigma), 1000);
+  EXPECT_EQ(DisplayedRating(0, 10), -200);
+}
+
+TEST(Credentials, HashesAndBearerHeaders) {
+  std::string token = NewToken();
+  EXPECT_EQ(token.size(), 64u);
+  EXPECT_NE(token, NewToken());
+  EXPECT_EQ(HashSecret(token), HashSecret(token));
+  EXPECT_NE(HashSecret(token), token);
+  EXPECT_EQ(BearerToken("Bearer abc"), "abc");
+  for (const char* bad : {"", "Bearer ", "bearer abc", "Basic abc"}) EXPECT_EQ(BearerToken(bad), "") << bad;
+}
+
+TEST(RateLimiter, BurstThenRefill) {
+  RateLimiter limiter(60, 2);  // one a second
+  EXPECT_TRUE(limiter.Allow(1, 0));
+  EXPECT_TRUE(limiter.Allow(1, 0));
+  EXPECT_FALSE(limiter.Allow(1, 500));
+  EXPECT_TRUE(limiter.Allow(2, 500)) << "players have buckets of their own";
+  EXPECT_TRUE(limiter.Allow(1, 1000));
+}
+
+TEST(Config, FileOverridesDefaultsAndBadFilesChangeNothing) {
+  test_support::TempDir dir("dravo-config");
+  auto write = [&](const std::string& text) {
+    std::ofstream((dir / "c.json").string()) << text;
+    return (dir / "c.json").string();
+  };
+  Config config;
+  std::string error;
+  ASSERT_TRUE(LoadConfigFile(write(R"({"duelIp":"10.0.0.5","scoreCap":5000,
+      "weeklyRewards":["1;1","1;2","2;1","3;1","4;1","5;1"]})"), &config, &error)) << error;
+  EXPECT_EQ(config.duelIp, "10.0.0.5");
+  EXPECT_EQ(config.scoreCap, 5000);
+  EXPECT_EQ(config.weeklyRewards[5], "5;1");
+  EXPECT_EQ(config.dailyRewards[0], "1;30") << "absent keys keep their defaults";
+  for (const char* bad : {"not json", R"({"scoreCap":"many"})", R"({"dailyRewards":["1;1"]})",
+                          R"({"dailyRewards":["1;1","1;1","1;1","1;1","1;1","9;1"]})", R"({"threads":0})"}) {
+    Config before = config;
+    EXPECT_FALSE(LoadConfigFile(write(bad), &config, &error)) << bad;
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(config.scoreCap, before.scoreCap);
+    EXPECT_EQ(config.dailyRewards, before.dailyRewards);
+  }
+}
+
+TEST(Options, CommandLineThenEnvironment) {
+  servers::Options options("GAMESERVER", {"listen", "db"});
+  setenv("DRAVO_GAMESERVER_DB", "sqlite:/tmp/x", 1);
+  setenv("DRAVO_GAMESERVER_LISTEN", "0.0.0.0:1", 1);
+  const char* argv[] = {"prog", "--listen", "127.0.0.1:9000"};
+  std::string error;
+  ASSERT_TRUE(options.Parse(3, argv, &error)) << error;
+  EXPECT_EQ(options.Get("listen"), "127.0.0.1:9000");
+  EXPECT_EQ(options.Get("db"), "sqlite:/tmp/x");
+  unsetenv("DRAVO_GAMESERVER_DB");
+  unsetenv("DRAVO_GAMESERVER_LISTEN");
+  const char* bad[] = {"prog", "--nope", "1"};
+  EXPECT_FALSE(options.Parse(3, bad, &error));
+  std::string host;
+  int port = 0;
+  EXPECT_TRUE(servers::SplitHostPort("[::1]:8080", &host, &port));
+  EXPECT_EQ(host, "::1");
+  for (const char* text : {"host", "host:", "host:0", "host:70000", ":80"})
+    EXPECT_FALSE(servers::SplitHostPort(text, &host, &port)) << text;
+}
+
+}  // namespace
