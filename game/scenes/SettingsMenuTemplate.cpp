@@ -10,10 +10,11 @@ using engine::Ref;
 using engine::Vec2;
 using namespace menu;
 
-constexpr Vec2 kBoardSize{560, 455};
-constexpr float kRowStep = 66;
-constexpr float kFirstRow = 80;  // the first row's height above the popup's centre
-constexpr Vec2 kSwitchSize{180, 45};
+// Seven rows fit a 720-unit-high screen with the title above and the close button below them.
+constexpr Vec2 kBoardSize{600, 640};
+constexpr float kRowStep = 60;
+constexpr float kFirstRow = 180;  // the first row's height above the popup's centre
+constexpr Vec2 kSwitchSize{170, 46};
 
 // One row: the switch's name on the left, and on the right its button with the "on" and "off"
 // faces of which the popup shows one.
@@ -78,10 +79,16 @@ Ref<SettingsMenu> BuildSettingsMenu(GameObject& canvas) {
        &SettingsMenu::rangeMarkersOff, &SettingsMenu::rangeMarkers},
       {"Blood", "blood", &SettingsMenu::toggleBlood, &SettingsMenu::bloodOn, &SettingsMenu::bloodOff,
        &SettingsMenu::blood},
+      {"ColorBlind", "colorBlindMode", &SettingsMenu::toggleColorBlindMode, &SettingsMenu::colorBlindOn,
+       &SettingsMenu::colorBlindOff, &SettingsMenu::colorBlind},
+      {"ReducedFlash", "reducedFlash", &SettingsMenu::toggleReducedFlash, &SettingsMenu::reducedFlashOn,
+       &SettingsMenu::reducedFlashOff, &SettingsMenu::reducedFlash},
+      {"FullScreen", "fullScreen", &SettingsMenu::toggleFullScreen, &SettingsMenu::fullScreenOn,
+       &SettingsMenu::fullScreenOff, &SettingsMenu::fullScreen},
   };
   for (size_t i = 0; i < std::size(rows); ++i) AddRow(popup, menu, rows[i], kFirstRow - kRowStep * static_cast<float>(i));
   Ref<SettingsMenu> ref(&menu);
-  MakeButton(popup, "CloseButton", T("resume"), Style::Primary, {0.5f, 0.5f}, {240, 60}, {0, -180}, [ref] {
+  MakeButton(popup, "CloseButton", T("resume"), Style::Primary, {0.5f, 0.5f}, {240, 60}, {0, -254}, [ref] {
     if (ref) ref->Close();
   });
   return ref;

@@ -53,6 +53,9 @@ void SettingsMenu::ShowSwitches() {
   ShowPair(MusicOn, MusicOff, audio ? audio->musicOn : true);
   ShowPair(rangeMarkersOn, rangeMarkersOff, SetupManager::isRangeMarkersOn);
   ShowPair(bloodOn, bloodOff, SetupManager::isBloodRed);
+  ShowPair(colorBlindOn, colorBlindOff, SetupManager::isColorBlindMode);
+  ShowPair(reducedFlashOn, reducedFlashOff, SetupManager::isReducedFlash);
+  ShowPair(fullScreenOn, fullScreenOff, SetupManager::isFullScreen);
 }
 
 void SettingsMenu::toggleSound() {
@@ -71,4 +74,19 @@ void SettingsMenu::toggleRangeMarkers() {
 void SettingsMenu::toggleBlood() {
   SetupManager::ToggleBlood();
   ShowPair(bloodOn, bloodOff, SetupManager::isBloodRed);
+}
+
+void SettingsMenu::toggleColorBlindMode() {
+  SetupManager::ToggleColorBlindMode();
+  ShowPair(colorBlindOn, colorBlindOff, SetupManager::isColorBlindMode);
+}
+
+void SettingsMenu::toggleReducedFlash() {
+  SetupManager::ToggleReducedFlash();
+  ShowPair(reducedFlashOn, reducedFlashOff, SetupManager::isReducedFlash);
+}
+
+void SettingsMenu::toggleFullScreen() {
+  SetupManager::ToggleFullScreen();
+  ShowPair(fullScreenOn, fullScreenOff, SetupManager::isFullScreen);
 }

@@ -73,6 +73,16 @@ Extent Window::RefreshSize() {
   return pixelSize_;
 }
 
+void Window::SetFullScreen(bool on) {
+  if (!window_ || on == fullScreen()) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    engine::Debug::LogWarning(std::string("cannot ") + (on ? "fill the screen: " : "leave full screen: ") + SDL_GetError());
+}
+
+bool Window::fullScreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 void Window::DrawFrame() {
   if (!renderer_) return;
   scene_->Draw(pixelSize_.width, pixelSize_.height);
