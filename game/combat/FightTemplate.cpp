@@ -67,7 +67,8 @@ void Strip(GameObject& parent, const char* name, const std::string& sprite, floa
 void BuildBackdrop(GameObject& root) {
   GameObject& backdrop = Child(root, "Backdrop");
   const std::string sky = "Sprites/BackgroundSky" + std::to_string(SetupManager::backgroundId);
-  Strip(backdrop, "Sky", sky, 32, 3, 1.3f, 0.9f, -30);
+  // Centred high enough that the extra height a 4:3 screen shows above the fight is still sky.
+  Strip(backdrop, "Sky", sky, 32, 4.6f, 1.3f, 0.9f, -30);
   Strip(backdrop, "Hills", "Sprites/BackgroundHills", 32, 1.7f, 1, 0.6f, -20);
   Strip(backdrop, "Ground", "Sprites/Ground", 64, -1, 1, 0, -10);
 }
@@ -138,6 +139,7 @@ void BuildCamera(GameObject& fighter, FightScene& scene) {
   GameObject& cam = Child(target, "Main Camera");
   scene.camera = &cam.AddComponent<render::Camera>();
   scene.camera->orthographicSize = 5;
+  scene.camera->minAspect = 16.0f / 9;  // a 4:3 screen sees the enemies coming as early as a 16:9 one
   scene.camera->backgroundColor = kEarth;  // below the ground strip when the camera dips
   scene.shake = &cam.AddComponent<render::CameraShake>();
   scene.cameraTarget = &target;
