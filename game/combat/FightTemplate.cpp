@@ -92,8 +92,9 @@ GameObject& BuildEnemy(Transform* parent, char kind) {
   head.AddComponent<NpcHead>().anim = &anim;
   npc.head = &head;
   GameObject& marker = Child(root, "RangeMarker");
-  auto& markerSprite = Sprite(marker, "Sprites/RangeMarker", -1);
-  markerSprite.color = blinker ? engine::Color(0, 1, 0, 1) : (brute ? engine::Color(1, 0, 0, 1) : engine::Color::black());
+  const bool colorBlind = SetupManager::isColorBlindMode;
+  auto& markerSprite = Sprite(marker, Npc::MarkerSprite(blinker, brute, colorBlind), -1);
+  markerSprite.color = Npc::MarkerColor(blinker, brute, colorBlind);
   npc.rangeMarker = &markerSprite;
   GameObject& hit = Child(root, "HitEffect", false);
   Sprite(hit, "Sprites/HitEffect", 5);

@@ -69,6 +69,12 @@ class Npc : public engine::Component {
   // Kind as the dump names it: "plain", "brute" or "blinker".
   const char* KindName() const;
 
+  // The range marker's picture and unmarked colour for a kind. By colour alone (black, red,
+  // green) normally; in colour-blind mode by outline too (ring, diamond, broken ring) and in
+  // colours that stay apart for every common kind of colour blindness (black, orange, sky blue).
+  static const char* MarkerSprite(bool isBlinker, bool isBrute, bool colorBlind);
+  static engine::Color MarkerColor(bool isBlinker, bool isBrute, bool colorBlind);
+
   void Start() override;
   void Update() override;
 
