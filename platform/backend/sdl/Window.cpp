@@ -14,6 +14,11 @@ Window::~Window() { Close(); }
 
 bool Window::Open(const std::string& title, int width, int height, std::string& error) {
   Close();
+#ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
+  // Without it Windows draws the window at its nominal size and stretches that picture over a
+  // high-density screen, blurring every letter; with it the drawable size is the real pixels.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start SDL video: ") + SDL_GetError();
     return false;
