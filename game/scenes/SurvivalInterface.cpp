@@ -23,7 +23,7 @@ using kit::Node;
 using kit::TextNode;
 using Align = ui::Label::HorizontalAlign;
 
-constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1}, kCentre{0.5f, 0.5f};
+constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f};
 
 // A dark plate with a small caption over a large value; returns the value's label.
 ui::Label& StatPlate(GameObject& parent, const char* name, const std::string& caption, Vec2 anchor, Vec2 size,
@@ -47,7 +47,8 @@ void BuildHud(GameObject& ui, SurvivalManager& manager) {
   manager.scoreText = &StatPlate(hud, "Score", Translator::TranslateText("score"), kTopLeft, {250, 92}, {24, -20}, kit::kGold);
   manager.soulsGainedText =
       &StatPlate(hud, "Souls", Translator::TranslateText("soulsCaption"), kTopLeft, {220, 92}, {286, -20}, kit::kSoul);
-  GameObject& best = Node(hud, "Best", kTop, {240, 52}, {0, -20});
+  // Beside the souls, so the three read as one row on a 21:9 screen as on a 4:3 one.
+  GameObject& best = Node(hud, "Best", kTopLeft, {240, 52}, {518, -20});
   Fill(best, kit::kPlate);
   TextNode(best, "Caption", Translator::TranslateText("bestScore"), 18, {0, 0.5f}, {90, 40}, {14, 0}, kit::kMuted,
            Align::Left);
