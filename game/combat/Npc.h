@@ -74,6 +74,9 @@ class Npc : public engine::Component {
   // colours that stay apart for every common kind of colour blindness (black, orange, sky blue).
   static const char* MarkerSprite(bool isBlinker, bool isBrute, bool colorBlind);
   static engine::Color MarkerColor(bool isBlinker, bool isBrute, bool colorBlind);
+  // The head piece colour-blind mode adds to a kind (the brute's horned helmet, the blinker's
+  // pointed hood; the plain enemy stays bare-headed): an attachment of the "Hat" slot, or "".
+  static const char* KindMark(bool isBlinker, bool isBrute);
 
   void Start() override;
   void Update() override;

@@ -1,6 +1,7 @@
 // The two options players ask for, checked on pictures of the fight drawn offscreen: reduced
 // flashing keeps the special moves from darkening the screen or moving the camera, and
-// colour-blind mode tells the enemy kinds' range markers apart by outline, not by colour alone.
+// colour-blind mode tells the enemy kinds and their range markers apart by outline, not by colour
+// alone.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +14,8 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
+#include "platform/skeleton/Attachment.h"
+#include "platform/skeleton/Slot.h"
 
 using backend::sdl::Picture;
 
@@ -132,6 +135,26 @@ TEST_F(OptionsPictureTest, ColourBlindMarkersDifferByOutlineWhereTheUsualOnesDif
         if (colorBlind) EXPECT_GT(unlike, 0.35f) << "kinds " << a << " and " << b;
         else EXPECT_LT(unlike, 0.2f) << "kinds " << a << " and " << b;
       }
+  }
+}
+
+TEST_F(OptionsPictureTest, ColourBlindModeCrownsTheBruteAndTheBlinkerWithTheirOwnHeadPieces) {
+  struct Case {
+    char kind;
+    const char* mark;  // what the head shows in colour-blind mode
+  };
+  for (const bool colorBlind : {false, true}) {
+    SetupManager::isColorBlindMode = colorBlind;
+    Build();
+    for (const Case c : {Case{'1', ""}, Case{'2', "Kinds/brute"}, Case{'3', "Kinds/blinker"}}) {
+      Npc& n = Place(c.kind, 1, 6);
+      Frame();
+      const skeleton::Slot* hat = n.anim->skeleton()->FindSlot("Hat");
+      ASSERT_TRUE(hat);
+      const std::string shown = hat->attachment ? hat->attachment->name : "";
+      EXPECT_EQ(shown, colorBlind ? c.mark : "") << c.kind;
+    }
+    engine::Engine::Reset();
   }
 }
 

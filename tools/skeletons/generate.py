@@ -127,9 +127,12 @@ def enemies():
     skins.append({"name": "plain", "attachments": body_skin(PLAIN_COLORS)})
     brute = body_skin(BRUTE_COLORS, bulk=1.35)
     brute.update(shapes.weapon_skin("fist", 1))
+    marks = enemy.kind_marks()
+    brute.update(marks["brute"])
     skins.append({"name": "brute", "attachments": brute})
     blinker = body_skin(BLINKER_COLORS)
     blinker.update(shapes.weapon_skin("dagger", 1))
+    blinker.update(marks["blinker"])
     skins.append({"name": "blinker", "attachments": blinker})
     skins += [s for s in weapon_skins() if s["name"] in ("dagger1", "fist1")]
     doc["skins"] = skins
