@@ -2,6 +2,7 @@
 
 #include "game/combat/InputManager.h"
 #include "game/core/AudioManager.h"
+#include "game/core/FadeManager.h"
 #include "game/data/SetupManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -83,6 +84,8 @@ void SettingsMenu::toggleColorBlindMode() {
 
 void SettingsMenu::toggleReducedFlash() {
   SetupManager::ToggleReducedFlash();
+  // Switched on while a slow motion holds the screen dark: clear it now, not when the move ends.
+  if (FadeManager* fade = FadeManager::instance.get(); fade && SetupManager::isReducedFlash) fade->FadeOut(0);
   ShowPair(reducedFlashOn, reducedFlashOff, SetupManager::isReducedFlash);
 }
 

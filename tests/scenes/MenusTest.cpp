@@ -5,6 +5,7 @@
 #include "game/ads/ShopManager.h"
 #include "game/combat/InputManager.h"
 #include "game/core/AudioManager.h"
+#include "game/core/FadeManager.h"
 #include "game/core/SceneLoader.h"
 #include "game/data/EconomyManager.h"
 #include "game/data/SaveKeys.h"
@@ -118,6 +119,20 @@ TEST_F(MenusTest, EverySwitchIsSavedAtOnceAndSurvivesARestart) {
   settings->toggleFullScreen();
   EXPECT_FALSE(engine::Screen::fullScreen());
   EXPECT_TRUE(Shown(settings->fullScreenOff));
+}
+
+TEST_F(MenusTest, ReducedFlashingSwitchedOnClearsADarkenedScreenAtOnceThoughTheGameIsPaused) {
+  FadeManager& fade = FadeManager::GetInstance();
+  fade.FadeIn(1, 0.4f);  // as a slow motion leaves it
+  Frames(30);
+  ASSERT_GT(fade.sr->color.a, 0.3f);
+  settings->Open();
+  settings->toggleReducedFlash();
+  Frames(1);
+  EXPECT_LE(fade.sr->color.a, 0);
+  settings->toggleReducedFlash();  // switching it off again darkens nothing by itself
+  Frames(1);
+  EXPECT_LE(fade.sr->color.a, 0);
 }
 
 TEST_F(MenusTest, F11SwitchesFullScreenInAnySceneAndTheOpenSettingsFollow) {
