@@ -22,6 +22,7 @@
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/InterfaceLayout.h"
 
 namespace {
 
@@ -178,6 +179,17 @@ TEST_F(MenusTest, EscapeClosesTheTopmostOpenPopupElseOpensTheEnabledSettings) {
   engine::Engine::SetApplicationPaused(true);
   EXPECT_TRUE(settings->isOpen) << "the application pausing opens them";
   EXPECT_EQ(engine::Time::timeScale(), 0);
+}
+
+TEST_F(MenusTest, TheLoadingScreensSkyCoversEveryScreenFromFourByThreeToAPhoneHeldSideways) {
+  SharedServices::BuildLoadingScreen();
+  const engine::Ref<GameObject> sky = GameObject::Find("LoadingScreen/Background");
+  ASSERT_TRUE(sky);
+  for (const auto [w, h] : {std::pair{1024, 768}, {800, 600}, {1280, 720}, {1920, 1080}, {2400, 1080}, {2560, 1080}}) {
+    const std::optional<ui::Rect> r = ui::ScreenRectOf(*sky, w, h);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->x <= 0 && r->y <= 0 && r->xMax() >= w && r->yMax() >= h) << w << "x" << h;
+  }
 }
 
 TEST_F(MenusTest, NeitherEscapeNorAPauseActsWhileTheLoadingScreenChangesScenes) {
