@@ -40,12 +40,12 @@ GameObject& Face(GameObject& button, const std::string& name, const std::string&
 
 void AddRow(GameObject& popup, SettingsMenu& menu, const Row& row, float y) {
   const std::string stem = row.stem;
-  ui::Label& label = TextAt(popup, stem + "Label", T(row.label), 28, colors::kPaper, {0.5f, 0.5f},
-                            {280, 50}, {-110, y});
+  ui::Label& label = TextAt(popup, stem + "Label", T(row.label), 26, colors::kPaper, {0.5f, 0.5f},
+                            {350, 50}, {-85, y});  // room for the longest name, "Indicadores de alcance"
   label.SetAlignment(ui::Label::HorizontalAlign::Left, ui::Label::VerticalAlign::Middle);
   menu.*row.caption = &label;
   Ref<SettingsMenu> ref(&menu);
-  ui::Button& button = MakeButton(popup, stem + "Button", "", Style::Secondary, {0.5f, 0.5f}, kSwitchSize, {150, y},
+  ui::Button& button = MakeButton(popup, stem + "Button", "", Style::Secondary, {0.5f, 0.5f}, kSwitchSize, {180, y},
                                   [ref, toggle = row.toggle] {
                                     if (SettingsMenu* m = ref.get()) (m->*toggle)();
                                   });
