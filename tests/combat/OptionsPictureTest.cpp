@@ -123,6 +123,31 @@ TEST_F(OptionsPictureTest, ReducedFlashingKeepsTheSlowMotionMomentAsBrightAsTheF
   }
 }
 
+TEST_F(OptionsPictureTest, ReducedFlashingKeepsTheLightningMomentUndarkenedAndItsBoltSubdued) {
+  ItemById("sword1").baseStats = {44, 1, 10, 0};  // lightning only
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced flashing" : "as designed");
+    SetupManager::isReducedFlash = reduced;
+    Build();
+    Place('1', 1, 6);
+    P().lightningProcTime = 0;
+    const float before = Sky(Shot());
+    TapRight();
+    ASSERT_TRUE(RunUntil([&] { return P().anim->CurrentName(0) == "LightningGod"; }, 1));
+    Frames(20);  // the darkening has reached its depth; the bolt has not struck yet
+    const float during = Sky(Shot());
+    if (reduced) EXPECT_NEAR(during, before, 3);
+    else EXPECT_LT(during, before * 0.75f);
+    ASSERT_TRUE(RunUntil([&] { return P().lightningEffect->activeSelf(); }, 1));
+    const auto* bolt = P().lightningEffect->GetComponent<render::SpriteRenderer>();
+    ASSERT_TRUE(bolt);
+    EXPECT_FLOAT_EQ(bolt->color.a, reduced ? CharacterController::kSubduedBolt : 1);
+    EXPECT_EQ(scene.shake->isShaking(), !reduced) << "the strike's heavy shake";
+    engine::Engine::Reset();
+    FadeManager::instance = nullptr;
+  }
+}
+
 TEST_F(OptionsPictureTest, ColourBlindMarkersDifferByOutlineWhereTheUsualOnesDifferOnlyByColour) {
   for (const bool colorBlind : {false, true}) {
     SCOPED_TRACE(colorBlind ? "colour-blind mode" : "usual markers");
