@@ -38,6 +38,13 @@ int RunWindowed(const Options& o) {
   Options sized = o;  // the window may have come out at another size than asked
   sized.width = window.pixelSize().width;
   sized.height = window.pixelSize().height;
+  // The game's full-screen wish (the saved setting, F11) reaches this window while it is open.
+  struct FullScreenLink {
+    explicit FullScreenLink(backend::sdl::Window& w) {
+      engine::Screen::SetFullScreenHandler([&w](bool on) { w.SetFullScreen(on); });
+    }
+    ~FullScreenLink() { engine::Screen::SetFullScreenHandler({}); }
+  } link(window);
   backend::sdl::AudioDevice sound;
   sound.Open();  // without a device the game plays silent; Open has said why
   if (const int failed = StartRun(sized, o.scene)) return failed;

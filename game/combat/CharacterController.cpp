@@ -11,6 +11,7 @@
 #include "game/core/ObserverCenter.h"
 #include "game/data/SetupManager.h"
 #include "platform/engine/Random.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/engine/Time.h"
 
 namespace {
@@ -251,7 +252,7 @@ void CharacterController::Hit() {
 }
 
 void CharacterController::Miss() {
-  if (render::CameraShake* shake = cameraShaker.get()) shake->Shake(render::CameraShake::kMiss);
+  ShakeCamera(render::CameraShake::kMiss);
   ChangeState(States::Recovering);
 }
 
@@ -282,7 +283,9 @@ void CharacterController::ChangeState(States newState) {
         } else {
           kick = {static_cast<float>(engine::Random::Range(1, 3) * side), 0, 0};  // 1 or 2 units
         }
-        ct->transform().SetLocalPosition(kick);
+        // The kick is drawn either way so that a fight's random sequence is the same whatever the
+        // setting; reduced flash only keeps the view still.
+        if (!SetupManager::isReducedFlash) ct->transform().SetLocalPosition(kick);
       }
       break;
     }
@@ -324,7 +327,7 @@ void CharacterController::GotHit(int hitSide, Npc* npc) {
   if (timeSlowed) EndSlowTime();
   Time::SetTimeScale(1);
   PlayGotHit(npc);
-  if (render::CameraShake* shake = cameraShaker.get()) shake->Shake(render::CameraShake::kHeavy);
+  ShakeCamera(render::CameraShake::kHeavy);
   Die();
 }
 
@@ -346,9 +349,25 @@ void CharacterController::SetInput(bool on) {
   if (InputManager* input = InputManager::instance.get()) input->gameObject().SetActive(on);
 }
 
-void CharacterController::FadeIn() { FadeManager::GetInstance().FadeIn(1, 0.4f); }
+// With reduced flash the screen never darkens. Clearing always runs: the setting may have been
+// switched on in the settings popup while a slow motion held the screen dark.
+void CharacterController::FadeIn() {
+  if (!SetupManager::isReducedFlash) FadeManager::GetInstance().FadeIn(1, 0.4f);
+}
 
 void CharacterController::FadeOut(float duration) { FadeManager::GetInstance().FadeOut(duration); }
+
+void CharacterController::ShakeCamera(int preset) {
+  if (SetupManager::isReducedFlash) return;
+  if (render::CameraShake* shake = cameraShaker.get()) shake->Shake(preset);
+}
+
+void CharacterController::ShowLightningEffect(bool on) {
+  if (engine::GameObject* effect = lightningEffect.get()) {
+    if (auto* bolt = effect->GetComponent<render::SpriteRenderer>()) bolt->color.a = SetupManager::isReducedFlash ? kSubduedBolt : 1;
+  }
+  SetActive(lightningEffect, on);
+}
 
 void CharacterController::BackToIdle() {
   skeleton::SkeletonAnimation* a = anim.get();
@@ -421,16 +440,15 @@ void CharacterController::OnAnimationEvent(skeleton::TrackEntry& /*entry*/, cons
   const bool atEffect = e.intValue == 1;
   NpcManager* m = NpcManager::instance.get();
   Dresser* d = dresser.get();
-  render::CameraShake* shake = cameraShaker.get();
   if (name == "lightningStrike") {
     if (atEffect) {
-      SetActive(lightningEffect, true);
+      ShowLightningEffect(true);
       if (m) m->StructLightning(head.get());
-      if (shake) shake->Shake(render::CameraShake::kHeavy);
+      ShakeCamera(render::CameraShake::kHeavy);
       if (!timeSlowed) FadeOut(0.5f);
       return;
     }
-    SetActive(lightningEffect, false);
+    ShowLightningEffect(false);
     SetInput(true);
     BackToIdle();
     ShowGear();
@@ -451,7 +469,7 @@ void CharacterController::OnAnimationEvent(skeleton::TrackEntry& /*entry*/, cons
   } else if (name == "block") {
     if (atEffect) {
       SetActive(blockEffect, true);
-      if (shake) shake->Shake(render::CameraShake::kHeavy);
+      ShakeCamera(render::CameraShake::kHeavy);
       if (Npc* blocked = blockedNpc.get()) blocked->LightningStruct(true);
       if (AudioManager* audio = Audio()) audio->playLightning();
       if (d) d->DropHat();

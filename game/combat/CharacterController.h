@@ -26,6 +26,8 @@ class CharacterController : public engine::Component {
   // Non-looping animations hold their last pose until replaced.
   static constexpr float kHoldEndTime = 2147483648.0f;
   static constexpr float kSlowTimeScale = 0.7f;
+  // The lightning bolt's opacity when the player asked for reduced flashing.
+  static constexpr float kSubduedBolt = 0.45f;
   static constexpr float kSlowDuration = 7.0f;
 
   engine::Ref<skeleton::SkeletonAnimation> anim;
@@ -96,8 +98,12 @@ class CharacterController : public engine::Component {
   void BackToIdle();
   void ShowGear();
   void Face(int newSide);
+  // The screen's darkening, the camera's shakes and the bolt's brightness all give way to the
+  // reduced-flash setting.
   void FadeIn();
   void FadeOut(float duration);
+  void ShakeCamera(int preset);
+  void ShowLightningEffect(bool on);
   void PlayGotHit(Npc* npc);
   float x() const;
 

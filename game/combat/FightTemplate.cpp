@@ -68,7 +68,8 @@ void Strip(GameObject& parent, const char* name, const std::string& sprite, floa
 void BuildBackdrop(GameObject& root) {
   GameObject& backdrop = Child(root, "Backdrop");
   const std::string sky = "Sprites/BackgroundSky" + std::to_string(SetupManager::backgroundId);
-  Strip(backdrop, "Sky", sky, 32, 3, 1.3f, 0.9f, -30);
+  // Centred high enough that the extra height a 4:3 screen shows above the fight is still sky.
+  Strip(backdrop, "Sky", sky, 32, 4.6f, 1.3f, 0.9f, -30);
   Strip(backdrop, "Hills", "Sprites/BackgroundHills", 32, 1.7f, 1, 0.6f, -20);
   Strip(backdrop, "Ground", "Sprites/Ground", 32, -1, 1, 0, -10);
 }
@@ -106,8 +107,9 @@ GameObject& BuildEnemy(Transform* parent, char kind) {
   head.AddComponent<NpcHead>().anim = &anim;
   npc.head = &head;
   GameObject& marker = Child(root, "RangeMarker");
-  auto& markerSprite = Sprite(marker, "Sprites/RangeMarker", -1);
-  markerSprite.color = blinker ? engine::Color(0, 1, 0, 1) : (brute ? engine::Color(1, 0, 0, 1) : engine::Color::black());
+  const bool colorBlind = SetupManager::isColorBlindMode;
+  auto& markerSprite = Sprite(marker, Npc::MarkerSprite(blinker, brute, colorBlind), -1);
+  markerSprite.color = Npc::MarkerColor(blinker, brute, colorBlind);
   npc.rangeMarker = &markerSprite;
   GameObject& hit = Child(root, "HitEffect", false);
   Sprite(hit, "Sprites/HitEffect", 5);
@@ -153,6 +155,7 @@ void BuildCamera(GameObject& fighter, FightScene& scene) {
   GameObject& cam = Child(target, "Main Camera");
   scene.camera = &cam.AddComponent<render::Camera>();
   scene.camera->orthographicSize = 5;
+  scene.camera->minAspect = 16.0f / 9;  // a 4:3 screen sees the enemies coming as early as a 16:9 one
   scene.camera->backgroundColor = kEarth;  // below the ground strip when the camera dips
   scene.shake = &cam.AddComponent<render::CameraShake>();
   scene.cameraTarget = &target;

@@ -65,6 +65,13 @@ void Npc::Init(NpcManager& m, int s, float runSpeed) {
 
 void Npc::Start() {
   if (!SM::isRangeMarkersOn) SetMarkerVisible(false);
+  if (render::SpriteRenderer* m = rangeMarker.get()) {
+    m->sprite = MarkerSprite(isBlinker, isBrute, SM::isColorBlindMode);
+    if (!marked) m->color = KindMarkerColor();
+  }
+  if (const char* mark = KindMark(isBlinker, isBrute); SM::isColorBlindMode && *mark) {
+    if (skeleton::SkeletonAnimation* a = anim.get(); a && a->skeleton()) a->skeleton()->SetAttachment("Hat", mark);
+  }
   if (engine::GameObject* b = blood.get()) {
     for (auto* sr : b->GetComponentsInChildren<render::SpriteRenderer>(true))
       sr->color = SM::isBloodRed ? engine::Color(0.6f, 0, 0, 1) : engine::Color::black();
@@ -138,11 +145,24 @@ void Npc::SetMarkerVisible(bool visible) {
   if (render::SpriteRenderer* m = rangeMarker.get()) m->gameObject().SetActive(visible);
 }
 
-engine::Color Npc::KindMarkerColor() const {
-  if (isBlinker) return {0, 1, 0, 1};
-  if (isBrute) return {1, 0, 0, 1};
+const char* Npc::MarkerSprite(bool blinker, bool brute, bool colorBlind) {
+  if (!colorBlind) return "Sprites/RangeMarker";
+  if (blinker) return "Sprites/RangeMarkerBlinker";
+  return brute ? "Sprites/RangeMarkerBrute" : "Sprites/RangeMarker";
+}
+
+engine::Color Npc::MarkerColor(bool blinker, bool brute, bool colorBlind) {
+  if (blinker) return colorBlind ? engine::Color(0.34f, 0.71f, 0.91f, 1) : engine::Color(0, 1, 0, 1);
+  if (brute) return colorBlind ? engine::Color(0.9f, 0.6f, 0, 1) : engine::Color(1, 0, 0, 1);
   return engine::Color::black();
 }
+
+const char* Npc::KindMark(bool blinker, bool brute) {
+  if (blinker) return "Kinds/blinker";
+  return brute ? "Kinds/brute" : "";
+}
+
+engine::Color Npc::KindMarkerColor() const { return MarkerColor(isBlinker, isBrute, SM::isColorBlindMode); }
 
 void Npc::MarkingStep() {
   if (!MarkerShown() || marked) return;

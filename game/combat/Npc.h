@@ -69,6 +69,15 @@ class Npc : public engine::Component {
   // Kind as the dump names it: "plain", "brute" or "blinker".
   const char* KindName() const;
 
+  // The range marker's picture and unmarked colour for a kind. By colour alone (black, red,
+  // green) normally; in colour-blind mode by outline too (ring, diamond, broken ring) and in
+  // colours that stay apart for every common kind of colour blindness (black, orange, sky blue).
+  static const char* MarkerSprite(bool isBlinker, bool isBrute, bool colorBlind);
+  static engine::Color MarkerColor(bool isBlinker, bool isBrute, bool colorBlind);
+  // The head piece colour-blind mode adds to a kind (the brute's horned helmet, the blinker's
+  // pointed hood; the plain enemy stays bare-headed): an attachment of the "Hat" slot, or "".
+  static const char* KindMark(bool isBlinker, bool isBrute);
+
   void Start() override;
   void Update() override;
 

@@ -1,6 +1,10 @@
 #include "game/core/FadeManager.h"
 
+#include <algorithm>
+
+#include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/engine/Time.h"
 
 FadeManager& FadeManager::GetInstance() {
@@ -10,12 +14,11 @@ FadeManager& FadeManager::GetInstance() {
     go.DontDestroyOnLoad();
     auto& fader = go.AddComponent<FadeManager>();
     auto& renderer = go.AddComponent<render::SpriteRenderer>();
-    // A white square tinted black, stretched far beyond any view the fight's camera can reach,
-    // over everything else in the world; transparent to match the starting state.
+    // A white square tinted black over everything else in the world, kept over the camera's view;
+    // transparent to match the starting state.
     renderer.sprite = kOverlaySprite;
     renderer.sortingOrder = kOverlayOrder;
     renderer.color = engine::Color(0, 0, 0, 0);
-    go.transform().SetLocalScale({kOverlayScale, kOverlayScale, 1});
     fader.sr = engine::Ref<render::SpriteRenderer>(&renderer);
     instance = engine::Ref<FadeManager>(&fader);
   }
@@ -56,4 +59,17 @@ void FadeManager::Update() {
     alpha -= step;
     if (alpha <= 0) state = States::FadedOut;
   }
+}
+
+void FadeManager::LateUpdate() {
+  const render::Camera* camera = render::Camera::main();
+  if (!camera) return;
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  const float halfHeight = camera->ViewSize(w, h);
+  const float halfWidth = h > 0 ? halfHeight * w / h : halfHeight;
+  const float side = 2 * std::max(halfWidth, halfHeight) * kOverlayMargin / kOverlaySide;
+  const engine::Vec3 centre = camera->ViewCentre(w, h);
+  engine::Transform& t = transform();
+  t.SetPosition({centre.x, centre.y, t.position().z});
+  t.SetLocalScale({side, side, 1});
 }

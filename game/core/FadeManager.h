@@ -11,7 +11,9 @@ class FadeManager : public engine::Component {
 
   static constexpr const char* kOverlaySprite = "Sprites/Overlay";
   static constexpr int kOverlayOrder = 100;
-  static constexpr float kOverlayScale = 6250;  // the 0.16-unit square covers 1000 units
+  static constexpr float kOverlaySide = 0.16f;  // the overlay picture's side in world units
+  // How much larger than the camera's view the overlay is kept: a shake or kick never shows an edge.
+  static constexpr float kOverlayMargin = 1.5f;
 
   static inline engine::Ref<FadeManager> instance;
 
@@ -34,4 +36,8 @@ class FadeManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  // Keeps the overlay over the main camera's view, a little larger than it. A fixed square large
+  // enough for any place a long fight reaches would be tens of thousands of pixels across, which
+  // the software renderer cannot draw.
+  void LateUpdate() override;
 };

@@ -61,6 +61,10 @@ void SetupManager::LoadPlayerState() {
   tutorial3ReplayState = PlayerPrefs::GetInt(keys::kTutorial3ReplayState, 0);
   isBloodRed = PlayerPrefs::GetInt(keys::kBloodRed, 1) == 1;
   isRangeMarkersOn = PlayerPrefs::GetInt(keys::kRangeMarkers, 1) == 1;
+  isColorBlindMode = PlayerPrefs::GetInt(keys::kColorBlindMode, 0) == 1;
+  isReducedFlash = PlayerPrefs::GetInt(keys::kReducedFlash, 0) == 1;
+  isFullScreen = PlayerPrefs::GetInt(keys::kFullScreen, 0) == 1;
+  engine::Screen::SetFullScreen(isFullScreen);
   mastery = ProtectedPrefs::GetInt(keys::kMastery, 0);
   backgroundId = engine::Random::Range(0, 3);
   items.clear();

@@ -2,6 +2,7 @@
 
 #include "game/data/SavedRange.h"
 #include "game/data/SaveKeys.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -66,6 +67,22 @@ void SetupManager::ToggleRangeMarkers() {
   PlayerPrefs::SetInt(savekeys::kRangeMarkers, isRangeMarkersOn ? 1 : 0);
 }
 
+void SetupManager::ToggleColorBlindMode() {
+  isColorBlindMode = !isColorBlindMode;
+  PlayerPrefs::SetInt(savekeys::kColorBlindMode, isColorBlindMode ? 1 : 0);
+}
+
+void SetupManager::ToggleReducedFlash() {
+  isReducedFlash = !isReducedFlash;
+  PlayerPrefs::SetInt(savekeys::kReducedFlash, isReducedFlash ? 1 : 0);
+}
+
+void SetupManager::ToggleFullScreen() {
+  isFullScreen = !isFullScreen;
+  PlayerPrefs::SetInt(savekeys::kFullScreen, isFullScreen ? 1 : 0);
+  engine::Screen::SetFullScreen(isFullScreen);
+}
+
 void SetupManager::ChangeBackground() {
   backgroundId += 1;
   if (backgroundId > 2) backgroundId = 0;
@@ -96,6 +113,7 @@ void SetupManager::ResetState() {
   mastery = 0;
   socialId.reset();
   isBloodRed = isRangeMarkersOn = true;
+  isColorBlindMode = isReducedFlash = isFullScreen = false;
   tutorial1Played = tutorial2Played = tutorial3Played = false;
   tutorial2ReplayState = tutorial3ReplayState = 0;
   backgroundId = 0;

@@ -241,6 +241,12 @@ class SetupManager : public engine::Component {
   static inline std::optional<std::string> socialId;
   static inline bool isBloodRed = true;
   static inline bool isRangeMarkersOn = true;
+  // Range markers and enemy kinds told apart by shape and outline as well as by colour.
+  static inline bool isColorBlindMode = false;
+  // No full-screen darkening, camera shakes or camera kicks; bright effects drawn subdued.
+  static inline bool isReducedFlash = false;
+  // The window fills the screen (desktops; a phone is always full screen).
+  static inline bool isFullScreen = false;
   static inline bool tutorial1Played = false, tutorial2Played = false, tutorial3Played = false;
   static inline int tutorial2ReplayState = 0, tutorial3ReplayState = 0;
   static inline int backgroundId = 0;
@@ -289,6 +295,10 @@ class SetupManager : public engine::Component {
   // ---- Settings and counters ----
   static void ToggleBlood();
   static void ToggleRangeMarkers();
+  static void ToggleColorBlindMode();
+  static void ToggleReducedFlash();
+  // Also asks the window to follow (engine::Screen::SetFullScreen).
+  static void ToggleFullScreen();
   // Steps through the three backgrounds.
   static void ChangeBackground();
   // Counts a game over; true at every tenth while the review button has not been pressed.

@@ -65,7 +65,8 @@ std::vector<Key> PlainKeys() {
   std::vector<Key> keys;
   for (const char* k : {kReviewState, kReviewShowCount, kDuelWinCount, kConsecutiveDuelWins, kConsecutiveDuelLosses,
                         kTutorial1Played, kTutorial2Played, kTutorial3Played, kTutorial2ReplayState,
-                        kTutorial3ReplayState, kBloodRed, kRangeMarkers, "soundOn", "musicOn"})
+                        kTutorial3ReplayState, kBloodRed, kRangeMarkers, kColorBlindMode, kReducedFlash, "soundOn",
+                        "musicOn"})
     keys.push_back({k, Type::Int});
   return keys;
 }

@@ -38,6 +38,9 @@ json::Value State() {
   s.Set("doubledSoulAmount", SM::doubledSoulAmount);
   s.Set("isBloodRed", SM::isBloodRed);
   s.Set("isRangeMarkersOn", SM::isRangeMarkersOn);
+  s.Set("isColorBlindMode", SM::isColorBlindMode);
+  s.Set("isReducedFlash", SM::isReducedFlash);
+  s.Set("isFullScreen", SM::isFullScreen);
   s.Set("dailyRewardString", OptionalText(SM::dailyRewardString));
   s.Set("weeklyRewardString", OptionalText(SM::weeklyRewardString));
   return s;

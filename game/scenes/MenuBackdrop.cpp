@@ -21,6 +21,8 @@ using engine::GameObject;
 // The fight's pictures are drawn at 64 pixels a unit, sprites at 100.
 constexpr float kBackdropScale = 100.0f / 64.0f;
 constexpr float kSkyScale = kBackdropScale * 1.3f;
+// High enough that the extra height a 4:3 screen shows above the view is still sky.
+constexpr float kSkyY = 4.6f;
 constexpr float kGroundWidth = 4096 / 100.0f;  // the ground picture's width at scale 1
 constexpr engine::Color kEarth{179 / 255.f, 166 / 255.f, 139 / 255.f, 1};
 
@@ -74,13 +76,14 @@ void MenuBackdrop::Build() {
   cam.transform().SetLocalPosition({0, 2.5f, -10});
   auto& camera = cam.AddComponent<render::Camera>();
   camera.orthographicSize = 5;
+  camera.minAspect = 16.0f / 9;  // the figures at the sides stay in view on a 4:3 screen
   camera.backgroundColor = kEarth;
 
   auto& picker = root.AddComponent<BackgroundPicker>();
   picker.isCamera = true;
   for (int i = 0; i < 3; ++i) {
     const std::string name = "Sky" + std::to_string(i);
-    GameObject& sky = Layer(root, name.c_str(), "Sprites/BackgroundSky" + std::to_string(i), 3, kSkyScale, -30, -0.85f);
+    GameObject& sky = Layer(root, name.c_str(), "Sprites/BackgroundSky" + std::to_string(i), kSkyY, kSkyScale, -30, -0.85f);
     sky.GetComponent<BackgroundLayer>()->cam = &camera;
     // The picker chooses on start, after the first frame is drawn: that frame must already show
     // the right sky, and the others' pictures need not be loaded at all.

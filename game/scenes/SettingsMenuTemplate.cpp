@@ -9,10 +9,11 @@ using engine::Ref;
 using engine::Vec2;
 using namespace menu;
 
-constexpr Vec2 kBoardSize{560, 455};
-constexpr float kRowStep = 62;
-constexpr float kFirstRow = 92;  // the first row's height above the popup's centre
-constexpr Vec2 kSwitchSize{180, 45};
+// Seven rows fit a 720-unit-high screen with the title above and the close button below them.
+constexpr Vec2 kBoardSize{600, 640};
+constexpr float kRowStep = 60;
+constexpr float kFirstRow = 180;  // the first row's height above the popup's centre
+constexpr Vec2 kSwitchSize{170, 46};
 
 // One row: the switch's name on the left, and on the right its button with the "on" and "off"
 // faces of which the popup shows one.
@@ -38,12 +39,12 @@ GameObject& Face(GameObject& button, const std::string& name, const std::string&
 
 void AddRow(GameObject& popup, SettingsMenu& menu, const Row& row, float y) {
   const std::string stem = row.stem;
-  ui::Label& label = TextAt(popup, stem + "Label", T(row.label), 28, colors::kPaper, {0.5f, 0.5f},
-                            {280, 50}, {-110, y});
+  ui::Label& label = TextAt(popup, stem + "Label", T(row.label), 26, colors::kPaper, {0.5f, 0.5f},
+                            {350, 50}, {-85, y});  // room for the longest name, "Indicadores de alcance"
   label.SetAlignment(ui::Label::HorizontalAlign::Left, ui::Label::VerticalAlign::Middle);
   menu.*row.caption = &label;
   Ref<SettingsMenu> ref(&menu);
-  ui::Button& button = MakeButton(popup, stem + "Button", "", Style::Secondary, {0.5f, 0.5f}, kSwitchSize, {150, y},
+  ui::Button& button = MakeButton(popup, stem + "Button", "", Style::Secondary, {0.5f, 0.5f}, kSwitchSize, {180, y},
                                   [ref, toggle = row.toggle] {
                                     if (SettingsMenu* m = ref.get()) (m->*toggle)();
                                   });
@@ -73,10 +74,16 @@ Ref<SettingsMenu> BuildSettingsMenu(GameObject& canvas) {
        &SettingsMenu::rangeMarkersOff, &SettingsMenu::rangeMarkers},
       {"Blood", "blood", &SettingsMenu::toggleBlood, &SettingsMenu::bloodOn, &SettingsMenu::bloodOff,
        &SettingsMenu::blood},
+      {"ColorBlind", "colorBlindMode", &SettingsMenu::toggleColorBlindMode, &SettingsMenu::colorBlindOn,
+       &SettingsMenu::colorBlindOff, &SettingsMenu::colorBlind},
+      {"ReducedFlash", "reducedFlash", &SettingsMenu::toggleReducedFlash, &SettingsMenu::reducedFlashOn,
+       &SettingsMenu::reducedFlashOff, &SettingsMenu::reducedFlash},
+      {"FullScreen", "fullScreen", &SettingsMenu::toggleFullScreen, &SettingsMenu::fullScreenOn,
+       &SettingsMenu::fullScreenOff, &SettingsMenu::fullScreen},
   };
   for (size_t i = 0; i < std::size(rows); ++i) AddRow(popup, menu, rows[i], kFirstRow - kRowStep * static_cast<float>(i));
   Ref<SettingsMenu> ref(&menu);
-  MakeButton(popup, "CloseButton", T("resume"), Style::Primary, {0.5f, 0.5f}, {240, 60}, {0, -170}, [ref] {
+  MakeButton(popup, "CloseButton", T("resume"), Style::Primary, {0.5f, 0.5f}, {240, 60}, {0, -254}, [ref] {
     if (ref) ref->Close();
   });
   return ref;

@@ -1,6 +1,7 @@
 #pragma once
-// The settings popup as scene data: "SettingsMenu" with its four switches ("SoundButton",
-// "MusicButton", "RangeMarkersButton", "BloodButton") and "CloseButton".
+// The settings popup as scene data: "SettingsMenu" with its switches ("SoundButton",
+// "MusicButton", "RangeMarkersButton", "BloodButton", "ColorBlindButton", "ReducedFlashButton",
+// "FullScreenButton") and "CloseButton".
 #include "game/ui/SettingsMenu.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"

@@ -37,9 +37,10 @@ void Surviving(const char* name) {
 void SharedServices::BuildLoadingScreen() {
   GameObject& screen = CanvasRoot("LoadingScreen", kLoadingOrder);
   auto& group = HiddenGroup(screen);
-  // The sky picture is 3.2 : 1; shown 720 units high it covers any screen from 4 : 3 to 20 : 9.
+  // The sky picture is 3.2 : 1. A 4 : 3 screen is 960 canvas units high (the canvas fits the
+  // width there), so shown 960 units high it covers any screen from 4 : 3 to 32 : 9.
   GameObject& sky = Node(screen, "Background");
-  Pin(sky, {0.5f, 0.5f}, {2304, 720});
+  Pin(sky, {0.5f, 0.5f}, {3072, 960});
   auto& image = Picture(sky, engine::Color::white());
   GameObject& veil = Node(screen, "Veil");
   Fill(veil);

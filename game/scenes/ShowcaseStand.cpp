@@ -12,8 +12,9 @@ void ShowcaseStand::LateUpdate() {
   const std::optional<ui::Rect> rect = ui::ScreenRectOf(*box, w, h);
   if (!rect || h <= 0) return;
   // Pixels to world units through the orthographic view: the screen is 2 x size units tall.
-  const float unitsPerPixel = 2 * cam->orthographicSize / static_cast<float>(h);
-  const engine::Vec3 centre = cam->position();
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float unitsPerPixel = 2 * cam->ViewSize(fw, fh) / fh;
+  const engine::Vec3 centre = cam->ViewCentre(fw, fh);
   const float px = rect->center().x - static_cast<float>(w) / 2;
   const float py = rect->y + rect->height * footing - static_cast<float>(h) / 2;
   transform().SetPosition({centre.x + px * unitsPerPixel, centre.y + py * unitsPerPixel, 0});

@@ -46,8 +46,10 @@ void BuildHud(GameObject& ui, SurvivalManager& manager) {
   manager.scoreText = &StatPlate(hud, "Score", T("score"), {kMargin, -kMargin}, colors::kStar);
   manager.soulsGainedText =
       &StatPlate(hud, "Souls", T("soulsCaption"), {kMargin + kStatSize.x + 12, -kMargin}, colors::kSoul);
-  // A counter chip as the menus have them.
-  GameObject& best = Panel(hud, "Best", kTop, {240, 60}, {0, -kMargin}, kButtonSprite, colors::kPlate);
+  // A counter chip as the menus have them, beside the souls, so the three read as one row on a
+  // 21:9 screen as on a 4:3 one.
+  GameObject& best = Panel(hud, "Best", kTopLeft, {240, 60}, {kMargin + 2 * (kStatSize.x + 12), -kMargin - 16},
+                           kButtonSprite, colors::kPlate);
   TextAt(best, "Caption", T("bestScore"), 18, colors::kMuted, {0, 0.5f}, {90, 40}, {18, 2}, Align::Left);
   auto& bestText = best.AddComponent<BestScoreText>();
   bestText.soulText = &TextAt(best, "Value", "0", 30, colors::kPaper, {1, 0.5f}, {130, 44}, {-18, 2}, Align::Right);

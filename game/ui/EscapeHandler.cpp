@@ -1,6 +1,7 @@
 #include "game/ui/EscapeHandler.h"
 
 #include "game/core/SceneLoader.h"
+#include "game/data/SetupManager.h"
 #include "game/ui/SettingsMenu.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
@@ -34,6 +35,12 @@ bool EscapeHandler::Press() {
 
 void EscapeHandler::Update() {
   if (input::Input::GetKeyDown("Escape") || input::Input::GetKeyDown("AC Back")) Press();
+  if (input::Input::GetKeyDown("F11")) ToggleFullScreen();
+}
+
+void EscapeHandler::ToggleFullScreen() {
+  SetupManager::ToggleFullScreen();
+  if (SettingsMenu* settings = SettingsMenu::current.get()) settings->ShowSwitches();
 }
 
 void EscapeHandler::OnApplicationPause(bool paused) {

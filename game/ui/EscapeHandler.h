@@ -2,7 +2,7 @@
 // The Escape key (a phone's back key) and the application pause, in every scene: Escape closes
 // the topmost open popup, or else opens the scene's settings; a pause opens the settings. Neither
 // does anything while the loading screen is changing scenes, nor when the scene's settings
-// component is disabled.
+// component is disabled. F11 switches full screen (the saved setting) in any scene, at any time.
 #include "game/ui/PopUp.h"
 #include "platform/engine/Component.h"
 
@@ -17,4 +17,6 @@ class EscapeHandler : public engine::Component {
   static PopUp* TopmostOpenPopup();
   // Opens the scene's settings when they exist, are enabled and are not open yet.
   static bool OpenSettings();
+  // Flips the full-screen setting, and the open settings popup's switch with it.
+  static void ToggleFullScreen();
 };

@@ -2,6 +2,7 @@
 
 #include "game/combat/InputManager.h"
 #include "game/core/AudioManager.h"
+#include "game/core/FadeManager.h"
 #include "game/data/SetupManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -53,6 +54,9 @@ void SettingsMenu::ShowSwitches() {
   ShowPair(MusicOn, MusicOff, audio ? audio->musicOn : true);
   ShowPair(rangeMarkersOn, rangeMarkersOff, SetupManager::isRangeMarkersOn);
   ShowPair(bloodOn, bloodOff, SetupManager::isBloodRed);
+  ShowPair(colorBlindOn, colorBlindOff, SetupManager::isColorBlindMode);
+  ShowPair(reducedFlashOn, reducedFlashOff, SetupManager::isReducedFlash);
+  ShowPair(fullScreenOn, fullScreenOff, SetupManager::isFullScreen);
 }
 
 void SettingsMenu::toggleSound() {
@@ -71,4 +75,21 @@ void SettingsMenu::toggleRangeMarkers() {
 void SettingsMenu::toggleBlood() {
   SetupManager::ToggleBlood();
   ShowPair(bloodOn, bloodOff, SetupManager::isBloodRed);
+}
+
+void SettingsMenu::toggleColorBlindMode() {
+  SetupManager::ToggleColorBlindMode();
+  ShowPair(colorBlindOn, colorBlindOff, SetupManager::isColorBlindMode);
+}
+
+void SettingsMenu::toggleReducedFlash() {
+  SetupManager::ToggleReducedFlash();
+  // Switched on while a slow motion holds the screen dark: clear it now, not when the move ends.
+  if (FadeManager* fade = FadeManager::instance.get(); fade && SetupManager::isReducedFlash) fade->FadeOut(0);
+  ShowPair(reducedFlashOn, reducedFlashOff, SetupManager::isReducedFlash);
+}
+
+void SettingsMenu::toggleFullScreen() {
+  SetupManager::ToggleFullScreen();
+  ShowPair(fullScreenOn, fullScreenOff, SetupManager::isFullScreen);
 }

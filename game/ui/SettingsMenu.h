@@ -1,5 +1,6 @@
 #pragma once
-// The settings popup: sound, music, range markers and blood, each saved the moment it is switched.
+// The settings popup: sound, music, range markers and blood, then colour-blind mode, reduced flash
+// and full screen, each saved the moment it is switched.
 // While it is open the game is paused (time scale 0) and the fight takes no taps.
 #include "game/ui/PopUp.h"
 #include "platform/engine/GameObject.h"
@@ -15,7 +16,9 @@ class SettingsMenu : public PopUp {
   // Of each pair exactly one is shown: the one that says how the switch stands.
   engine::Ref<engine::GameObject> SoundOn, SoundOff, MusicOn, MusicOff;
   engine::Ref<engine::GameObject> rangeMarkersOn, rangeMarkersOff, bloodOn, bloodOff;
-  engine::Ref<ui::Label> sound, music, rangeMarkers, blood;
+  engine::Ref<engine::GameObject> colorBlindOn, colorBlindOff, reducedFlashOn, reducedFlashOff;
+  engine::Ref<engine::GameObject> fullScreenOn, fullScreenOff;
+  engine::Ref<ui::Label> sound, music, rangeMarkers, blood, colorBlind, reducedFlash, fullScreen;
 
   void Awake() override;
   void OnDestroy() override;
@@ -28,7 +31,10 @@ class SettingsMenu : public PopUp {
   void toggleMusic();
   void toggleRangeMarkers();
   void toggleBlood();
+  void toggleColorBlindMode();
+  void toggleReducedFlash();
+  void toggleFullScreen();
 
- private:
+  // Shows every switch as it stands (also after F11 changed one while the popup is open).
   void ShowSwitches();
 };

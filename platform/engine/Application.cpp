@@ -17,6 +17,8 @@ struct AppState {
   void (*opener)(const std::string&) = nullptr;
   int width = 1280;
   int height = 720;
+  bool fullScreen = false;
+  std::function<void(bool)> fullScreenHandler;
 };
 
 AppState& State() {
@@ -92,6 +94,19 @@ void Screen::SetSize(int width, int height) {
     State().width = width;
     State().height = height;
   }
+}
+
+bool Screen::fullScreen() { return State().fullScreen; }
+
+void Screen::SetFullScreen(bool on) {
+  if (on == State().fullScreen) return;
+  State().fullScreen = on;
+  if (State().fullScreenHandler) State().fullScreenHandler(on);
+}
+
+void Screen::SetFullScreenHandler(std::function<void(bool)> handler) {
+  State().fullScreenHandler = std::move(handler);
+  if (State().fullScreenHandler) State().fullScreenHandler(State().fullScreen);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // Facts about the running program and the screen, and the few things a game asks of its host.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ class Screen {
   static int width();
   static int height();
   static void SetSize(int width, int height);
+  // Whether the game asks to fill the whole screen. Headless, and until a window installs its
+  // handler, this is only remembered; the window's size then arrives through SetSize.
+  static bool fullScreen();
+  static void SetFullScreen(bool on);
+  // How SetFullScreen reaches the window; called at once with the current wish, and again on each
+  // change. An empty handler detaches (call it before the window closes).
+  static void SetFullScreenHandler(std::function<void(bool)> handler);
 };
 
 }  // namespace engine

@@ -198,6 +198,34 @@ TEST_F(InterfaceDrawTest, LabelsDrawTheirColouredTextInsideTheirRectangle) {
   EXPECT_EQ(Count(shot, 0, 0, kW, kH, ink), 0);
 }
 
+// A high-density screen has twice the pixels of the window's size: the canvas scales by 2 and the
+// letters must be drawn from the font at twice the size, not as a picture of the small ones
+// stretched. Stretched letters keep their share of soft edge pixels; redrawn ones halve it.
+TEST_F(InterfaceDrawTest, TextOnATwiceAsDenseScreenIsDrawnSharpAtItsPixelSize) {
+  if (backend::sdl::FindFontFile().empty()) GTEST_SKIP() << "no DejaVu Sans on this machine";
+  GameObject& box = Element(*canvas, {0, 0}, {300, 60}, {10, 70});
+  auto& label = box.AddComponent<ui::Label>();
+  label.SetText("Hamburgefonstiv");
+  label.SetFontSize(24);
+  label.SetColor(Color::white());
+  const auto softShare = [](int scale) {
+    std::string error;
+    const auto shot = backend::sdl::Screenshot::Capture(kW * scale, kH * scale, error);
+    EXPECT_TRUE(shot) << error;
+    if (!shot) return 1.0f;
+    int soft = 0, ink = 0;
+    for (const Rgba c : shot->pixels) {
+      const float t = (static_cast<float>(c.g) - kBackground.g) / (255.0f - kBackground.g);
+      if (t > 0.1f) ++ink;
+      if (t > 0.1f && t < 0.9f) ++soft;
+    }
+    EXPECT_GT(ink, 300 * scale * scale);
+    return ink ? static_cast<float>(soft) / static_cast<float>(ink) : 1.0f;
+  };
+  const float normal = softShare(1), dense = softShare(2);
+  EXPECT_LT(dense, normal * 0.8f) << "soft edges: " << normal << " at 1x, " << dense << " at 2x";
+}
+
 TEST(FontFile, TheFixedPathFirstThenTheFirstMatchBelowTheFolders) {
   const test_support::TempDir folder("dravo-fonts");
   const fs::path& root = folder.path();

@@ -63,3 +63,30 @@ TEST(DrawList, MainCameraAndScreenMapping) {
   EXPECT_FLOAT_EQ(top.y, 720);
   Engine::Reset();
 }
+
+// A camera that keeps at least a 16:9 width: a narrower screen shows more height, all of it above,
+// so the bottom edge and the sides stay where a 16:9 screen has them; wider screens are untouched.
+TEST(DrawList, ANarrowScreenSeesAsWideAsTheMinimumAspectWithTheBottomEdgeKept) {
+  auto& cam = GameObject::Create("Main").AddComponent<Camera>();
+  cam.transform().SetPosition({0, 2.5f, -10});
+  cam.orthographicSize = 5;
+  cam.minAspect = 16.0f / 9;
+  const float halfWidth = 5 * 16.0f / 9;
+  struct Case {
+    int width, height;
+    float size;  // world units from the view's centre to its top
+  };
+  for (const Case c : {Case{1280, 720, 5}, Case{2560, 1080, 5}, Case{1024, 768, 5 * (16.0f / 9) / (4.0f / 3)},
+                       Case{800, 600, 5 * (16.0f / 9) / (4.0f / 3)}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+    EXPECT_NEAR(cam.ViewSize(w, h), c.size, 1e-4f);
+    EXPECT_NEAR(cam.WorldToScreenPoint({0, -2.5f, 0}, w, h).y, 0, 1e-2f) << "the bottom edge stays put";
+    if (c.width * 9 <= c.height * 16) {
+      EXPECT_NEAR(cam.WorldToScreenPoint({halfWidth, 0, 0}, w, h).x, w, 1e-2f) << "the sides of a 16:9 view";
+    }
+  }
+  cam.minAspect = 0;
+  EXPECT_FLOAT_EQ(cam.ViewSize(800, 600), 5) << "without a minimum the width follows the screen";
+  Engine::Reset();
+}

@@ -5,6 +5,7 @@
 #include "game/ads/ShopManager.h"
 #include "game/combat/InputManager.h"
 #include "game/core/AudioManager.h"
+#include "game/core/FadeManager.h"
 #include "game/core/SceneLoader.h"
 #include "game/data/EconomyManager.h"
 #include "game/data/SaveKeys.h"
@@ -21,6 +22,7 @@
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/InterfaceLayout.h"
 
 namespace {
 
@@ -30,7 +32,12 @@ class MenusTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    engine::Screen::SetFullScreen(false);
     BuildScene();
+  }
+  void TearDown() override {
+    engine::Screen::SetFullScreen(false);
+    SceneTest::TearDown();
   }
   // A scene as the game builds one: the sound player, a canvas with the settings, a fight input.
   void BuildScene() {
@@ -72,30 +79,76 @@ TEST_F(MenusTest, SettingsPauseTheGameAndHoldTheFightsTapsUntilClosed) {
   EXPECT_FALSE(settings->gameObject().activeSelf());
 }
 
-TEST_F(MenusTest, TheFourSwitchesAreSavedAtOnceAndSurviveARestart) {
+TEST_F(MenusTest, EverySwitchIsSavedAtOnceAndSurvivesARestart) {
   settings->Open();
   settings->toggleSound();
   settings->toggleMusic();
   settings->toggleRangeMarkers();
   settings->toggleBlood();
+  settings->toggleColorBlindMode();
+  settings->toggleReducedFlash();
+  settings->toggleFullScreen();
   EXPECT_FALSE(Shown(settings->SoundOn));
   EXPECT_TRUE(Shown(settings->SoundOff));
   EXPECT_TRUE(Shown(settings->bloodOff));
-  for (const char* key : {"soundOn", "musicOn", savekeys::kRangeMarkers, savekeys::kBloodRed})
-    EXPECT_EQ(prefs::PlayerPrefs::GetInt(key, -1), 0) << key;
+  // The first four start on, the three added options off; each key holds the new state at once.
+  const std::pair<const char*, int> saved[] = {{"soundOn", 0}, {"musicOn", 0}, {savekeys::kRangeMarkers, 0},
+                                               {savekeys::kBloodRed, 0}, {"colorBlindMode", 1}, {"reducedFlash", 1},
+                                               {"fullScreen", 1}};
+  for (const auto& [key, value] : saved) EXPECT_EQ(prefs::PlayerPrefs::GetInt(key, -1), value) << key;
+  EXPECT_TRUE(engine::Screen::fullScreen()) << "the window is asked to follow";
 
+  engine::Screen::SetFullScreen(false);  // a new process starts windowed
   Restart();
   BuildScene();
   EXPECT_FALSE(AudioManager::instance->soundOn);
   EXPECT_FALSE(AudioManager::instance->musicOn);
   EXPECT_FALSE(SetupManager::isRangeMarkersOn);
   EXPECT_FALSE(SetupManager::isBloodRed);
+  EXPECT_TRUE(SetupManager::isColorBlindMode);
+  EXPECT_TRUE(SetupManager::isReducedFlash);
+  EXPECT_TRUE(SetupManager::isFullScreen);
+  EXPECT_TRUE(engine::Screen::fullScreen()) << "the saved wish is applied at start-up";
   settings->Open();
   for (const auto* off : {&settings->SoundOff, &settings->MusicOff, &settings->rangeMarkersOff, &settings->bloodOff})
     EXPECT_TRUE(Shown(*off));
+  for (const auto* on : {&settings->colorBlindOn, &settings->reducedFlashOn, &settings->fullScreenOn})
+    EXPECT_TRUE(Shown(*on));
   settings->toggleMusic();
   EXPECT_TRUE(Shown(settings->MusicOn));
   EXPECT_EQ(prefs::PlayerPrefs::GetInt("musicOn", -1), 1);
+  settings->toggleFullScreen();
+  EXPECT_FALSE(engine::Screen::fullScreen());
+  EXPECT_TRUE(Shown(settings->fullScreenOff));
+}
+
+TEST_F(MenusTest, ReducedFlashingSwitchedOnClearsADarkenedScreenAtOnceThoughTheGameIsPaused) {
+  FadeManager& fade = FadeManager::GetInstance();
+  fade.FadeIn(1, 0.4f);  // as a slow motion leaves it
+  Frames(30);
+  ASSERT_GT(fade.sr->color.a, 0.3f);
+  settings->Open();
+  settings->toggleReducedFlash();
+  Frames(1);
+  EXPECT_LE(fade.sr->color.a, 0);
+  settings->toggleReducedFlash();  // switching it off again darkens nothing by itself
+  Frames(1);
+  EXPECT_LE(fade.sr->color.a, 0);
+}
+
+TEST_F(MenusTest, F11SwitchesFullScreenInAnySceneAndTheOpenSettingsFollow) {
+  std::vector<bool> asked;
+  engine::Screen::SetFullScreenHandler([&asked](bool on) { asked.push_back(on); });
+  Press("F11");
+  EXPECT_TRUE(SetupManager::isFullScreen);
+  EXPECT_EQ(prefs::PlayerPrefs::GetInt("fullScreen", -1), 1);
+  settings->Open();
+  EXPECT_TRUE(Shown(settings->fullScreenOn));
+  Press("F11");
+  EXPECT_TRUE(Shown(settings->fullScreenOff)) << "the open popup shows the change at once";
+  EXPECT_EQ(prefs::PlayerPrefs::GetInt("fullScreen", -1), 0);
+  engine::Screen::SetFullScreenHandler({});
+  EXPECT_EQ(asked, (std::vector<bool>{false, true, false})) << "installed, then each change";
 }
 
 TEST_F(MenusTest, EscapeClosesTheTopmostOpenPopupElseOpensTheEnabledSettings) {
@@ -126,6 +179,17 @@ TEST_F(MenusTest, EscapeClosesTheTopmostOpenPopupElseOpensTheEnabledSettings) {
   engine::Engine::SetApplicationPaused(true);
   EXPECT_TRUE(settings->isOpen) << "the application pausing opens them";
   EXPECT_EQ(engine::Time::timeScale(), 0);
+}
+
+TEST_F(MenusTest, TheLoadingScreensSkyCoversEveryScreenFromFourByThreeToAPhoneHeldSideways) {
+  SharedServices::BuildLoadingScreen();
+  const engine::Ref<GameObject> sky = GameObject::Find("LoadingScreen/Background");
+  ASSERT_TRUE(sky);
+  for (const auto [w, h] : {std::pair{1024, 768}, {800, 600}, {1280, 720}, {1920, 1080}, {2400, 1080}, {2560, 1080}}) {
+    const std::optional<ui::Rect> r = ui::ScreenRectOf(*sky, w, h);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->x <= 0 && r->y <= 0 && r->xMax() >= w && r->yMax() >= h) << w << "x" << h;
+  }
 }
 
 TEST_F(MenusTest, NeitherEscapeNorAPauseActsWhileTheLoadingScreenChangesScenes) {

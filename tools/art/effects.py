@@ -48,6 +48,35 @@ def range_marker():
     return Sprite("RangeMarker", 1.0, 0.3, body)
 
 
+# The colour-blind markers tell the kinds apart by outline alone, so that even in grey they read:
+# the plain enemy keeps the round ring, the brute gets a heavy diamond and the blinker a broken ring
+# of short dashes. White, like the ring, for the game's tint.
+def range_marker_brute():
+    # Four heavy corner brackets of a box: square corners where the plain ring is round.
+    rx, ry, arm_x, arm_y = 0.45, 0.12, 0.17, 0.075
+    body = [el("rect", x=-rx, y=-ry, width=2 * rx, height=2 * ry, fill=WHITE, fill_opacity=0.12)]
+    for sx in (-1, 1):
+        for sy in (-1, 1):
+            pts = [(sx * (rx - arm_x), sy * ry), (sx * rx, sy * ry), (sx * rx, sy * (ry - arm_y))]
+            d = "M" + " L".join("%.4f %.4f" % p for p in pts)
+            body.append(path(d, fill="none", stroke=WHITE, stroke_width=0.05, stroke_linecap="square",
+                             stroke_linejoin="miter"))
+    return Sprite("RangeMarkerBrute", 1.0, 0.3, body)
+
+
+def range_marker_blinker():
+    rx, ry = 0.46, 0.11
+    body = [ellipse(0, 0, rx, ry, fill=WHITE, fill_opacity=0.08)]
+    dashes = 12
+    for i in range(dashes):
+        a0 = 360.0 * i / dashes + 6
+        a1 = a0 + 360.0 / dashes * 0.5
+        pts = [polar(0, 0, 1, a0 + (a1 - a0) * k / 4) for k in range(5)]
+        d = "M" + " L".join("%.4f %.4f" % (x * rx, y * ry) for x, y in pts)
+        body.append(path(d, fill="none", stroke=WHITE, stroke_width=0.045, stroke_linecap="round"))
+    return Sprite("RangeMarkerBlinker", 1.0, 0.3, body)
+
+
 def hit_effect():
     radii = [0.5, 0.2, 0.34, 0.18, 0.44, 0.2, 0.3, 0.17, 0.48, 0.19, 0.33, 0.18, 0.42, 0.2, 0.28, 0.17]
     burst = star(0, 0, radii, start_deg=-80)
@@ -281,5 +310,5 @@ def cloak_collar():
 
 
 def sprites():
-    return [shadow(), range_marker(), hit_effect(), blood(), blink_particles(), lightning(), block_shield(), slow_time(),
+    return [shadow(), range_marker(), range_marker_brute(), range_marker_blinker(), hit_effect(), blood(), blink_particles(), lightning(), block_shield(), slow_time(),
             overlay(), cloak_collar()]

@@ -61,3 +61,16 @@ def enemy_only():
     return {"BruteRun": None, "BlinkerRun": None, "BruteBlock": brute_block(), "BruteHit": brute_hit(),
             "BruteGotHit": brute_got_hit(), "Blink": blink(), "BlinkHit": blink_hit(),
             "LightningStruct": lightning_struct()}
+
+
+def kind_marks():
+    """Head pieces that colour-blind mode puts on the brute and the blinker, so that the three kinds
+    differ by silhouette as well as by colour: the plain enemy stays bare-headed, the brute wears
+    a broad helmet with two heavy horns, the blinker a tall hood drawn to a point. Keyed by skin."""
+    from shapes import poly
+    brute = [(-0.17, 1.5), (-0.19, 1.6), (-0.3, 1.66), (-0.36, 1.84), (-0.25, 1.72), (-0.13, 1.69), (0.01, 1.71),
+             (0.15, 1.69), (0.27, 1.72), (0.38, 1.84), (0.32, 1.66), (0.21, 1.6), (0.19, 1.5)]
+    hood = [(0.15, 1.56), (0.12, 1.66), (0.02, 1.96), (-0.1, 1.68), (-0.19, 1.55), (-0.2, 1.36), (-0.1, 1.38),
+            (-0.12, 1.52), (-0.03, 1.64), (0.08, 1.6)]
+    return {"brute": {"Hat": {"Kinds/brute": poly("Head", brute, "2e2a28ff")}},
+            "blinker": {"Hat": {"Kinds/blinker": poly("Head", hood, "1d2420ff")}}}

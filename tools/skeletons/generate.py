@@ -115,9 +115,12 @@ def enemies():
     skins.append({"name": "plain", "attachments": body_skin(PLAIN_COLORS)})
     brute = body_skin(BRUTE_COLORS, bulk=1.35)
     brute.update(shapes.weapon_skin("fist", 1, art=False))
+    marks = enemy.kind_marks()
+    brute.update(marks["brute"])
     skins.append({"name": "brute", "attachments": brute})
     blinker = body_skin(BLINKER_COLORS)
     blinker.update(shapes.weapon_skin("dagger", 1, art=False))
+    blinker.update(marks["blinker"])
     skins.append({"name": "blinker", "attachments": blinker})
     skins += [s for s in weapon_skins(art=False) if s["name"] in ("dagger1", "fist1")]
     doc["skins"] = skins

@@ -43,8 +43,9 @@ SceneRenderer::~SceneRenderer() = default;
 
 PixelMap SceneRenderer::CameraMap(const render::Camera& camera, int width, int height) {
   // The same mapping as Camera::WorldToScreenPoint, with y turned to run down.
-  const float ppu = static_cast<float>(height) / (2 * camera.orthographicSize);
-  const engine::Vec3 centre = camera.position();
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float ppu = h / (2 * camera.ViewSize(w, h));
+  const engine::Vec3 centre = camera.ViewCentre(w, h);
   return PixelMap::FlipY(ppu, static_cast<float>(width) / 2 - centre.x * ppu, static_cast<float>(height) / 2 + centre.y * ppu);
 }
 

@@ -15,6 +15,11 @@ Window::~Window() { Close(); }
 
 bool Window::Open(const std::string& title, int width, int height, std::string& error) {
   Close();
+#ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
+  // Without it Windows draws the window at its nominal size and stretches that picture over a
+  // high-density screen, blurring every letter; with it the drawable size is the real pixels.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start SDL video: ") + SDL_GetError();
     return false;
@@ -77,6 +82,16 @@ Extent Window::RefreshSize() {
   SDL_GetWindowSize(window_, &windowSize_.width, &windowSize_.height);
   if (SDL_GetRendererOutputSize(renderer_, &pixelSize_.width, &pixelSize_.height) != 0) pixelSize_ = windowSize_;
   return pixelSize_;
+}
+
+void Window::SetFullScreen(bool on) {
+  if (!window_ || on == fullScreen()) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    engine::Debug::LogWarning(std::string("cannot ") + (on ? "fill the screen: " : "leave full screen: ") + SDL_GetError());
+}
+
+bool Window::fullScreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void Window::DrawFrame() {

@@ -39,6 +39,11 @@ class Window {
   // processor.
   void DrawFrame();
 
+  // Fills the whole display (at the desktop's resolution, no mode change) or goes back to the
+  // window it was. The size change arrives as a resize event.
+  void SetFullScreen(bool on);
+  bool fullScreen() const;
+
   const std::string& rendererName() const { return rendererName_; }
   bool vsync() const { return vsync_; }
 
