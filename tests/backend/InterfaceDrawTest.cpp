@@ -2,6 +2,7 @@
 // 320 × 200 reference, so canvas units are pixels (origin bottom left, as Picture::At reads).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +161,24 @@ TEST_F(InterfaceDrawTest, PicturesStretchOrKeepTheirProportionsAndGroupsFadeThem
   EXPECT_TRUE(Near(shot.At(250, 10), kBackground));
   EXPECT_TRUE(Near(shot.At(20, 180), {153, 178, 204, 255}, 3));
   EXPECT_TRUE(Near(shot.At(120, 180), kBackground));
+}
+
+// A canvas scaled to a screen between its sizes puts pictures between pixels; each still shows,
+// edge to edge on whole pixels.
+TEST_F(InterfaceDrawTest, PicturesBetweenPixelsStillShowOnWholePixels) {
+  for (float offset : {0.2f, 0.4f, 0.5f, 0.6f, 0.8f}) {
+    SCOPED_TRACE(offset);
+    GameObject& o = Element(*canvas, {0, 0}, {73.6f, 40.3f}, {19.2f + offset, 20.4f + offset});
+    o.AddComponent<ui::Image>().sprite = "Pictures/Halves";
+    const Picture shot = Shoot();
+    const int x0 = static_cast<int>(std::round(19.2f + offset)), x1 = static_cast<int>(std::round(19.2f + offset + 73.6f));
+    const int y0 = static_cast<int>(std::round(20.4f + offset)), y1 = static_cast<int>(std::round(20.4f + offset + 40.3f));
+    const auto painted = [](Rgba c) { return Near(c, kRed, 8) || Near(c, kGreen, 8); };
+    EXPECT_EQ(Count(shot, x0, y0, x1, y1, painted), (x1 - x0) * (y1 - y0));
+    EXPECT_EQ(Count(shot, x0 - 1, y0, x0, y1, painted) + Count(shot, x1, y0, x1 + 1, y1, painted), 0);
+    Destroy(&o);
+    Engine::Step(0.016f);
+  }
 }
 
 TEST_F(InterfaceDrawTest, AHigherCanvasDrawsOverALowerOneMadeLater) {

@@ -30,6 +30,14 @@ engine::Vec2 BlockCorner(const ui::Label& label, const ui::Rect& rect, int w, in
   return {std::round(x), std::round(static_cast<float>(height) - top)};
 }
 
+// The rectangle with its edges moved to the nearest pixel boundaries. Pictures on whole pixels
+// have crisp edges, and the software renderer (screenshots) drops some textured quads whose
+// corners fall between pixels, as a canvas scaled to a screen between its sizes puts them.
+ui::Rect OnWholePixels(const ui::Rect& r) {
+  const float x = std::round(r.x), y = std::round(r.y);
+  return {x, y, std::round(r.xMax()) - x, std::round(r.yMax()) - y};
+}
+
 }  // namespace
 
 InterfaceRenderer::InterfaceRenderer(SDL_Renderer* renderer, TextureCache& pictures)
@@ -53,7 +61,7 @@ void InterfaceRenderer::DrawImage(Painter& painter, const ui::Image& image, cons
   ui::Rect rect = at.rect;
   if (picture && image.preserveAspect && picture->height > 0)
     rect = ui::FitAspect(rect, static_cast<float>(picture->width) / static_cast<float>(picture->height));
-  const ui::ImageMesh mesh = ui::BuildImageMesh(rect, image.fillMethod, image.fillAmount());
+  const ui::ImageMesh mesh = ui::BuildImageMesh(OnWholePixels(rect), image.fillMethod, image.fillAmount());
   std::vector<TexturedPoint> points;
   points.reserve(mesh.vertices.size());
   for (const auto& v : mesh.vertices) points.push_back({{v.position.x, static_cast<float>(height) - v.position.y}, v.uv});
