@@ -1,6 +1,6 @@
 // What drawing the densest fight costs the CPU: the frame's drawing built and handed to the
 // renderer at 1280x720, every figure already posed, with 40 and 160 enemies spread over the
-// field and the fighter dressed with a cape, two trails and the lightning glow. Reports the
+// field with their range markers shown and the fighter dressed with a cape, two trails and the lightning glow. Reports the
 // geometry calls and heap allocations of a drawn frame beside the time.
 #include <benchmark/benchmark.h>
 #include <SDL.h>
@@ -54,6 +54,7 @@ void BM_DrawDenseFight(benchmark::State& state) {
   engine::Random::InitState(7);
   SetupManager::ResetState();
   SetupManager::LoadConfiguration(*engine::Resources::LoadText("Data/Config"));
+  SetupManager::isRangeMarkersOn = true;
   SetupManager::tutorial1Played = SetupManager::tutorial2Played = SetupManager::tutorial3Played = true;
   FightScene fight = FightTemplate::Build();
   Step();
@@ -64,6 +65,7 @@ void BM_DrawDenseFight(benchmark::State& state) {
   for (auto& side : fight.npcManager->npcs) {
     for (auto& n : side) {
       n->speed = 0;
+      if (n->rangeMarker) n->rangeMarker->gameObject().SetActive(true);
       // Over the visible field, a little past both edges.
       const float x = -7.5f + 15.f * static_cast<float>(i++) / static_cast<float>(enemies);
       n->transform().SetPosition({x, n->transform().position().y, 0});
