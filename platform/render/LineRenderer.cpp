@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/render/DrawRegistry.h"
+
 namespace render {
 namespace {
 
@@ -12,9 +14,15 @@ std::vector<LineRenderer*>& Registry() {
 
 }  // namespace
 
-LineRenderer::LineRenderer() { Registry().push_back(this); }
+LineRenderer::LineRenderer() {
+  Registry().push_back(this);
+  DrawRegistry::Add(this, DrawRegistry::Kind::Line, &sortingOrder);
+}
 
-LineRenderer::~LineRenderer() { std::erase(Registry(), this); }
+LineRenderer::~LineRenderer() {
+  std::erase(Registry(), this);
+  DrawRegistry::Remove(this);
+}
 
 void LineRenderer::SetPositionCount(int count) { positions_.resize(static_cast<size_t>(std::max(0, count))); }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/render/DrawRegistry.h"
+
 namespace render {
 namespace {
 
@@ -12,9 +14,15 @@ std::vector<SpriteRenderer*>& Registry() {
 
 }  // namespace
 
-SpriteRenderer::SpriteRenderer() { Registry().push_back(this); }
+SpriteRenderer::SpriteRenderer() {
+  Registry().push_back(this);
+  DrawRegistry::Add(this, DrawRegistry::Kind::Sprite, &sortingOrder);
+}
 
-SpriteRenderer::~SpriteRenderer() { std::erase(Registry(), this); }
+SpriteRenderer::~SpriteRenderer() {
+  std::erase(Registry(), this);
+  DrawRegistry::Remove(this);
+}
 
 bool SpriteRenderer::visible() const { return isActiveAndEnabled() && !sprite.empty() && color.a > 0; }
 

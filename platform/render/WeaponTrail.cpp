@@ -1,6 +1,8 @@
 #include "platform/render/WeaponTrail.h"
 
 #include <algorithm>
+
+#include "platform/render/DrawRegistry.h"
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -27,9 +29,15 @@ constexpr float kInner = 0.35f;   // share of the blade from the grip that the b
 
 }  // namespace
 
-WeaponTrail::WeaponTrail() { Registry().push_back(this); }
+WeaponTrail::WeaponTrail() {
+  Registry().push_back(this);
+  DrawRegistry::Add(this, DrawRegistry::Kind::Trail, &sortingOrder);
+}
 
-WeaponTrail::~WeaponTrail() { std::erase(Registry(), this); }
+WeaponTrail::~WeaponTrail() {
+  std::erase(Registry(), this);
+  DrawRegistry::Remove(this);
+}
 
 const std::vector<WeaponTrail*>& WeaponTrail::All() { return Registry(); }
 

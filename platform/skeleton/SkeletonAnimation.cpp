@@ -5,9 +5,16 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/render/DrawRegistry.h"
 #include "platform/skeleton/SkeletonDataCache.h"
 
 namespace skeleton {
+
+SkeletonAnimation::SkeletonAnimation() {
+  render::DrawRegistry::Add(this, render::DrawRegistry::Kind::Skeleton, &sortingOrder);
+}
+
+SkeletonAnimation::~SkeletonAnimation() { render::DrawRegistry::Remove(this); }
 
 bool SkeletonAnimation::Load(std::string_view path) {
   std::string error;

@@ -19,6 +19,9 @@ namespace skeleton {
 
 class SkeletonAnimation : public engine::Component {
  public:
+  SkeletonAnimation();
+  ~SkeletonAnimation() override;
+
   // Playback rate of every track (on top of the state's own time scale).
   float timeScale = 1;
   // While set, time does not advance: the pose holds.

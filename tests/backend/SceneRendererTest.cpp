@@ -3,12 +3,16 @@
 // orthographic size of 5, so one world unit is 20 pixels and the camera's centre is (160, 100).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "platform/backend/sdl/DrawOrder.h"
 #include "platform/backend/sdl/HeadlessDrivers.h"
+#include "platform/backend/sdl/SceneRenderer.h"
 #include "platform/backend/sdl/Screenshot.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -63,6 +67,10 @@ class SceneRendererTest : public ::testing::Test {
       for (int x = 0; x < 100; ++x) quads.At(x, y) = y >= 50 ? (x < 50 ? kRed : kGreen) : (x < 50 ? kBlue : kWhite);
     std::string error;
     ASSERT_TRUE(backend::sdl::WritePng(quads, (assets / "Pictures/Quads.png").string(), error)) << error;
+    // 40 × 40, half-transparent yellow: where it and another picture overlap, their order shows.
+    Picture dot(40, 40);
+    for (Rgba& p : dot.pixels) p = {255, 255, 0, 128};
+    ASSERT_TRUE(backend::sdl::WritePng(dot, (assets / "Pictures/Dot.png").string(), error)) << error;
   }
   static void TearDownTestSuite() { folder.reset(); }
 
@@ -99,6 +107,28 @@ class SceneRendererTest : public ::testing::Test {
     auto shot = backend::sdl::Screenshot::Capture(kW, kH, error);
     EXPECT_TRUE(shot) << error;
     return shot ? *shot : Picture(kW, kH);
+  }
+  // A frame drawn with culling and batching switched as asked, and the geometry calls it took.
+  static Picture ShootWith(bool batched, uint64_t& calls) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    Picture out(kW, kH);
+    {
+      backend::sdl::SceneRenderer scene(renderer);
+      scene.SetCulling(batched);
+      scene.SetGrouping(batched);
+      scene.Draw(kW, kH);
+      SDL_RenderPresent(renderer);
+      calls = scene.drawCalls();
+    }
+    SDL_LockSurface(surface);
+    for (int row = 0; row < kH; ++row)
+      std::memcpy(&out.pixels[static_cast<size_t>(row) * kW], static_cast<const Uint8*>(surface->pixels) + row * surface->pitch,
+                  static_cast<size_t>(kW) * 4);
+    SDL_UnlockSurface(surface);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return out;
   }
   // The pixel under world point `p`, found through the camera's own mapping.
   static Rgba Under(const Picture& shot, Vec2 p) {
@@ -207,3 +237,50 @@ TEST_F(SceneRendererTest, AWrittenScreenshotReadsBackAndFailuresAreReported) {
 }
 
 }  // namespace
+
+// Shadows and markers of many figures share a sorting order and alternate pictures: batched, they
+// take a call per picture, yet overlapping ones keep their order, nothing crosses a skeleton of
+// the same order, and whatever is partly in view is drawn. The picture must not change at all.
+TEST_F(SceneRendererTest, BatchingAndCullingLeaveThePictureAsItWas) {
+  for (int i = 0; i < 6; ++i) {
+    Sprite({-7.f + 2.f * static_cast<float>(i), 3.5f}, "Pictures/Dot");
+    Sprite({-7.f + 2.f * static_cast<float>(i), 2.f}, "Pictures/Quads");
+  }
+  // Dot, quads, dot piled up: the later dot must stay over the quads.
+  Sprite({-4, -2}, "Pictures/Dot");
+  Sprite({-3.8f, -2}, "Pictures/Quads");
+  Sprite({-3.6f, -2}, "Pictures/Dot");
+  // A skeleton of the same order among the sprites, with sprites on both sides of it in the list.
+  Sprite({1.8f, -2}, "Pictures/Dot");
+  Square({2, -2});
+  Sprite({2.2f, -2}, "Pictures/Dot");
+  Sprite({2.4f, -2}, "Pictures/Quads");
+  // Partly past the edges (the target spans x -8..8, y -5..5), and far out.
+  Sprite({-8.3f, 0}, "Pictures/Quads");
+  Square({8.4f, 0}).transform().SetLocalScale({1.2f, 1.2f, 1});
+  Sprite({0, 5.4f}, "Pictures/Dot").transform().SetLocalScale({2, 2, 1});
+  Sprite({60, 0}, "Pictures/Quads");
+  Square({0, -40});
+
+  uint64_t plainCalls = 0, batchedCalls = 0;
+  const Picture plain = ShootWith(false, plainCalls);
+  const Picture batched = ShootWith(true, batchedCalls);
+  int differing = 0;
+  for (size_t i = 0; i < plain.pixels.size(); ++i) differing += plain.pixels[i] == batched.pixels[i] ? 0 : 1;
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(Near(Under(batched, {-7.95f, 0.25f}), kGreen)) << "the sprite half past the left edge";
+  EXPECT_TRUE(Near(Under(batched, {7.95f, 0}), kRed)) << "the skeleton half past the right edge";
+  EXPECT_TRUE(Near(Under(batched, {-3.5f, -2}), Under(plain, {-3.5f, -2}))) << "the later dot over the quads";
+  EXPECT_LT(batchedCalls, plainCalls);
+  // Twelve alternating sprites in a row took twelve calls unbatched; grouped they take two.
+  EXPECT_LE(batchedCalls + 10, plainCalls);
+}
+
+TEST_F(SceneRendererTest, WhatLiesFarOutsideTheViewCostsNoCall) {
+  uint64_t empty = 0, far = 0;
+  ShootWith(true, empty);
+  Sprite({60, 0}, "Pictures/Quads");
+  Square({0, -40});
+  ShootWith(true, far);
+  EXPECT_EQ(far, empty);
+}

@@ -4,6 +4,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawRegistry.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 
 using namespace engine;
@@ -89,4 +91,45 @@ TEST(DrawList, ANarrowScreenSeesAsWideAsTheMinimumAspectWithTheBottomEdgeKept) {
   cam.minAspect = 0;
   EXPECT_FLOAT_EQ(cam.ViewSize(800, 600), 5) << "without a minimum the width follows the screen";
   Engine::Reset();
+}
+
+namespace {
+
+std::vector<const engine::Component*> Listed() {
+  std::vector<const engine::Component*> out;
+  for (const render::DrawRegistry::Entry& e : render::DrawRegistry::Sorted()) out.push_back(e.component);
+  return out;
+}
+
+}  // namespace
+
+TEST(DrawRegistry, KeepsDrawingOrderAsRenderersComeGoAndChangeOrder) {
+  Engine::Reset();
+  auto& a = Sprite("a", 0);
+  auto& line = GameObject::Create("line").AddComponent<render::LineRenderer>();
+  auto& b = Sprite("b", 0);
+  auto& top = Sprite("top", 3);
+  EXPECT_EQ(Listed(), (std::vector<const Component*>{&a, &line, &b, &top})) << "ties in creation order";
+
+  const uint64_t sorts = render::DrawRegistry::sorts();
+  Listed();
+  Listed();
+  EXPECT_EQ(render::DrawRegistry::sorts(), sorts) << "a steady scene is not sorted again";
+
+  a.sortingOrder = 5;
+  EXPECT_EQ(Listed(), (std::vector<const Component*>{&line, &b, &top, &a}));
+  a.sortingOrder = 0;
+  EXPECT_EQ(Listed(), (std::vector<const Component*>{&a, &line, &b, &top})) << "back among its ties by creation";
+
+  auto& back = Sprite("back", -2);
+  EXPECT_EQ(Listed().front(), &back) << "a newcomer below the rest goes first";
+
+  b.gameObject().SetActive(false);
+  EXPECT_EQ(Listed().size(), 5u) << "switched off stays listed; drawing asks whether it is visible";
+  Destroy(&b.gameObject());
+  Destroy(&line);
+  Engine::Step(0.02f);
+  EXPECT_EQ(Listed(), (std::vector<const Component*>{&back, &a, &top}));
+  Engine::Reset();
+  EXPECT_TRUE(Listed().empty());
 }

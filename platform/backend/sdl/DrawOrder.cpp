@@ -1,14 +1,94 @@
 #include "platform/backend/sdl/DrawOrder.h"
 
 #include <algorithm>
+#include <limits>
 
-#include "platform/engine/World.h"
+#include "platform/render/DrawRegistry.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WeaponTrail.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 
 namespace backend::sdl {
+namespace {
+
+using Kind = render::DrawRegistry::Kind;
+
+void Add(const render::DrawRegistry::Entry& e, std::vector<Drawable>& out) {
+  Drawable d;
+  d.sortingOrder = e.sortedOrder;
+  switch (e.kind) {
+    case Kind::Sprite: {
+      const auto* s = static_cast<const render::SpriteRenderer*>(e.component);
+      if (!s->visible()) return;
+      d.sprite = s;
+      break;
+    }
+    case Kind::Skeleton: {
+      const auto* a = static_cast<const skeleton::SkeletonAnimation*>(e.component);
+      if (!a->valid() || !a->isActiveAndEnabled()) return;
+      d.skeleton = a;
+      break;
+    }
+    case Kind::Line: {
+      const auto* l = static_cast<const render::LineRenderer*>(e.component);
+      if (!l->visible()) return;
+      d.line = l;
+      break;
+    }
+    case Kind::Trail: {
+      const auto* t = static_cast<const render::WeaponTrail*>(e.component);
+      if (!t->visible()) return;
+      d.trail = t;
+      break;
+    }
+  }
+  d.sequence = static_cast<int>(out.size());
+  out.push_back(d);
+}
+
+// Groups the run [first, last) of one sorting order.
+void GroupRun(std::vector<Drawable>::iterator first, std::vector<Drawable>::iterator last,
+              std::vector<PictureGroup>& groups) {
+  constexpr float kAll = std::numeric_limits<float>::max();
+  groups.clear();
+  for (auto it = first; it != last; ++it) {
+    Drawable& d = *it;
+    if (!d.sprite) {
+      // Nothing moves across a skeleton, line or trail: their extent is not known yet.
+      d.group = static_cast<int>(groups.size());
+      groups.push_back({nullptr, {-kAll, -kAll, kAll, kAll}});
+      continue;
+    }
+    int join = -1;
+    for (int g = static_cast<int>(groups.size()) - 1; g >= 0; --g) {
+      if (groups[g].picture == d.picture && d.picture) {
+        join = g;
+        break;
+      }
+      if (groups[g].box.Overlaps(d.box) || !groups[g].picture) break;
+    }
+    if (join < 0) {
+      join = static_cast<int>(groups.size());
+      groups.push_back({d.picture, d.box});
+    } else {
+      groups[join].box.Grow(d.box);
+    }
+    d.group = join;
+  }
+  std::sort(first, last, [](const Drawable& a, const Drawable& b) {
+    return a.group != b.group ? a.group < b.group : a.sequence < b.sequence;
+  });
+}
+
+}  // namespace
+
+void PixelBox::Grow(const PixelBox& o) {
+  minX = std::min(minX, o.minX);
+  minY = std::min(minY, o.minY);
+  maxX = std::max(maxX, o.maxX);
+  maxY = std::max(maxY, o.maxY);
+}
 
 std::vector<Drawable> CollectDrawables() {
   std::vector<Drawable> out;
@@ -18,23 +98,16 @@ std::vector<Drawable> CollectDrawables() {
 
 void CollectDrawables(std::vector<Drawable>& out) {
   out.clear();
-  // The world's component list is in creation order, which gives the tie-break for free.
-  for (const engine::Component* c : engine::detail::TheWorld().components) {
-    if (const auto* sprite = dynamic_cast<const render::SpriteRenderer*>(c)) {
-      if (sprite->visible()) out.push_back({sprite, nullptr, nullptr, nullptr, sprite->sortingOrder});
-    } else if (const auto* anim = dynamic_cast<const skeleton::SkeletonAnimation*>(c)) {
-      if (anim->valid() && anim->isActiveAndEnabled()) out.push_back({nullptr, anim, nullptr, nullptr, anim->sortingOrder});
-    } else if (const auto* line = dynamic_cast<const render::LineRenderer*>(c)) {
-      if (line->visible()) out.push_back({nullptr, nullptr, line, nullptr, line->sortingOrder});
-    } else if (const auto* trail = dynamic_cast<const render::WeaponTrail*>(c)) {
-      if (trail->visible()) out.push_back({nullptr, nullptr, nullptr, trail, trail->sortingOrder});
-    }
+  for (const render::DrawRegistry::Entry& e : render::DrawRegistry::Sorted()) Add(e, out);
+}
+
+void GroupByPicture(std::vector<Drawable>& drawables, std::vector<PictureGroup>& groups) {
+  auto first = drawables.begin();
+  while (first != drawables.end()) {
+    auto last = std::find_if(first, drawables.end(), [&](const Drawable& d) { return d.sortingOrder != first->sortingOrder; });
+    if (last - first > 1) GroupRun(first, last, groups);
+    first = last;
   }
-  // A plain sort on (order, creation) is stable and, unlike std::stable_sort, needs no buffer.
-  for (size_t i = 0; i < out.size(); ++i) out[i].sequence = static_cast<int>(i);
-  std::sort(out.begin(), out.end(), [](const Drawable& x, const Drawable& y) {
-    return x.sortingOrder != y.sortingOrder ? x.sortingOrder < y.sortingOrder : x.sequence < y.sequence;
-  });
 }
 
 }  // namespace backend::sdl

@@ -43,6 +43,7 @@ void Painter::Flush() {
     // Untextured geometry blends by the renderer's draw mode, textured by the texture's own.
     SDL_SetRenderDrawBlendMode(renderer_, ToSdl(b.blend));
     if (b.texture) SDL_SetTextureBlendMode(b.texture, ToSdl(b.blend));
+    ++calls_;
     SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()), b.indices.data(),
                        static_cast<int>(b.indices.size()));
     if (b.texture && b.blend != render::BlendMode::Alpha) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);

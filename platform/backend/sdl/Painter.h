@@ -4,6 +4,7 @@
 // trails, glows), mapped to pixels (origin top left). The batch buffers live as long as the
 // painter, so a painter kept from frame to frame stops allocating once they have grown.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -64,6 +65,8 @@ class Painter {
   void Mesh(const render::GlowMesh& mesh, const PixelMap& toPixels, render::BlendMode blend);
   // Hands what is batched to the renderer. Call before drawing on the renderer by other means.
   void Flush();
+  // Geometry calls handed to the renderer since the painter was made.
+  uint64_t calls() const { return calls_; }
 
  private:
   struct Batch;
@@ -71,6 +74,7 @@ class Painter {
 
   SDL_Renderer* renderer_;
   std::unique_ptr<Batch> batch_;
+  uint64_t calls_ = 0;
 };
 
 }  // namespace backend::sdl

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <limits>
+#include <span>
 
 #include "platform/backend/sdl/DrawOrder.h"
 #include "platform/backend/sdl/Painter.h"
@@ -29,6 +31,35 @@ void Clear(SDL_Renderer* renderer, engine::Color c) {
 
 engine::Color Times(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+PixelBox BoxOf(std::span<const engine::Vec2> corners) {
+  PixelBox box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (engine::Vec2 p : corners) box.Grow({p.x, p.y, p.x, p.y});
+  return box;
+}
+
+// Where the mesh's positions land, mapped by `map`; false for an empty mesh.
+bool MeshBox(const render::GlowMesh& mesh, const PixelMap& map, PixelBox& box) {
+  if (mesh.positions.empty()) return false;
+  const engine::Vec2 first = map.Apply(mesh.positions[0]);
+  box = {first.x, first.y, first.x, first.y};
+  for (engine::Vec2 p : mesh.positions) {
+    const engine::Vec2 q = map.Apply(p);
+    box.Grow({q.x, q.y, q.x, q.y});
+  }
+  return true;
+}
+
+bool DrawListBox(const skeleton::DrawList& list, const PixelMap& map, PixelBox& box) {
+  if (list.vertices.empty()) return false;
+  const engine::Vec2 first = map.Apply({list.vertices[0].x, list.vertices[0].y});
+  box = {first.x, first.y, first.x, first.y};
+  for (const skeleton::DrawVertex& v : list.vertices) {
+    const engine::Vec2 q = map.Apply({v.x, v.y});
+    box.Grow({q.x, q.y, q.x, q.y});
+  }
+  return true;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
@@ -40,6 +71,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
       light_(std::make_unique<render::GlowMesh>()) {}
 
 SceneRenderer::~SceneRenderer() = default;
+
+uint64_t SceneRenderer::drawCalls() const { return painter_->calls(); }
 
 PixelMap SceneRenderer::CameraMap(const render::Camera& camera, int width, int height) {
   // The same mapping as Camera::WorldToScreenPoint, with y turned to run down.
@@ -64,18 +97,22 @@ void SceneRenderer::Draw(int width, int height) {
   Painter& painter = *painter_;
   if (camera && camera->orthographicSize > 0) {
     const PixelMap view = CameraMap(*camera, width, height);
+    const float margin = culling_ ? kCullMargin : std::numeric_limits<float>::max() / 4;
+    sight_ = {-margin, -margin, static_cast<float>(width) + margin, static_cast<float>(height) + margin};
     CollectDrawables(drawables_);
+    PlaceSprites(view);
+    if (grouping_) GroupByPicture(drawables_, groups_);
     for (const Drawable& d : drawables_) {
       if (d.sprite) {
-        DrawSprite(painter, *d.sprite, view);
+        DrawSprite(painter, d);
       } else if (d.skeleton) {
         DrawSkeleton(painter, *d.skeleton, view);
       } else if (d.line) {
         mesh_->Clear();
-        if (render::BuildLineStrip(*d.line, *mesh_)) painter.Mesh(*mesh_, view, d.line->blend);
+        if (render::BuildLineStrip(*d.line, *mesh_) && InSight(*mesh_, view)) painter.Mesh(*mesh_, view, d.line->blend);
       } else if (d.trail) {
         mesh_->Clear();
-        if (d.trail->Build(engine::Time::time(), *mesh_)) painter.Mesh(*mesh_, view, d.trail->blend);
+        if (d.trail->Build(engine::Time::time(), *mesh_) && InSight(*mesh_, view)) painter.Mesh(*mesh_, view, d.trail->blend);
       }
     }
   }
@@ -83,20 +120,42 @@ void SceneRenderer::Draw(int width, int height) {
   painter.Flush();
 }
 
-void SceneRenderer::DrawSprite(Painter& painter, const render::SpriteRenderer& sprite, const PixelMap& view) {
-  const TextureCache::Texture* texture = textures_.Get(sprite.sprite);
-  if (!texture) return;
-  const PixelMap map = view.After(ObjectMap(sprite.transform()));
-  const float hw = static_cast<float>(texture->width) / kPixelsPerUnit / 2;
-  const float hh = static_cast<float>(texture->height) / kPixelsPerUnit / 2;
-  painter.Quad(texture->texture, {map.Apply({-hw, hh}), map.Apply({hw, hh}), map.Apply({hw, -hh}), map.Apply({-hw, -hh})},
-               sprite.color, sprite.flipX);
+bool SceneRenderer::InSight(const render::GlowMesh& mesh, const PixelMap& map) const {
+  PixelBox box;
+  return MeshBox(mesh, map, box) && box.Overlaps(sight_);
+}
+
+void SceneRenderer::PlaceSprites(const PixelMap& view) {
+  // Sprites are placed before anything draws, so they can be batched and culled by where they land.
+  quads_.clear();
+  for (Drawable& d : drawables_) {
+    if (!d.sprite) continue;
+    d.quad = static_cast<int>(quads_.size());
+    quads_.emplace_back();
+    const TextureCache::Texture* texture = textures_.Get(d.sprite->sprite);
+    if (!texture) continue;
+    const PixelMap map = view.After(ObjectMap(d.sprite->transform()));
+    const float hw = static_cast<float>(texture->width) / kPixelsPerUnit / 2;
+    const float hh = static_cast<float>(texture->height) / kPixelsPerUnit / 2;
+    std::array<engine::Vec2, 4>& q = quads_.back();
+    q = {map.Apply({-hw, hh}), map.Apply({hw, hh}), map.Apply({hw, -hh}), map.Apply({-hw, -hh})};
+    d.picture = texture->texture;
+    d.box = BoxOf(q);
+  }
+  std::erase_if(drawables_, [this](const Drawable& d) { return d.sprite && (!d.picture || !d.box.Overlaps(sight_)); });
+}
+
+void SceneRenderer::DrawSprite(Painter& painter, const Drawable& d) {
+  painter.Quad(static_cast<SDL_Texture*>(const_cast<void*>(d.picture)), quads_[d.quad], d.sprite->color,
+               d.sprite->flipX);
 }
 
 void SceneRenderer::DrawSkeleton(Painter& painter, const skeleton::SkeletonAnimation& anim, const PixelMap& view) {
   const skeleton::Skeleton* posed = anim.Pose();
   posed->BuildDrawList(list_);
   const PixelMap map = view.After(ObjectMap(anim.transform()));
+  PixelBox box;
+  if (!DrawListBox(list_, map, box) || !box.Overlaps(sight_)) return;
   const render::MeshRenderer* renderer = render::MeshRenderer::On(anim.gameObject());
   if (!renderer) {
     painter.Draw(list_, map, {&textures_, std::nullopt});

@@ -9,6 +9,8 @@
 // strips in world space, blended as they ask. The interface (InterfaceRenderer.h) is drawn last,
 // over the world. The buffers of one frame are kept for the next, so a steady scene does not
 // allocate while it draws.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,6 +44,9 @@ class Painter;
 class SceneRenderer {
  public:
   static constexpr float kPixelsPerUnit = 100;
+  // How far past the target's edges a drawable may lie and still be drawn, in pixels: the glows
+  // around a figure reach beyond its pictures.
+  static constexpr float kCullMargin = 96;
 
   // Draws on `renderer`, which must outlive this object (its textures are cached here).
   explicit SceneRenderer(SDL_Renderer* renderer);
@@ -50,6 +55,13 @@ class SceneRenderer {
   // Draws the frame on a target of width × height pixels; does not present it. Without a main
   // camera it clears to black and draws only the interface.
   void Draw(int width, int height);
+
+  // Skipping what lies wholly outside the target (and its margin), and batching the sprites of
+  // one sorting order by picture; both on by default, and neither changes the picture drawn.
+  void SetCulling(bool on) { culling_ = on; }
+  void SetGrouping(bool on) { grouping_ = on; }
+  // Geometry calls handed to the renderer so far.
+  uint64_t drawCalls() const;
 
   // The pictures this renderer draws with (to load some ahead of drawing).
   TextureCache& textures() { return textures_; }
@@ -60,7 +72,9 @@ class SceneRenderer {
   static PixelMap ObjectMap(const engine::Transform& transform);
 
  private:
-  void DrawSprite(Painter& painter, const render::SpriteRenderer& sprite, const PixelMap& view);
+  void PlaceSprites(const PixelMap& view);
+  bool InSight(const render::GlowMesh& mesh, const PixelMap& map) const;
+  void DrawSprite(Painter& painter, const Drawable& d);
   void DrawSkeleton(Painter& painter, const skeleton::SkeletonAnimation& anim, const PixelMap& view);
   void DrawGlows(Painter& painter, const render::MeshRenderer& renderer, const skeleton::Skeleton& skeleton,
                  const PixelMap& map);
@@ -72,6 +86,10 @@ class SceneRenderer {
   // Reused frame to frame.
   skeleton::DrawList list_;
   std::vector<Drawable> drawables_;
+  std::vector<PictureGroup> groups_;
+  std::vector<std::array<engine::Vec2, 4>> quads_;  // by sprite, in creation order
+  PixelBox sight_;
+  bool culling_ = true, grouping_ = true;
   std::unique_ptr<render::GlowMesh> mesh_, light_;
   std::vector<const render::GlowEffect*> glows_;
   std::vector<engine::Vec2> outline_;

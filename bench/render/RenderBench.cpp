@@ -1,0 +1,120 @@
+// What drawing the densest fight costs the CPU: the frame's drawing built and handed to the
+// renderer at 1280x720, every figure already posed, with 40 and 160 enemies spread over the
+// field with their range markers shown and the fighter dressed with a cape, two trails and the lightning glow. Reports the
+// geometry calls and heap allocations of a drawn frame beside the time.
+#include <benchmark/benchmark.h>
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "game/combat/FightTemplate.h"
+#include "game/data/SetupManager.h"
+#include "platform/backend/sdl/SceneRenderer.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
+#include "platform/input/Input.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kDt = 1.f / 60;
+
+void Step() {
+  input::Input::BeginFrame();
+  engine::Engine::Step(kDt);
+}
+
+// A wave brings at most 20 a side, so the larger crowds come in several.
+constexpr const char* kFullWave = "11111111111111111111 | 11111111111111111111";
+
+void BM_DrawDenseFight(benchmark::State& state) {
+  const int enemies = static_cast<int>(state.range(0));
+  engine::Debug::SetEcho(false);
+  engine::Engine::Reset();
+  engine::Screen::SetSize(1280, 720);
+  engine::Resources::SetRoot(DRAVO_ASSETS_DIR);
+  engine::Random::InitState(7);
+  SetupManager::ResetState();
+  SetupManager::LoadConfiguration(*engine::Resources::LoadText("Data/Config"));
+  SetupManager::isRangeMarkersOn = true;
+  SetupManager::tutorial1Played = SetupManager::tutorial2Played = SetupManager::tutorial3Played = true;
+  FightScene fight = FightTemplate::Build();
+  Step();
+  fight.player->dresser->DressWithJSON("6;dagger4;hat2;bracelet1;cape12;skin3");
+  fight.player->dresser->SetUpTrails(*SetupManager::items.at("dagger4"));
+  for (int w = 0; w < enemies / 40; ++w) fight.npcManager->SpawnNewWave(kFullWave);
+  int i = 0;
+  for (auto& side : fight.npcManager->npcs) {
+    for (auto& n : side) {
+      n->speed = 0;
+      if (n->rangeMarker) n->rangeMarker->gameObject().SetActive(true);
+      // Over the visible field, a little past both edges.
+      const float x = -7.5f + 15.f * static_cast<float>(i++) / static_cast<float>(enemies);
+      n->transform().SetPosition({x, n->transform().position().y, 0});
+    }
+  }
+  for (int f = 0; f < 20; ++f) Step();
+  std::vector<const skeleton::SkeletonAnimation*> figures;
+  for (auto& side : fight.npcManager->npcs)
+    for (auto& n : side) figures.push_back(n->anim.get());
+  figures.push_back(fight.player->anim.get());
+
+  SDL_SetMainReady();
+  // Batched, the renderer only queues what it is handed until it is flushed, which happens
+  // outside the timing: what is timed is building the frame and handing it over.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_Init(SDL_INIT_VIDEO);
+  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 64, 36, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  {
+    backend::sdl::SceneRenderer scene(renderer);
+    for (int f = 0; f < 3; ++f) {
+      scene.Draw(1280, 720);  // pictures loaded, buffers grown
+      SDL_RenderFlush(renderer);
+    }
+    const uint64_t calls = scene.drawCalls();
+    long allocs = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      for (const auto* fig : figures) benchmark::DoNotOptimize(fig->Pose());
+      const long before = allocations.load();
+      state.ResumeTiming();
+      scene.Draw(1280, 720);
+      state.PauseTiming();
+      allocs += allocations.load() - before;
+      SDL_RenderFlush(renderer);
+      state.ResumeTiming();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["calls"] = static_cast<double>(scene.drawCalls() - calls) / frames;
+    state.counters["allocs"] = static_cast<double>(allocs) / frames;
+    state.counters["enemies"] = fight.npcManager->GetNpcCount();
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  engine::Engine::Reset();
+  engine::Debug::ClearLog();
+}
+BENCHMARK(BM_DrawDenseFight)->ArgName("enemies")->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
