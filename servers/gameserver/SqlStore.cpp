@@ -8,6 +8,7 @@
 #include "servers/common/Log.h"
 #include "servers/gameserver/Schema.h"
 #include "servers/gameserver/Store.h"
+#include "servers/gameserver/WriterQueue.h"
 
 namespace gameserver {
 namespace {
@@ -286,11 +287,11 @@ class SqlStore : public Store {
 
  private:
   // SQLite takes one writer at a time; its own wait for the file lock sleeps in steps of up to
-  // 100 ms, so the writers of this process queue here instead (other processes on the same file
-  // still meet SQLite's wait).
-  std::unique_lock<std::mutex> Writer() {
+  // 100 ms, so the writers of this process queue here instead, first come first served (other
+  // processes on the same file still meet SQLite's wait).
+  std::unique_lock<WriterQueue> Writer() {
     if (pool_.dialect() != sql::Dialect::Sqlite) return {};
-    return std::unique_lock<std::mutex>(sqliteWriter_);
+    return std::unique_lock<WriterQueue>(sqliteWriter_);
   }
 
   // Runs `work` again when the database reports a conflict with another transaction (a
@@ -394,7 +395,7 @@ class SqlStore : public Store {
   }
 
   sql::ConnectionPool pool_;
-  std::mutex sqliteWriter_;
+  WriterQueue sqliteWriter_;
 };
 
 }  // namespace
