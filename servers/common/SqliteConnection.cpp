@@ -91,8 +91,8 @@ class SqliteConnection : public Connection {
 
  private:
   sqlite3_stmt* Prepare(std::string_view statement) {
+    if (auto it = statements_.find(statement); it != statements_.end()) return it->second;
     std::string key(statement);
-    if (auto it = statements_.find(key); it != statements_.end()) return it->second;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                            nullptr) != SQLITE_OK)
