@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "servers/common/Sql.h"
+#include "servers/common/SqliteCheckpointer.h"
 
 namespace sql {
 namespace {
@@ -31,6 +32,8 @@ class SqliteConnection : public Connection {
     }
     sqlite3_busy_timeout(db_, 10000);
     RunScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=1073741824; PRAGMA cache_size=-16384;");
+    checkpointer_ = SqliteCheckpointer::ForFile(path);
+    checkpointer_->Attach(db_);
   }
   ~SqliteConnection() override {
     for (auto& [text, stmt] : statements_) sqlite3_finalize(stmt);
@@ -88,8 +91,8 @@ class SqliteConnection : public Connection {
 
  private:
   sqlite3_stmt* Prepare(std::string_view statement) {
+    if (auto it = statements_.find(statement); it != statements_.end()) return it->second;
     std::string key(statement);
-    if (auto it = statements_.find(key); it != statements_.end()) return it->second;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                            nullptr) != SQLITE_OK)
@@ -107,6 +110,8 @@ class SqliteConnection : public Connection {
   }
 
   sqlite3* db_ = nullptr;
+  // Outlives db_'s hook: members are destroyed after the destructor body closes db_.
+  std::shared_ptr<SqliteCheckpointer> checkpointer_;
   std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
 };
 

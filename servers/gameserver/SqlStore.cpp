@@ -2,12 +2,14 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "servers/common/ConnectionPool.h"
 #include "servers/common/Log.h"
 #include "servers/gameserver/Schema.h"
 #include "servers/gameserver/Store.h"
+#include "servers/gameserver/WriterQueue.h"
 
 namespace gameserver {
 namespace {
@@ -37,15 +39,18 @@ const char* kEntryColumns =
 class SqlStore : public Store {
  public:
   SqlStore(const std::string& url, int connections) : pool_(url, connections) {
-    auto lease = pool_.Acquire();
-    MigrateSchema(*lease);
+    {
+      auto lease = pool_.Acquire();
+      MigrateSchema(*lease);
+    }
+    if (pool_.dialect() == sql::Dialect::Sqlite) sqliteWriterPool_.emplace(url, 1);
   }
 
   Account SignIn(const std::string& deviceHash, const std::string& tokenHash, const std::string& newPlayerId,
                  const std::string& name, I nowMs) override {
     return Retry([&] {
       auto writer = Writer();
-      auto db = pool_.Acquire();
+      auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
       auto rows = db->Run(
                         "UPDATE players SET token_hash = ?, name = CASE WHEN ? = '' THEN name ELSE ? END "
@@ -80,7 +85,7 @@ class SqlStore : public Store {
   void SetName(I key, const std::string& name) override {
     Retry([&] {
       auto writer = Writer();
-      auto db = pool_.Acquire();
+      auto db = WriteConnection();
       db->Run("UPDATE players SET name = ? WHERE id = ?", {name, key});
       return 0;
     });
@@ -111,7 +116,7 @@ class SqlStore : public Store {
   void PostScore(I key, I score, I multiplier, const std::string& itemsList, I dailyPeriod, I nowMs) override {
     Retry([&] {
       auto writer = Writer();
-      auto db = pool_.Acquire();
+      auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
       // The update takes the player's row lock first, so one player's posts never interleave.
       db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
@@ -125,7 +130,7 @@ class SqlStore : public Store {
   void SetEquipment(I key, I multiplier, const std::string& itemsList) override {
     Retry([&] {
       auto writer = Writer();
-      auto db = pool_.Acquire();
+      auto db = WriteConnection();
       db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
       return 0;
     });
@@ -134,7 +139,7 @@ class SqlStore : public Store {
   void RecordDuel(I key, DuelOutcome outcome, double mu, double sigma, I weekPeriod, I nowMs) override {
     Retry([&] {
       auto writer = Writer();
-      auto db = pool_.Acquire();
+      auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
       db->Run("UPDATE players SET mu = ?, sigma = ?, duel_week = ? WHERE id = ?", {mu, sigma, weekPeriod, key});
       auto week = OwnKey(*db, Board::WeeklyDuel, weekPeriod, key);
@@ -192,7 +197,7 @@ class SqlStore : public Store {
   bool ClosePeriod(Board board, I period, const std::function<std::string(I, I)>& rewardOf, I nowMs) override {
     return Retry([&] {
       auto writer = Writer();
-      auto db = pool_.Acquire();
+      auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
       // The row is the once-only guard: a second server blocks here until the first commits,
       // then inserts nothing and leaves.
@@ -252,7 +257,7 @@ class SqlStore : public Store {
   bool AckReward(I key, RewardKind kind, const std::string& expected) override {
     return Retry([&] {
       auto writer = Writer();
-      auto db = pool_.Acquire();
+      auto db = WriteConnection();
       I k = static_cast<I>(kind);
       return db->Run(
                    "DELETE FROM rewards WHERE player = ? AND kind = ? AND (? = '' OR reward = ?) AND period = "
@@ -267,7 +272,7 @@ class SqlStore : public Store {
     for (const auto& n : names) ++counts[n];
     Retry([&] {
       auto writer = Writer();
-      auto db = pool_.Acquire();
+      auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
       for (const auto& [name, n] : counts)
         db->Run("INSERT INTO events (name, day, n) VALUES (?, ?, ?) "
@@ -286,11 +291,19 @@ class SqlStore : public Store {
 
  private:
   // SQLite takes one writer at a time; its own wait for the file lock sleeps in steps of up to
-  // 100 ms, so the writers of this process queue here instead (other processes on the same file
-  // still meet SQLite's wait).
-  std::unique_lock<std::mutex> Writer() {
+  // 100 ms, so the writers of this process queue here instead, first come first served (other
+  // processes on the same file still meet SQLite's wait).
+  std::unique_lock<WriterQueue> Writer() {
     if (pool_.dialect() != sql::Dialect::Sqlite) return {};
-    return std::unique_lock<std::mutex>(sqliteWriter_);
+    return std::unique_lock<WriterQueue>(sqliteWriter_);
+  }
+
+  // On SQLite the writes, one at a time anyway, all go through one connection: a connection's
+  // page cache is dropped whenever another connection has written to the file, so a writer that
+  // always wrote last keeps its cache, where one taken at random from the pool reads its pages
+  // again at every write.
+  sql::ConnectionPool::Lease WriteConnection() {
+    return sqliteWriterPool_ ? sqliteWriterPool_->Acquire() : pool_.Acquire();
   }
 
   // Runs `work` again when the database reports a conflict with another transaction (a
@@ -394,7 +407,8 @@ class SqlStore : public Store {
   }
 
   sql::ConnectionPool pool_;
-  std::mutex sqliteWriter_;
+  std::optional<sql::ConnectionPool> sqliteWriterPool_;
+  WriterQueue sqliteWriter_;
 };
 
 }  // namespace

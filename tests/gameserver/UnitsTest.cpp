@@ -3,6 +3,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "../support/TempDir.h"
 #include "servers/common/Options.h"
@@ -11,6 +14,7 @@
 #include "servers/gameserver/Credentials.h"
 #include "servers/gameserver/RateLimiter.h"
 #include "servers/gameserver/Validation.h"
+#include "servers/gameserver/WriterQueue.h"
 
 namespace {
 
@@ -54,6 +58,27 @@ TEST(RateLimiter, BurstThenRefill) {
   EXPECT_FALSE(limiter.Allow(1, 500));
   EXPECT_TRUE(limiter.Allow(2, 500)) << "players have buckets of their own";
   EXPECT_TRUE(limiter.Allow(1, 1000));
+}
+
+// The hand-off from one writer to the next must neither let two in at once nor lose a wake-up
+// (which would hang a waiter for good).
+TEST(WriterQueue, OneAtATimeAndEveryoneServed) {
+  WriterQueue queue;
+  int inside = 0, most = 0;
+  long turns = 0;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 8; ++t)
+    writers.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        std::lock_guard lock(queue);
+        most = std::max(most, ++inside);
+        ++turns;
+        --inside;
+      }
+    });
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(most, 1);
+  EXPECT_EQ(turns, 8 * 2000);
 }
 
 TEST(Config, FileOverridesDefaultsAndBadFilesChangeNothing) {
