@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "../support/BenchGame.h"
 #include "game/combat/FightBot.h"
 #include "game/combat/FightTemplate.h"
 #include "game/data/SetupManager.h"
@@ -22,16 +23,7 @@ namespace {
 constexpr float kDt = 1.f / 60;
 constexpr const char* kFullWave = "11111111111111111111 | 11111111111111111111";
 
-void LoadGame() {
-  engine::Debug::SetEcho(false);
-  engine::Engine::Reset();
-  engine::Screen::SetSize(1280, 720);
-  engine::Resources::SetRoot(DRAVO_ASSETS_DIR);
-  engine::Random::InitState(7);
-  SetupManager::ResetState();
-  SetupManager::LoadConfiguration(*engine::Resources::LoadText("Data/Config"));
-  SetupManager::tutorial1Played = SetupManager::tutorial2Played = SetupManager::tutorial3Played = true;
-}
+void LoadGame() { bench_support::LoadGame(true); }
 
 void Step() {
   input::Input::BeginFrame();

@@ -3,6 +3,7 @@
 // loading the game's sounds alone.
 #include <benchmark/benchmark.h>
 
+#include "../support/BenchGame.h"
 #include "game/combat/FightTemplate.h"
 #include "game/core/AudioClips.h"
 #include "game/core/AudioManager.h"
@@ -17,15 +18,7 @@
 
 namespace {
 
-void LoadGame() {
-  engine::Debug::SetEcho(false);
-  engine::Engine::Reset();
-  engine::Screen::SetSize(1280, 720);
-  engine::Resources::SetRoot(DRAVO_ASSETS_DIR);
-  engine::Random::InitState(7);
-  SetupManager::ResetState();
-  SetupManager::LoadConfiguration(*engine::Resources::LoadText("Data/Config"));
-}
+void LoadGame() { bench_support::LoadGame(false); }
 
 // The first fight of a process: nothing loaded yet.
 void BM_FightStartCold(benchmark::State& state) {

@@ -1,16 +1,15 @@
 // What drawing the densest fight costs the CPU: the frame's drawing built and handed to the
 // renderer at 1280x720, every figure already posed, with 40 and 160 enemies spread over the
-// field with their range markers shown and the fighter dressed with a cape, two trails and the lightning glow. Reports the
-// geometry calls and heap allocations of a drawn frame beside the time.
-#include <benchmark/benchmark.h>
+// field with their range markers shown and the fighter dressed with a cape, two trails and the
+// lightning glow. Reports the geometry calls and heap allocations of a drawn frame beside the time.
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "../../tests/support/CountingAllocator.h"
+#include "../support/BenchGame.h"
 #include "game/combat/FightTemplate.h"
 #include "game/data/SetupManager.h"
 #include "platform/backend/sdl/SceneRenderer.h"
@@ -20,18 +19,6 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/input/Input.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -47,15 +34,8 @@ constexpr const char* kFullWave = "11111111111111111111 | 11111111111111111111";
 
 void BM_DrawDenseFight(benchmark::State& state) {
   const int enemies = static_cast<int>(state.range(0));
-  engine::Debug::SetEcho(false);
-  engine::Engine::Reset();
-  engine::Screen::SetSize(1280, 720);
-  engine::Resources::SetRoot(DRAVO_ASSETS_DIR);
-  engine::Random::InitState(7);
-  SetupManager::ResetState();
-  SetupManager::LoadConfiguration(*engine::Resources::LoadText("Data/Config"));
+  bench_support::LoadGame(true);
   SetupManager::isRangeMarkersOn = true;
-  SetupManager::tutorial1Played = SetupManager::tutorial2Played = SetupManager::tutorial3Played = true;
   FightScene fight = FightTemplate::Build();
   Step();
   fight.player->dresser->DressWithJSON("6;dagger4;hat2;bracelet1;cape12;skin3");
@@ -96,11 +76,13 @@ void BM_DrawDenseFight(benchmark::State& state) {
     for (auto _ : state) {
       state.PauseTiming();
       for (const auto* fig : figures) benchmark::DoNotOptimize(fig->Pose());
-      const long before = allocations.load();
+      const long before = test_support::allocations;
+      test_support::counting = true;
       state.ResumeTiming();
       scene.Draw(1280, 720);
       state.PauseTiming();
-      allocs += allocations.load() - before;
+      test_support::counting = false;
+      allocs += test_support::allocations - before;
       SDL_RenderFlush(renderer);
       state.ResumeTiming();
     }
