@@ -9,57 +9,22 @@
 //
 // The windowed case needs a display (Xvfb from Debian's xvfb package); without one it is skipped.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
-#include <fcntl.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "../support/GameProcess.h"
 
 namespace {
 
-// Runs dravo with `args` and a fresh data directory; returns the wall time in seconds, or a
-// negative number when it could not run or failed. "{dir}" in an argument is that run's folder.
-double RunOnce(const std::vector<std::string>& args) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dravo-bench-start-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) return -1;
-  std::vector<std::string> all = {std::string(DRAVO_BIN_DIR) + "/dravo", "--data-dir", pattern + "/data"};
-  for (std::string a : args) {
-    if (const size_t at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, pattern);
-    all.push_back(a);
-  }
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  int status = -1;
-  const bool spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0;
-  if (spawned) ::waitpid(pid, &status, 0);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  posix_spawn_file_actions_destroy(&quiet);
-  std::filesystem::remove_all(pattern);
-  return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
-}
-
 void Measure(benchmark::State& state, const std::vector<std::string>& args) {
   for (auto _ : state) {
-    const double seconds = RunOnce(args);
-    if (seconds < 0) {
+    const bench_support::GameRun run = bench_support::RunGame(args);
+    if (!run.ok) {
       state.SkipWithError("dravo did not run to its end");
       return;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(run.seconds);
   }
 }
 
