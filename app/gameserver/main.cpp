@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   http.keyFile = config.keyFile;
   std::string listen = options.Get("listen").value_or("127.0.0.1:8080");
   if (!servers::SplitHostPort(listen, &http.host, &http.port))
-    return Fail("--listen must be HOST:PORT with a port from 1 to 65535, not \"" + listen + "\"");
+    return Fail("--listen must be HOST:PORT with a port from 0 (any free one) to 65535, not \"" + listen + "\"");
 
   std::string db = options.Get("db").value_or("sqlite:" + servers::UserDataDir() + "/gameserver.sqlite");
   if (!sql::IsKnownUrl(db)) return Fail("--db must be sqlite:PATH or postgresql://...");

@@ -66,7 +66,7 @@ bool SplitHostPort(const std::string& text, std::string* host, int* port) {
   if (h.empty() || p.size() > 5 || !std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   int n = std::atoi(p.c_str());
-  if (n < 1 || n > 65535) return false;
+  if (n > 65535) return false;
   *host = h;
   *port = n;
   return true;

@@ -32,7 +32,8 @@ class Options {
 // The user's data directory for server files: $XDG_DATA_HOME/dravo, else ~/.local/share/dravo.
 std::string UserDataDir();
 
-// Splits "HOST:PORT" (or "[v6]:PORT"); false when the port is missing or not 1..65535.
+// Splits "HOST:PORT" (or "[v6]:PORT"); false when the port is missing or not 0..65535. Port 0
+// asks the system for a free one (the server logs which).
 bool SplitHostPort(const std::string& text, std::string* host, int* port);
 
 }  // namespace servers

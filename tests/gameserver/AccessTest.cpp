@@ -4,10 +4,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
-#include "FreePort.h"
 #include "ServerHarness.h"
 
 namespace {
@@ -178,18 +179,39 @@ TEST_P(AccessTest, EventsAreCountedByNameAndDay) {
   EXPECT_EQ(client.PostJson("/events", tooMany + "]", p.token).status, 400);
 }
 
-// The shipped program: options from the environment, health, and a clean stop on SIGTERM.
+// The port a server started on "127.0.0.1:0" says it listens on in its log, or 0 when it has
+// not said so within 10 s.
+int AnnouncedPort(const std::string& logFile) {
+  const std::string said = "listening on 127.0.0.1:";
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream in(logFile);
+    for (std::string line; std::getline(in, line);) {
+      if (const size_t at = line.find(said); at != std::string::npos) return std::atoi(line.c_str() + at + said.size());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+// The shipped program: options from the environment, health, and a clean stop on SIGTERM. It
+// takes a port the system picks, so no other program can take it between a probe and the bind.
 TEST_P(AccessTest, ProgramServesAndStopsOnSigterm) {
-  int port = FreePort();
-  std::string listen = "127.0.0.1:" + std::to_string(port);
+  const std::string logFile = (dir_ / "server.log").string();
   pid_t pid = fork();
   if (pid == 0) {
-    setenv("DRAVO_GAMESERVER_LISTEN", listen.c_str(), 1);
+    setenv("DRAVO_GAMESERVER_LISTEN", "127.0.0.1:0", 1);
     setenv("DRAVO_GAMESERVER_DB", dbUrl_.c_str(), 1);
+    if (!std::freopen(logFile.c_str(), "w", stderr)) _exit(126);
     execl(DRAVO_BIN_DIR "/dravo-gameserver", "dravo-gameserver", static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_GT(pid, 0);
+  const int port = AnnouncedPort(logFile);
+  if (port == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    FAIL() << "the server did not say where it listens";
+  }
   httplib::Client http("127.0.0.1", port);
   int status = 0;
   for (int i = 0; i < 200 && status != 200; ++i) {

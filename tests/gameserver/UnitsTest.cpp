@@ -122,7 +122,9 @@ TEST(Options, CommandLineThenEnvironment) {
   int port = 0;
   EXPECT_TRUE(servers::SplitHostPort("[::1]:8080", &host, &port));
   EXPECT_EQ(host, "::1");
-  for (const char* text : {"host", "host:", "host:0", "host:70000", ":80"})
+  EXPECT_TRUE(servers::SplitHostPort("127.0.0.1:0", &host, &port)) << "0: a port the system picks";
+  EXPECT_EQ(port, 0);
+  for (const char* text : {"host", "host:", "host:70000", ":80"})
     EXPECT_FALSE(servers::SplitHostPort(text, &host, &port)) << text;
 }
 
