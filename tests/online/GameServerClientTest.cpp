@@ -182,7 +182,9 @@ TEST_F(OnlineTest, AServerThatIsDownSlowOrTalksNonsenseChangesNothingButTheLog) 
       {"wrong kinds", {200, "{\"rating\":\"high\",\"dailyHighScore\":3}"}, "player data not read"},
       {"slow", {200, "{\"rating\":1}", "application/json", true}, "GET /getPlayerData.php failed: Timeout"},
   };
-  web::WebRequest::SetTimeLimits(std::chrono::milliseconds(500), std::chrono::milliseconds(300));
+  // Short enough for the held answer to time out soon, long enough that the others answer on a
+  // busy machine (a sanitized build beside other test programs).
+  web::WebRequest::SetTimeLimits(std::chrono::seconds(2), std::chrono::seconds(2));
   for (const Case& c : cases) {
     server.Answer("/getPlayerData.php", c.reply);
     engine::Debug::ClearLog();

@@ -63,7 +63,9 @@ TEST(WebRequest, EveryFailureEndsWithItsReasonAndNoAnswer) {
   server.Answer("/broken", {500, "{\"oops\":1}"});
   server.Answer("/notapicture", {200, "<html></html>", "text/html"});
   server.Answer("/slow", {200, "late", "text/plain", true});
-  WebRequest::SetTimeLimits(std::chrono::milliseconds(500), std::chrono::milliseconds(300));
+  // Short enough for the held answer to time out soon, long enough that the others answer on a
+  // busy machine (a sanitized build beside other test programs).
+  WebRequest::SetTimeLimits(std::chrono::seconds(2), std::chrono::seconds(2));
   struct Case {
     const char* name;
     WebRequest request;
