@@ -46,12 +46,13 @@ void SharedServices::BuildLoadingScreen() {
   Fill(veil);
   Picture(veil, {0.08f, 0.07f, 0.09f, 0.12f});
   GameObject& title = Node(screen, "Title");
-  Pin(title, {0.5f, 0.5f}, {560, 168}, {0, 60});
+  // Where the main menu has its title, so fading from the menu or back to it shows one logo.
+  Pin(title, {0.5f, 1}, {540, 162}, {0, -84});
   Picture(title, engine::Color::white(), kTitleSprite);
   auto& pulse = title.AddComponent<PingPongEffect>();
   pulse.speed = 1.2f;
   pulse.strength = 0.4f;
-  ui::Label& text = TextAt(screen, "LoadingText", T("loading"), 34, colors::kInk, {0.5f, 0.5f}, {600, 60}, {0, -80});
+  ui::Label& text = TextAt(screen, "LoadingText", T("loading"), 34, colors::kInk, {0.5f, 0.5f}, {600, 60}, {0, -20});
 
   GameObject& holder = Node(screen, "SceneLoader");
   auto& picker = holder.AddComponent<BackgroundPicker>();
