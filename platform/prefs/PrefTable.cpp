@@ -95,6 +95,7 @@ void PrefTable::KeepInMemory(const std::vector<StoredRow>& rows, const std::stri
 
 void PrefTable::Detach() {
   entries_.clear();
+  inTransaction_.clear();
   unreadable_.clear();
   database_ = nullptr;
   cipher_ = nullptr;
@@ -124,6 +125,7 @@ bool PrefTable::Set(std::string_view key, PrefValue value) {
   if (it != entries_.end() && it->second.saved && SameValue(it->second.value, value)) return true;
   std::string error;
   const bool saved = !database_ || Report(Save(key, value, error), key, "saved to", error);
+  if (database_ && database_->inTransaction()) inTransaction_.emplace_back(key);
   Forget(key);
   if (it == entries_.end()) {
     entries_.emplace(std::string(key), Entry{std::move(value), saved});
@@ -157,6 +159,16 @@ void PrefTable::DeleteAll() {
   lost_ = false;
   std::string error;
   if (database_) Report(database_->Clear(id_, error), "(all keys)", "deleted on", error);
+}
+
+void PrefTable::TransactionEnded(bool saved) {
+  if (!saved) {
+    for (const std::string& key : inTransaction_) {
+      const auto it = entries_.find(key);
+      if (it != entries_.end()) it->second.saved = false;
+    }
+  }
+  inTransaction_.clear();
 }
 
 void PrefTable::Forget(std::string_view key) {

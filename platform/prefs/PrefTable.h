@@ -47,6 +47,9 @@ class PrefTable {
   bool Set(std::string_view key, PrefValue value);
   void Delete(std::string_view key);
   void DeleteAll();
+  // The database's transaction has ended, its writes on disk (`saved`) or thrown away: in the
+  // latter case the values set meanwhile hold for this run only, and a later Set writes them.
+  void TransactionEnded(bool saved);
 
  private:
   struct Entry {
@@ -69,6 +72,7 @@ class PrefTable {
   const PrefsCipher* cipher_ = nullptr;
   std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> entries_;
   std::unordered_set<std::string, KeyHash, std::equal_to<>> unreadable_;
+  std::vector<std::string> inTransaction_;  // keys set while the database's transaction is open
   bool failing_ = false;
   bool lost_ = false;
 };

@@ -19,6 +19,11 @@ struct TableAccess {
 // Locks the stores and returns the table; warns once per process when no Open ever came first.
 TableAccess Access(PrefTableId id);
 
+// Opens a batch (SaveBatch.h), or joins the open one.
+void BeginBatch();
+// Ends this batch; the outermost writes it. False when its writes could not be saved.
+bool EndBatch();
+
 // The value of type T under `key`; `fallback` when it is absent or of another type.
 template <class T>
 T Get(PrefTableId id, std::string_view key, T fallback) {

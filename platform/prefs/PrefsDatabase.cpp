@@ -148,7 +148,29 @@ std::string PrefsDatabase::Prepare(const char* sql, sqlite3_stmt** statement) {
   return sqlite3_errmsg(db_);
 }
 
+std::string PrefsDatabase::BeginTransaction() {
+  if (!db_) return "the preference file is not open";
+  if (inTransaction_) return {};
+  std::string error = Exec("BEGIN IMMEDIATE");
+  inTransaction_ = error.empty();
+  transactionError_.clear();
+  return error;
+}
+
+std::string PrefsDatabase::EndTransaction() {
+  if (!inTransaction_) return {};
+  inTransaction_ = false;
+  std::string error = transactionError_;
+  if (error.empty()) error = Exec("COMMIT");
+  // A failed write may have ended the transaction already; then the rollback has nothing to do.
+  if (!error.empty() && !sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+  transactionError_.clear();
+  return error;
+}
+
 void PrefsDatabase::Close() {
+  // Whatever a batch wrote is whole by now: closing with it open would throw it away.
+  if (inTransaction_) EndTransaction();
   for (Statements& s : statements_) {
     for (sqlite3_stmt** statement : {&s.upsert, &s.remove, &s.clear}) {
       sqlite3_finalize(*statement);
@@ -162,6 +184,7 @@ void PrefsDatabase::Close() {
 bool PrefsDatabase::Run(sqlite3_stmt* statement, std::string& error) {
   const int rc = sqlite3_step(statement);
   if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
+  if (rc != SQLITE_DONE && inTransaction_ && transactionError_.empty()) transactionError_ = error;
   // Reset at once: it releases the bound key and value, which the caller owns only for this call.
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);

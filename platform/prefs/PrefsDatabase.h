@@ -66,6 +66,14 @@ class PrefsDatabase {
   // Removes every row of `table`. False with `error` set.
   bool Clear(PrefTableId table, std::string& error);
 
+  // Starts one transaction that the writes join until EndTransaction. Empty on success, else the
+  // reason (the writes then stay single statements).
+  std::string BeginTransaction();
+  // Commits the transaction, or rolls it back when one of its writes failed. Empty when it is on
+  // disk, else the reason (nothing of it is). Nothing to do outside a transaction.
+  std::string EndTransaction();
+  bool inTransaction() const { return inTransaction_; }
+
  private:
   struct Statements {
     sqlite3_stmt* upsert = nullptr;
@@ -80,6 +88,8 @@ class PrefsDatabase {
 
   sqlite3* db_ = nullptr;
   Statements statements_[2];
+  bool inTransaction_ = false;
+  std::string transactionError_;  // the first failed write of the open transaction
 };
 
 }  // namespace prefs

@@ -28,8 +28,11 @@ struct State {
   std::filesystem::path directory;
   bool openTried = false;
   bool warned = false;
+  int batchDepth = 0;  // SaveBatch objects alive; the outermost writes
 
   void CloseLocked() {
+    // The database commits an open batch as it closes.
+    batchDepth = 0;
     plain.Detach();
     protectedTable.Detach();
     database.Close();
@@ -218,6 +221,32 @@ detail::TableAccess detail::Access(PrefTableId id) {
   }
   PrefTable& table = id == PrefTableId::Plain ? s.plain : s.protectedTable;
   return {std::move(lock), table, table.OnDisk()};
+}
+
+void detail::BeginBatch() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  if (s.batchDepth++ > 0 || !s.database.isOpen()) return;
+  const std::string error = s.database.BeginTransaction();
+  if (!error.empty()) {
+    engine::Debug::LogError("preferences: cannot start a group of saves (" + error +
+                            "): each of its changes is saved on its own");
+  }
+}
+
+bool detail::EndBatch() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  // A batch that outlived a Close: its writes went with the Close.
+  if (s.batchDepth == 0) return true;
+  if (--s.batchDepth > 0 || !s.database.inTransaction()) return true;
+  const std::string error = s.database.EndTransaction();
+  s.plain.TransactionEnded(error.empty());
+  s.protectedTable.TransactionEnded(error.empty());
+  if (error.empty()) return true;
+  engine::Debug::LogError("preferences: a group of changes could not be saved (" + error +
+                          "): none of it is on disk, and it holds for this run only");
+  return false;
 }
 
 }  // namespace prefs

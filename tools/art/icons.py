@@ -360,6 +360,19 @@ def logo():
                                                   group(title_parts(), transform="translate(0 0.45)")], ppu=UI_PPU)
 
 
+def lock():
+    """A padlock: what a locked tier button shows."""
+    shackle = path("M-0.13 -0.02 L-0.13 -0.14 A0.13 0.13 0 0 1 0.13 -0.14 L0.13 -0.02", fill="none", stroke=INK,
+                   stroke_width=0.09, stroke_linecap="round")
+    inner = path("M-0.13 -0.02 L-0.13 -0.14 A0.13 0.13 0 0 1 0.13 -0.14 L0.13 -0.02", fill="none", stroke="#c9ced6",
+                 stroke_width=0.045, stroke_linecap="round")
+    body = [el("rect", x=-0.2, y=-0.04, width=0.4, height=0.3, rx=0.05, fill=GOLD, **ink()),
+            el("rect", x=-0.16, y=0.0, width=0.32, height=0.07, rx=0.03, fill="#ffffff", fill_opacity=0.3),
+            circle(0, 0.1, 0.045, fill=INK), el("rect", x=-0.018, y=0.1, width=0.036, height=0.09, fill=INK)]
+    return Sprite("Graphics/Menu/Lock", 0.5, 0.6, [group([shackle, inner] + body, transform="translate(0 0.02)")],
+                  ppu=UI_PPU)
+
+
 def sprites():
-    return (category_icons() + stat_icons() + stones() + [pack(i) for i in range(4)] + [souls_reward(), jades_reward()] +
+    return ([lock()] + category_icons() + stat_icons() + stones() + [pack(i) for i in range(4)] + [souls_reward(), jades_reward()] +
             duel_pictures() + [logo()])
