@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/data/AchievementManager.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/BestScoreText.h"
+#include "game/scenes/AchievementNoticeTemplate.h"
 #include "game/scenes/GameOverPopupTemplate.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/OfferCountdown.h"
@@ -123,22 +123,6 @@ engine::Ref<PopUp> Announcement(GameObject& ui, const char* name, const std::str
   TextAt(banner, "Symbol", symbol, 44, color, {0, 0.5f}, {64, 64}, {24, 0});
   TextAt(banner, "Text", text, 26, colors::kPaper, {0, 0.5f}, {488, 96}, {96, 0}, Align::Left);
   return &popup;
-}
-
-// The notice of a completed achievement: its own surviving tree, so a notice raised just before
-// a scene change stays up; a copy built with a later scene removes itself.
-void BuildAchievementNotice() {
-  GameObject& root = CanvasRoot("AchievementNotice", 30);
-  root.SetActive(false);  // the fields must be set before Awake
-  // At the top, clear of the game-over buttons.
-  GameObject& banner = Panel(root, "Notice", kTop, {640, 128}, {0, -12}, kBannerSprite);
-  auto& popup = HiddenPopup(banner);
-  TextAt(banner, "Symbol", "\u2605", 48, colors::kStar, {0, 0.5f}, {70, 70}, {22, 0});
-  popup.title = &TextAt(banner, "Title", "", 28, colors::kStar, {0, 1}, {500, 40}, {104, -20}, Align::Left);
-  popup.description = &TextAt(banner, "Description", "", 20, colors::kPaper, {0, 0}, {500, 44}, {104, 20}, Align::Left);
-  auto& manager = Node(root, "AchievementManager").AddComponent<AchievementManager>();
-  manager.popup = &popup;
-  root.SetActive(true);
 }
 
 // Shown while the rankings button signs the player in.
