@@ -5,6 +5,8 @@
 #include "game/data/SaveKeys.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/SurvivalManager.h"
+#include "game/ui/ItemsPanel.h"
+#include "game/ui/PacksPanel.h"
 #include "game/ui/PopUp.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -103,6 +105,48 @@ json::Value Survival(const SurvivalManager& run) {
   return s;
 }
 
+// The items screen's selection and the item it shows.
+json::Value ItemsScreen(ItemsPanel& panel) {
+  json::Value s = json::Value::MakeObject();
+  s.Set("category", panel.currentCategoryId);
+  s.Set("tier", panel.currentTier);
+  s.Set("position", panel.currentItemId);
+  const SM::Item* item = panel.Entry(panel.currentTier, panel.currentItemId);
+  s.Set("shownItem", item ? json::Value(item->id) : json::Value());
+  s.Set("itemName", panel.itemNameText ? json::Value(panel.itemNameText->plainText()) : json::Value());
+  int upgradePanel = 0;
+  for (int n = 1; n < 5; ++n) {
+    if (panel.upgradePanels[n] && panel.upgradePanels[n]->activeInHierarchy()) upgradePanel = n;
+  }
+  s.Set("upgradePanel", upgradePanel);
+  json::Value open = json::Value::MakeArray();
+  for (const auto& button : panel.tierButtons) open.Push(button && button->text && button->text->activeSelf());
+  s.Set("tiersOpen", std::move(open));
+  s.Set("buyShown", panel.buyButton && panel.buyButton->activeSelf());
+  s.Set("equipShown", panel.equipButton && panel.equipButton->activeSelf());
+  s.Set("playShown", panel.playButtons && panel.playButtons->activeSelf());
+  return s;
+}
+
+// The packs screen's reveal slots: what the last opening shows, slot by slot.
+json::Value PacksScreen(const PacksPanel& panel) {
+  json::Value s = json::Value::MakeObject();
+  s.Set("packOpened", panel.packOpened);
+  s.Set("selectedPack", panel.selectedPack);
+  json::Value slots = json::Value::MakeArray();
+  for (size_t k = 0; k < panel.packItems.size(); ++k) {
+    const PackItemObject* slot = panel.packItems[k].get();
+    if (!slot || !slot->gameObject().activeSelf()) continue;
+    json::Value entry = json::Value::MakeObject();
+    entry.Set("slot", static_cast<int>(k));
+    entry.Set("itemId", slot->itemId);
+    entry.Set("amount", slot->amount ? slot->amount->text() : std::string());
+    slots.Push(std::move(entry));
+  }
+  s.Set("revealed", std::move(slots));
+  return s;
+}
+
 }  // namespace
 
 void GameDump::Write(json::Value& dump) {
@@ -112,4 +156,6 @@ void GameDump::Write(json::Value& dump) {
   dump.Set("popups", OpenPopups());
   if (json::Value fight; FightDump::Write(fight)) dump.Set("fight", std::move(fight));
   if (const SurvivalManager* run = SurvivalManager::instance.get()) dump.Set("survival", Survival(*run));
+  if (ItemsPanel* items = ItemsPanel::instance.get()) dump.Set("itemsScreen", ItemsScreen(*items));
+  if (const PacksPanel* packs = PacksPanel::instance.get()) dump.Set("packsScreen", PacksScreen(*packs));
 }

@@ -162,7 +162,7 @@ void PacksPanel::PackOpened() {
   if (got.item) {
     const int type = got.item->categoryIndex == SetupManager::Capes ? 1
                      : got.item->categoryIndex == SetupManager::VictoryPoses ? 2 : 0;
-    Reveal(kItemSlot, "");
+    Reveal(kItemSlot, "\u2605");
     if (kItemSlot < static_cast<int>(packItems.size()) && packItems[kItemSlot]) packItems[kItemSlot]->GotItem(type, got.item->id);
   }
   lastContents = got;
