@@ -34,7 +34,8 @@ constexpr Vec2 kTab{84, 84};
 constexpr float kTabGap = 8;
 constexpr float kTop = -104;  // below the header
 constexpr Vec2 kFrame{400, 560};
-constexpr float kFrameX = kMargin + kTab.x + 20;
+// The frame and the card keep together about the middle however wide the screen.
+constexpr float kFrameX = -312, kCardX = 286;
 constexpr Vec2 kCard{660, 560};
 constexpr float kBodyY = -16;  // the frame's and the card's centre below the screen's middle
 constexpr int kShowcaseOrder = 5;
@@ -94,7 +95,7 @@ Dresser& Figure(GameObject& frame, const char* name, bool isShowcase, Ref<GameOb
 // The frame with the figure, the arrows, the place in the tier list and the tier buttons.
 GameObject& BuildShowcase(GameObject& root, ItemsPanel& panel) {
   GameObject& frame = Node(root, "Showcase");
-  Pin(frame, {0, 0.5f}, kFrame, {kFrameX, kBodyY});
+  Pin(frame, {0.5f, 0.5f}, kFrame, {kFrameX, kBodyY});
   Ref<GameObject> stand;
   panel.playerDresser = &Figure(frame, "PlayerShowcase", true, stand);
   panel.playerShowcaseAnim = panel.playerDresser->anim;
@@ -159,7 +160,7 @@ void SceneBuilders::Items() {
   });
   BuildCategoryTabs(root, panel);
   GameObject& frame = BuildShowcase(root, panel);
-  GameObject& card = Panel(root, "ItemCard", {1, 0.5f}, kCard, {-kMargin, kBodyY}, kPanelSprite);
+  GameObject& card = Panel(root, "ItemCard", {0.5f, 0.5f}, kCard, {kCardX, kBodyY}, kPanelSprite);
   itemsscene::BuildCard(card, panel);
   panel.loadingObject = &BuildSignInIndicator(root);
   itemsscene::BuildPopups(root, panel, frame);

@@ -125,7 +125,7 @@ void BuildStatPopup(GameObject& root, ItemsPanel& panel, GameObject& frame) {
   GameObject& o = Node(root, "StatDescriptionPopup");
   Fill(o);
   auto& popup = HiddenPopup<StatDescriptionPopup>(o);
-  GameObject& board = Panel(o, "Board", {1, 0.5f}, {660, 560}, {-24, -16}, kPanelSprite);
+  GameObject& board = Panel(o, "Board", kCentre, {660, 560}, {286, -16}, kPanelSprite);
   popup.title = &TextAt(board, "Title", "", 40, colors::kStar, {0.5f, 1}, {560, 64}, {0, -48});
   popup.description = &TextAt(board, "Description", "", 26, colors::kPaper, kCentre, {560, 300}, {0, -10});
   Ref<StatDescriptionPopup> ref(&popup);

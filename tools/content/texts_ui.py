@@ -139,6 +139,7 @@ LABELS = {
                    "Bring die Waffe des vorherigen Rangs auf Stufe 4 oder nutze einen Aufstiegsstein."),
     "scoreMultiplier": ("Score Multiplier", "Multiplicador de puntos", "Punkte-Multiplikator"),
     "notEnoughSouls": ("Not enough souls", "No tienes suficientes almas", "Nicht genug Seelen"),
+    "notEnoughStones": ("Not enough stones", "No tienes suficientes piedras", "Nicht genug Steine"),
     "notEnoughJades": ("Not enough jades", "No tienes suficientes jades", "Nicht genug Jade"),
     # Packs screen
     "openPack": ("Open", "Abrir", "Öffnen"),
