@@ -29,6 +29,8 @@ void BuildHeading(GameObject& card, ItemsPanel& panel) {
   Pin(icon, kTopLeft, {110, 150}, {kPad, -kPad});
   panel.itemIcon = &Picture(icon, engine::Color::white());
   panel.itemIcon->preserveAspect = true;
+  panel.textIndent = 156;
+  panel.iconWidth = 128;
   panel.itemNameText = &TextAt(card, "ItemName", "", 34, colors::kPaper, kTopLeft, {470, 52}, {156, -30}, Align::Left);
   panel.itemDescriptionText =
       &TextAt(card, "ItemDescription", "", 21, colors::kMuted, kTopLeft, {470, 110}, {156, -88}, Align::Left);

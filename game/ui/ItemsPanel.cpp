@@ -8,6 +8,7 @@
 #include "game/online/SignInSequence.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/UiRect.h"
 
 namespace {
 
@@ -228,6 +229,11 @@ void ItemsPanel::UpdateItem() {
     const bool pictured = currentCategoryId <= SetupManager::Bracelets && !item->wieldSlots.empty();
     itemIcon->sprite = pictured ? "Graphics/Items/" + item->id : "";
     itemIcon->gameObject().SetActive(pictured);
+    // Without a picture the texts take its place.
+    for (ui::Label* text : {itemNameText.get(), itemDescriptionText.get()}) {
+      if (auto* rect = text ? text->gameObject().GetComponent<ui::UiRect>() : nullptr)
+        rect->anchoredPosition.x = pictured ? textIndent : textIndent - iconWidth;
+    }
   }
   if (itemPositionText) {
     itemPositionText->SetText(std::to_string(currentItemId + 1) + " / " + std::to_string(TierListSize(currentTier)));

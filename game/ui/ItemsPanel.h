@@ -49,6 +49,8 @@ class ItemsPanel : public engine::Component {
   // the tier stones held, the button that unlocks a tier with a stone, and a short notice.
   engine::Ref<ui::Label> buyPriceText, itemPositionText, jadeReasonText, tierReasonText, tierStoneAmount;
   engine::Ref<ui::Image> itemIcon;
+  // Where the name and description start beside the picture, and how far left they move without.
+  float textIndent = 0, iconWidth = 0;
   engine::Ref<engine::GameObject> tierUpgradeOffer;
   engine::Ref<ui::Label> noticeText;
 

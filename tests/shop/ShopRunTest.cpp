@@ -25,28 +25,37 @@ class ShopRunTest : public ::testing::Test {
 TEST_F(ShopRunTest, BuyUpgradeUnlockThenBuyAndOpenAPackAndEverythingOutlivesARestart) {
   // Enough souls for dagger1 (1.000) and two soul upgrades (5.000 + 10.000), its stones for level 4.
   Prepare("souls=17000 jades=500 updatedPackItem6=4");
-  const json::Value items = Run(R"([
+  const json::Value bought = Run(R"([
       {"t":0.4,"click":"Items/Showcase/NextButton"},
       {"t":0.6,"click":"Items/ItemCard/BuyButton"},
-      {"t":0.9,"click":"Items/BuyPopup/Board/ConfirmButton"},
-      {"t":1.3,"click":"Items/ItemCard/UpgradeArea/UpgradePanel1/UpgradeButton"},
-      {"t":1.6,"click":"Items/UpgradePopup/Board/SoulRow/SoulButton"},
-      {"t":2.0,"click":"Items/ItemCard/UpgradeArea/UpgradePanel1/UpgradeButton"},
-      {"t":2.3,"click":"Items/UpgradePopup/Board/SoulRow/SoulButton"},
-      {"t":2.7,"click":"Items/ItemCard/UpgradeArea/UpgradePanel1/UpgradeButton"},
-      {"t":3.0,"click":"Items/UpgradePopup/Board/StoneRow/StoneButton"},
-      {"t":3.4,"click":"Items/Showcase/TierButton1"}])",
-                                "--scene 2 --seconds 3.6");
-  EXPECT_FALSE(Logged(items, "no button at")) << "every scripted path resolved";
-  EXPECT_EQ(items["scene"].AsInt(), 2);
-  const json::Value& screen = items["itemsScreen"];
-  EXPECT_EQ(screen["shownItem"].AsString(), "dagger2") << "the next tier opened and shows";
-  EXPECT_EQ(items["items"]["dagger1"]["purchaseState"].AsInt(), 1);
+      {"t":0.9,"click":"Items/BuyPopup/Board/ConfirmButton"}])",
+                                 "--scene 2 --seconds 1.5");
+  EXPECT_FALSE(Logged(bought, "no button at")) << "every scripted path resolved";
+  EXPECT_EQ(bought["itemsScreen"]["shownItem"].AsString(), "dagger1");
+  EXPECT_EQ(bought["equipped"][0].AsString(), "dagger1") << "bought and equipped";
+  EXPECT_TRUE(bought["itemsScreen"]["playShown"].AsBool());
+  EXPECT_FALSE(bought["itemsScreen"]["buyShown"].AsBool());
+  EXPECT_EQ(bought["wallet"]["souls"].AsInt(), 17000 - 1000);
+  EXPECT_TRUE(bought["achievements"][2][0].AsBool()) << "bought a weapon";
+  bool notice = false;
+  for (size_t i = 0; i < bought["popups"].Size(); ++i) notice |= bought["popups"][i].AsString() == "Notice";
+  EXPECT_TRUE(notice) << "the achievement notice is up";
+
+  // Opens on the equipped dagger: two soul upgrades, one with stones, then the next tier.
+  const json::Value items = Run(R"([
+      {"t":0.5,"click":"Items/ItemCard/UpgradeArea/UpgradePanel1/UpgradeButton"},
+      {"t":0.8,"click":"Items/UpgradePopup/Board/SoulRow/SoulButton"},
+      {"t":1.2,"click":"Items/ItemCard/UpgradeArea/UpgradePanel1/UpgradeButton"},
+      {"t":1.5,"click":"Items/UpgradePopup/Board/SoulRow/SoulButton"},
+      {"t":1.9,"click":"Items/ItemCard/UpgradeArea/UpgradePanel1/UpgradeButton"},
+      {"t":2.2,"click":"Items/UpgradePopup/Board/StoneRow/StoneButton"},
+      {"t":2.6,"click":"Items/Showcase/TierButton1"}])",
+                                "--scene 2 --seconds 2.8");
+  EXPECT_FALSE(Logged(items, "no button at"));
+  EXPECT_EQ(items["itemsScreen"]["shownItem"].AsString(), "dagger2") << "the next tier opened and shows";
   EXPECT_EQ(items["items"]["dagger1"]["level"].AsInt(), 4);
-  EXPECT_EQ(items["equipped"][0].AsString(), "dagger1");
   EXPECT_EQ(items["wallet"]["souls"].AsInt(), 17000 - 1000 - 5000 - 10000);
   EXPECT_EQ(items["stones"][6].AsInt(), 1) << "level 3 to 4 of a tier-1 weapon costs 3 stones";
-  EXPECT_TRUE(items["achievements"][2][0].AsBool()) << "bought a weapon";
   EXPECT_TRUE(items["achievements"][2][2].AsBool()) << "a weapon at level 3";
 
   const json::Value packs = Run(R"([
