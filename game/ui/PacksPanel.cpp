@@ -15,6 +15,9 @@ namespace {
 
 std::string Tr(const std::string& key) { return Translator::TranslateText(key); }
 
+constexpr engine::Color kShortColor{0.96f, 0.70f, 0.24f, 1};   // the menus' warm accent
+constexpr engine::Color kBoughtColor{0.36f, 0.70f, 0.42f, 1};  // their "on" green
+
 // Written as they stand, untranslated: they describe the configured contents of packs 0 to 2.
 const char* const kPackDescriptions[] = {
     "2 random buff stones x1\n3 random upgrade stones x1",
@@ -118,6 +121,7 @@ void PacksPanel::BuyPack(int index) {
   if (buyReasonText) {
     // The confirm stays usable: too few jades takes the player to the shop.
     const bool short_ = EconomyManager::GetInstance().jades < pack.price;
+    buyReasonText->SetColor(kShortColor);
     buyReasonText->SetText(short_ ? Tr("notEnoughJades") : "");
     buyReasonText->gameObject().SetActive(short_);
   }
@@ -128,7 +132,18 @@ void PacksPanel::PackBought() {
   auto* packs = Packs();
   if (!packs || selectedPack < 0 || selectedPack >= static_cast<int>(packs->size())) return;
   if (selectedPack == kUnbuyablePack) return;
-  if (!Purchase::Pack((*packs)[selectedPack])) ShopManager::OpenShop();
+  SetupManager::Pack& pack = (*packs)[selectedPack];
+  if (!Purchase::Pack(pack)) {
+    ShopManager::OpenShop();
+    return;
+  }
+  // The popup stays for another purchase; it says what this one bought.
+  if (buyReasonText) {
+    buyReasonText->SetColor(kBoughtColor);
+    buyReasonText->SetText("\u2713 " + Tr("pack" + std::to_string(selectedPack) + "Name") + " \u00D7" +
+                           std::to_string(pack.amount));
+    buyReasonText->gameObject().SetActive(true);
+  }
 }
 
 void PacksPanel::Reveal(int slot, const std::string& amountText) {
