@@ -59,9 +59,11 @@ void BuildStats(GameObject& card, ItemsPanel& panel) {
   }
   GameObject& line = Node(card, "Mastery");
   Pin(line, kTopLeft, {600, 36}, {kPad, -300});
-  TextAt(line, "Caption", "\u2605 " + T("scoreMultiplier"), 22, colors::kMuted, {0, 0.5f}, {300, 36}, {}, Align::Left);
-  TextAt(line, "Times", "\u00D7", 22, colors::kAccent, {1, 0.5f}, {24, 36}, {-66, 0});
-  panel.scoreMultiplierText = &TextAt(line, "Value", "0", 24, colors::kAccent, {1, 0.5f}, {64, 36}, {0, 0}, Align::Left);
+  TextAt(line, "Caption", "\u2605 " + T("scoreMultiplier"), 22, colors::kMuted, {0, 0.5f},
+         {290, 36}, {}, Align::Left);
+  // Right after the caption, whatever its language's length (the caption box is generous).
+  TextAt(line, "Times", "\u00D7", 22, colors::kAccent, {0, 0.5f}, {24, 36}, {300, 0});
+  panel.scoreMultiplierText = &TextAt(line, "Value", "0", 24, colors::kAccent, {0, 0.5f}, {80, 36}, {324, 0}, Align::Left);
 }
 
 GameObject& Variant(GameObject& area, int n) {

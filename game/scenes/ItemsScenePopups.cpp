@@ -57,7 +57,7 @@ void BuildJadePopup(GameObject& root, ItemsPanel& panel) {
 void BuildUpgradePopup(GameObject& root, ItemsPanel& panel) {
   auto [popup, b] = shopkit::PopupBoard<BuyPopup>(root, "UpgradePopup", {640, 460});
   GameObject& souls = Panel(b.board, "SoulRow", kCentre, {576, 120}, {0, 58}, kBannerSprite, colors::kButton);
-  popup->amounts.emplace_back(&shopkit::Price(souls, "Price", "\u2726", colors::kSoul, {0, 0.5f}, {40, 6}, 34));
+  popup->amounts.emplace_back(&shopkit::Price(souls, "Price", "\u2726", colors::kSoul, {0, 0.5f}, {-6, 6}, 34));
   popup->buttons.emplace_back(&shopkit::Button(souls, "SoulButton", T("upgradeWithSouls"), Style::Primary, {1, 0.5f},
                                                {270, 72}, {-18, 6}, Call(panel, [](ItemsPanel& p) { p.UpgradeItem(true); }),
                                                nullptr, 22));
@@ -68,7 +68,8 @@ void BuildUpgradePopup(GameObject& root, ItemsPanel& panel) {
   Pin(stone, {0, 0.5f}, {64, 64}, {36, 6});
   panel.upgradeStoneImage = &Picture(stone, engine::Color::white());
   panel.upgradeStoneImage->preserveAspect = true;
-  popup->amounts.emplace_back(&TextAt(stones, "Amount", "", 34, colors::kPaper, {0, 0.5f}, {140, 60}, {112, 6}, Align::Left));
+  TextAt(stones, "Times", "\u00D7", 28, colors::kMuted, {0, 0.5f}, {30, 60}, {106, 6});
+  popup->amounts.emplace_back(&TextAt(stones, "Amount", "", 34, colors::kPaper, {0, 0.5f}, {120, 60}, {138, 6}, Align::Left));
   popup->buttons.emplace_back(&shopkit::Button(stones, "StoneButton", T("upgradeWithStones"), Style::Primary, {1, 0.5f},
                                                {270, 72}, {-18, 6}, Call(panel, [](ItemsPanel& p) { p.UpgradeItem(false); }),
                                                nullptr, 22));

@@ -90,8 +90,8 @@ void ItemsPanel::OpenUpgradePopup() {
   }
   const int stonePrice = item->GetUpgradeStonePrice();
   const int held = stone ? stone->amount : 0;
-  const std::string stoneName = stone ? Tr(stone->id + "Name") : "";
-  popup->SetUsable(1, stone && held >= stonePrice, Tr("notEnoughStones") + " (" + std::to_string(held) + ")");
+  popup->SetUsable(1, stone && held >= stonePrice,
+                   Tr("notEnoughStones") + " (" + std::to_string(held) + " / " + std::to_string(stonePrice) + ")");
   popup->SetAmount(1, std::to_string(stonePrice));
   popup->Open();
 }
