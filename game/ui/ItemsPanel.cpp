@@ -299,7 +299,7 @@ void ItemsPanel::UpdateTierButtons() {
     }
     engine::SetActive(button->text, open);
     engine::SetActive(button->lockObj, !open);
-    if (button->image) button->image->color.a = b == currentTier ? 1.0f : 0.55f;
+    if (button->image) button->image->color.a = b == currentTier ? 1.0f : 0.6f;
   }
 }
 

@@ -8,10 +8,6 @@
 void PressFeedback::Start() {
   if (!face) face = gameObject().GetComponent<ui::Image>();
   if (!button) button = gameObject().GetComponent<ui::Button>();
-  if (face) {
-    base_ = face->color;
-    baseTaken_ = true;
-  }
 }
 
 void PressFeedback::Pressed() {
@@ -24,7 +20,16 @@ void PressFeedback::Update() {
     scale_ = std::min(1.0f, scale_ + engine::Time::unscaledDeltaTime() * (1 - kDip) / kRecovery);
     transform().SetLocalScale({scale_, scale_, 1});
   }
-  if (!baseTaken_ || !face || !button) return;
-  const float k = button->interactable() ? 1.0f : kDimmed;
-  face->color = {base_.r * k, base_.g * k, base_.b * k, base_.a};
+  ui::Image* image = face.get();
+  if (!image || !button) return;
+  // Only on a change, so that whoever else tints the face (a selected tab, a current tier) keeps it.
+  const bool dim = !button->interactable();
+  if (dim == dimmed_) return;
+  dimmed_ = dim;
+  if (dim) {
+    undimmed_ = image->color;
+    image->color = {undimmed_.r * kDimmed, undimmed_.g * kDimmed, undimmed_.b * kDimmed, undimmed_.a};
+  } else {
+    image->color = undimmed_;
+  }
 }

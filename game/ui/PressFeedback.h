@@ -24,7 +24,7 @@ class PressFeedback : public engine::Component {
   float scale() const { return scale_; }
 
  private:
-  engine::Color base_;
-  bool baseTaken_ = false;
+  engine::Color undimmed_;  // the face's colour before it was dimmed
+  bool dimmed_ = false;
   float scale_ = 1;
 };
