@@ -20,6 +20,7 @@ bool Shown(const char* path) {
 
 std::string MenuBot::Target() const {
   if (route == Route::None) return {};
+  if (Shown(kAdvertClose)) return kAdvertClose;
   if (Shown(kGameOverPopup)) {
     const bool again = route == Route::Again || (route == Route::Alternate && gameOvers % 2 == 0);
     return again ? kPlayAgain : kToMainMenu;
@@ -62,6 +63,6 @@ void MenuBot::Update() {
   input::Input::FeedTouchDown(kFinger, at);
   touchDown_ = true;
   ++presses;
-  if (target != kMainMenuSurvival) ++gameOvers;
+  if (target != kMainMenuSurvival && target != kAdvertClose) ++gameOvers;
   nextPressAt_ = now + kPressInterval;
 }
