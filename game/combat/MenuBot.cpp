@@ -19,8 +19,9 @@ bool Shown(const char* path) {
 }  // namespace
 
 std::string MenuBot::Target() const {
-  if (route == Route::None) return {};
+  // Adverts are closed on every route: a script cannot know when one will come.
   if (Shown(kAdvertClose)) return kAdvertClose;
+  if (route == Route::None) return {};
   if (Shown(kGameOverPopup)) {
     const bool again = route == Route::Again || (route == Route::Alternate && gameOvers % 2 == 0);
     return again ? kPlayAgain : kToMainMenu;

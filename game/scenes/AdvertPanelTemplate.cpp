@@ -20,15 +20,22 @@ void BuildBackdrop(GameObject& root) {
   // As on the loading screen: 3.2 : 1 shown 960 units high covers every screen shape.
   Pin(sky, kCentre, {3072, 960});
   Picture(sky, engine::Color::white(), "Sprites/BackgroundSky1");
+  // The fight's own landscape along the foot of the screen.
+  GameObject& hills = Node(root, "Hills");
+  Pin(hills, {0.5f, 0}, {3200, 300}, {0, 90});
+  Picture(hills, engine::Color::white(), "Sprites/BackgroundHills");
+  GameObject& ground = Node(root, "Ground");
+  Pin(ground, {0.5f, 0}, {3200, 325}, {0, -150});
+  Picture(ground, engine::Color::white(), "Sprites/Ground");
   GameObject& veil = Node(root, "Veil");
   Fill(veil);
-  Picture(veil, {0.06f, 0.05f, 0.08f, 0.55f});
+  Picture(veil, {0.06f, 0.05f, 0.08f, 0.38f});
 }
 
 void BuildStage(GameObject& root, AdvertPanel& panel) {
   GameObject& glow = Node(root, "Glow");
   Pin(glow, kCentre, {440, 440}, {-300, 10});
-  Picture(glow, {colors::kAccent.r, colors::kAccent.g, colors::kAccent.b, 0.30f}, kMedalSprite);
+  Picture(glow, {colors::kStar.r, colors::kStar.g, colors::kStar.b, 0.55f}, kMedalSprite);
   auto& pulse = glow.AddComponent<PingPongEffect>();
   pulse.speed = 0.8f;
   pulse.strength = 0.6f;

@@ -68,6 +68,13 @@ void ReadFloat(const char* name, float& value) {
   engine::Debug::LogWarning(std::string(name) + " must be a number of seconds from 0 to 3600; the default stays");
 }
 
+bool& FillByDefault() {
+  // Off until the game in a window turns it on: tests, scripts and bots get no advert unless
+  // they ask (DRAVO_ADS_FILL=1), so a script written for the menus never meets a panel.
+  static bool fill = false;
+  return fill;
+}
+
 bool IsVideo(const OnScreen& s) { return s.playback.format == AdFormat::RewardedVideo; }
 
 float CloseAt(const OnScreen& s, const HouseAdSettings& settings) {
@@ -87,6 +94,7 @@ void EndShowing(bool finished) {
 
 HouseAdSettings HouseAdSettings::FromEnvironment() {
   HouseAdSettings s;
+  s.fill = FillByDefault();
   if (const char* fill = std::getenv("DRAVO_ADS_FILL"); fill && *fill) {
     const std::string text(fill);
     if (text == "0" || text == "1") s.fill = text == "1";
@@ -100,6 +108,11 @@ HouseAdSettings HouseAdSettings::FromEnvironment() {
 }
 
 HouseAdSettings& HouseAdNetwork::Settings() { return State().settings; }
+
+void HouseAdNetwork::SetFillByDefault(bool fill) {
+  FillByDefault() = fill;
+  State().settings = HouseAdSettings::FromEnvironment();
+}
 
 void HouseAdNetwork::SetCreatives(std::vector<AdCreative> creatives) {
   State().creatives = std::move(creatives);

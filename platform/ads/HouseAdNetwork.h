@@ -27,7 +27,7 @@ struct HouseAdSettings {
   float skipAfterSeconds = 5.0f;
   bool videoServiceSupported = true;
 
-  // The defaults, changed by DRAVO_ADS_FILL (0 or 1), DRAVO_ADS_LOAD_SECONDS,
+  // The defaults (filling as SetFillByDefault says, at first not), changed by DRAVO_ADS_FILL (0 or 1), DRAVO_ADS_LOAD_SECONDS,
   // DRAVO_ADS_CLOSE_SECONDS, DRAVO_ADS_VIDEO_SECONDS and DRAVO_ADS_SKIP_SECONDS; a value that
   // does not read is said in the log and the default stays.
   static HouseAdSettings FromEnvironment();
@@ -45,6 +45,9 @@ class HouseAdNetwork {
   };
 
   static HouseAdSettings& Settings();
+  // Whether loads fill when DRAVO_ADS_FILL does not say (the game in a window: yes); the
+  // settings are read again.
+  static void SetFillByDefault(bool fill);
   // The adverts shown, in turn.
   static void SetCreatives(std::vector<AdCreative> creatives);
   static const std::vector<AdCreative>& Creatives();
