@@ -1,6 +1,7 @@
 #include "game/ads/AdManagerss.h"
 
 #include "game/ads/AdsManager.h"
+#include "game/ads/ShopManager.h"
 #include "game/ads/UsageEvents.h"
 #include "game/data/EconomyManager.h"
 #include "game/data/SetupManager.h"
@@ -48,6 +49,9 @@ void AdManagerss::ShowRewardedVideo() {
   AdsManager* ads = AdsManager::adcontrol.get();
   if (!ads || !ads->IsLoadedVideo()) return;
   if (instance) instance->indexads = 1;
+  // Only the latest asker is waiting: the shop's video, if one was left unfinished, pays nothing
+  // for this one.
+  if (ShopManager* shop = ShopManager::instance.get()) shop->indexads = 0;
   ads->ShowRewardedAd();
 }
 

@@ -1,5 +1,6 @@
 #include "game/ads/ShopManager.h"
 
+#include "game/ads/AdManagerss.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/UsageEvents.h"
 #include "game/data/EconomyManager.h"
@@ -64,6 +65,8 @@ void ShopManager::BuyProductID(int index) {
   AdsManager* ads = AdsManager::adcontrol.get();
   if (!ads || !ads->IsLoadedVideo()) return;
   indexads = 1;
+  // Only the latest asker is waiting: an unfinished double-souls video pays nothing for this one.
+  if (AdManagerss* doubler = AdManagerss::instance.get()) doubler->indexads = 0;
   ads->ShowRewardedAd();
 }
 
