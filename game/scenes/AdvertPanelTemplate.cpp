@@ -70,7 +70,7 @@ void BuildControls(GameObject& root, AdvertPanel& panel) {
                                  });
   panel.closeButton = &close.gameObject();
   ui::Button& skip = MakeButton(root, "SkipButton", T("adSkip") + "  \u25B6\u25B6", Style::Secondary, {1, 0},
-                                {240, 60}, {-kMargin, kMargin + 40}, [ref] {
+                                {300, 60}, {-kMargin, kMargin + 40}, [ref] {
                                   if (ref) ref->Close();
                                 });
   panel.skipButton = &skip.gameObject();

@@ -13,7 +13,7 @@ using namespace menu;
 // Above every scene's interface, below the loading screen and the adverts.
 constexpr int kShopOrder = 50;
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kBoardSize{640, 520};
+constexpr Vec2 kBoardSize{640, 560};
 
 // The button sits on the popup's root (centred like the board), so scripts reach it as
 // "ShopPopup/FreeJadesButton".
@@ -31,10 +31,10 @@ void BuildOffer(GameObject& root, GameObject& board, ShopPopup& popup) {
   TextAt(card, "Description", T("freeJadesDescription"), 22, colors::kMuted, {0, 1}, {300, 60}, {200, -122},
          ui::Label::HorizontalAlign::Left);
   popup.availabilityText =
-      &TextAt(board, "Availability", "", 22, colors::kMuted, kCentre, {540, 34}, {0, -142});
+      &TextAt(board, "Availability", "", 20, colors::kMuted, kCentre, {600, 52}, {0, -143});
   engine::Ref<ShopPopup> ref(&popup);
   ui::Button& watch = MakeButton(root, "FreeJadesButton", "\u25B6  " + T("watchVideo"), Style::Primary, kCentre,
-                                 {300, 75}, {0, -200}, [ref] {
+                                 {300, 75}, {0, -212}, [ref] {
                                    if (ref) ref->FreeJadesClicked();
                                  });
   popup.freeJadesButton = &watch;
@@ -55,8 +55,8 @@ void ShopPopupTemplate::Build() {
   Fill(dim);
   Picture(dim, colors::kDim);
   GameObject& board = Board(root, "Board", kBoardSize);
-  TextAt(board, "Title", T("shop"), 48, colors::kPaper, {0.5f, 1}, {400, 70}, {0, -34});
-  ui::Label& jades = Chip(board, "Jades", "\u25C6", colors::kJade, {0.5f, 1}, {0, -108});
+  TextAt(board, "Title", T("shop"), 48, colors::kPaper, {0.5f, 1}, {400, 70}, {0, -40});
+  ui::Label& jades = Chip(board, "Jades", "\u25C6", colors::kJade, {0.5f, 1}, {0, -116});
   popup.jadesText = &jades;
   BuildOffer(root, board, popup);
   engine::Ref<ShopPopup> ref(&popup);
