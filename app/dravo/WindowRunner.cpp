@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/dravo/GameRun.h"
+#include "platform/ads/HouseAdNetwork.h"
 #include "platform/backend/sdl/AudioDevice.h"
 #include "platform/backend/sdl/EventPump.h"
 #include "platform/backend/sdl/Window.h"
@@ -47,6 +48,8 @@ int RunWindowed(const Options& o) {
   } link(window);
   backend::sdl::AudioDevice sound;
   sound.Open();  // without a device the game plays silent; Open has said why
+  // A player's game shows its house adverts; headless runs only when asked.
+  ads::HouseAdNetwork::SetFillByDefault(true);
   if (const int failed = StartRun(sized, o.scene)) return failed;
   backend::sdl::EventPump pump;
   using Clock = std::chrono::steady_clock;

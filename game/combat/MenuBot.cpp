@@ -19,6 +19,8 @@ bool Shown(const char* path) {
 }  // namespace
 
 std::string MenuBot::Target() const {
+  // Adverts are closed on every route: a script cannot know when one will come.
+  if (Shown(kAdvertClose)) return kAdvertClose;
   if (route == Route::None) return {};
   if (Shown(kGameOverPopup)) {
     const bool again = route == Route::Again || (route == Route::Alternate && gameOvers % 2 == 0);
@@ -62,6 +64,6 @@ void MenuBot::Update() {
   input::Input::FeedTouchDown(kFinger, at);
   touchDown_ = true;
   ++presses;
-  if (target != kMainMenuSurvival) ++gameOvers;
+  if (target != kMainMenuSurvival && target != kAdvertClose) ++gameOvers;
   nextPressAt_ = now + kPressInterval;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The built-in player's companion for the menus, so a whole session runs headless: it taps the
 // main menu's survival button, and on the game-over popup play-again or the main menu, through
-// the same touch path a finger takes (so a tap reaches only what a player could reach, and a
+// the same touch path a finger takes; an advert it closes as soon as it may (so a tap reaches only what a player could reach, and a
 // replay records it). A button covered by another popup for a while gets an Escape, which closes
 // the topmost popup.
 #include <string>
@@ -15,6 +15,8 @@ class MenuBot : public engine::Component {
   static constexpr const char* kGameOverPopup = "SurvivalUI/GameOverPopup";
   static constexpr const char* kPlayAgain = "SurvivalUI/GameOverPopup/SurvivalButton";
   static constexpr const char* kToMainMenu = "SurvivalUI/GameOverPopup/MainMenuButton";
+  // An advert's close button, tapped as soon as it shows (before any other button).
+  static constexpr const char* kAdvertClose = "Advert/CloseButton";
   // Unscaled seconds between two presses (a scene load takes about one), and how long a covered
   // button waits before the bot presses Escape.
   static constexpr double kPressInterval = 1.0;

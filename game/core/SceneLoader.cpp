@@ -83,7 +83,7 @@ void SceneLoader::Update() {
   if (fading) {
     if (group->alpha() < 1) group->SetAlpha(group->alpha() + dt * kFadeInRate);
     // The frame in which the overlay becomes opaque is the first that may switch.
-    if (group->alpha() >= 1 && !loadCalled) Switch();
+    if (group->alpha() >= 1 && !loadCalled && !(holdSwitch && holdSwitch())) Switch();
     return;
   }
   if (group->alpha() > 0) group->SetAlpha(group->alpha() - dt * kFadeOutRate);

@@ -3,6 +3,8 @@
 // full-screen overlay in over unscaled time, switches the scene in the first fully opaque frame,
 // saves the souls, waits 0.5 s and fades the overlay out again. The first loader created survives
 // scene loads; a later copy destroys its parent object (the duplicate loading screen).
+#include <functional>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/CanvasGroup.h"
@@ -18,6 +20,10 @@ class SceneLoader : public engine::Component {
   static constexpr float kFadeInRate = 2.5f;   // alpha per second of real time: 0.4 s to opaque
   static constexpr float kFadeOutRate = 5.0f;  // 0.2 s back to clear
   static constexpr float kSettleSeconds = 0.5f;
+
+  // While it answers true an opaque loading screen waits before switching (an advert is still
+  // on the screen: the next scene must not start beneath it). Unset: no wait.
+  static inline std::function<bool()> holdSwitch;
 
   bool fading = false;
   bool loadCalled = false;

@@ -1,3 +1,4 @@
+#include "game/ads/UsageEvents.h"
 #include "game/core/SceneLoader.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/SceneBuilders.h"
@@ -9,4 +10,5 @@ void SceneBuilders::Duel() {
   SharedServices::Add();
   ShellScene::Build("Duel", T("duel"), T("duelsComingSoon"),
                     {{"MainMenuButton", T("mainMenu"), [] { SceneLoader::Load(0); }}}, false);
+  UsageEvents::Record(UsageEvents::kDuelStarted);
 }

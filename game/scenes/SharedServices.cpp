@@ -3,13 +3,14 @@
 #include "game/ads/AdManagerss.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/ShopManager.h"
-#include "game/ads/ShopPopup.h"
 #include "game/combat/FightTemplate.h"
 #include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
 #include "game/online/HttpManager.h"
 #include "game/online/VantorManager.h"
+#include "game/scenes/AdvertPanelTemplate.h"
 #include "game/scenes/MenuKit.h"
+#include "game/scenes/ShopPopupTemplate.h"
 #include "game/ui/BackgroundPicker.h"
 #include "game/ui/EscapeHandler.h"
 #include "game/ui/PingPongEffect.h"
@@ -23,7 +24,6 @@ using namespace menu;
 
 // Above every scene's interface and the shop.
 constexpr int kLoadingOrder = 100;
-constexpr int kShopOrder = 50;
 
 template <class T>
 void Surviving(const char* name) {
@@ -65,32 +65,7 @@ void SharedServices::BuildLoadingScreen() {
   loader.pingPongEffect = &pulse;
 }
 
-void SharedServices::BuildShop() {
-  GameObject& root = CanvasRoot("ShopPopup", kShopOrder);
-  root.DontDestroyOnLoad();  // the shop manager keeps it too, from its first frame
-  HiddenGroup(root);
-  auto& popup = root.AddComponent<ShopPopup>();
-  GameObject& dim = Node(root, "Dim");
-  Fill(dim);
-  Picture(dim, colors::kDim);
-  GameObject& board = Board(root, "Board", {560, 455});
-  TextAt(board, "Title", T("shop"), 46, colors::kPaper, {0.5f, 1}, {500, 70}, {0, -40});
-  TextAt(board, "Jade", "\u25C6", 64, colors::kJade, {0.5f, 1}, {100, 90}, {0, -110});
-  TextAt(board, "Description", T("freeJadesDescription"), 26, colors::kMuted, {0.5f, 0.5f}, {460, 40}, {0, 0});
-  ui::Label& notice = TextAt(board, "NoVideoNotice", T("noVideoNow"), 22, colors::kAccent, {0.5f, 0}, {480, 60}, {0, 55});
-  notice.gameObject().SetActive(false);
-  popup.noVideoNotice = &notice.gameObject();
-  ShopPopup* shop = &popup;
-  engine::Ref<ShopPopup> ref(shop);
-  MakeButton(root, "FreeJadesButton", T("freeJades"), Style::Primary, {0.5f, 0.5f}, {320, 80}, {0, -70}, [ref] {
-    if (ref) ref->FreeJadesClicked();
-  });
-  MakeButton(root, "CloseButton", "\u2715", Style::Round, {0.5f, 0.5f}, {64, 64}, {244, 191}, [ref] {
-    if (ref) ref->Close();
-  });
-  GameObject& manager = Node(root, "ShopManager");
-  manager.AddComponent<ShopManager>().popup = shop;
-}
+void SharedServices::BuildShop() { ShopPopupTemplate::Build(); }
 
 void SharedServices::Add() {
   // First: the game data loads the translations every other part's texts come from.
@@ -101,6 +76,7 @@ void SharedServices::Add() {
   if (!AdsManager::adcontrol) Surviving<AdsManager>("AdsManager");
   if (!AdManagerss::instance) Surviving<AdManagerss>("AdManagerss");
   if (!ShopManager::instance) BuildShop();
+  if (!engine::GameObject::Find(AdvertPanelTemplate::kRoot)) AdvertPanelTemplate::Build();
   if (!VantorManager::instance) Surviving<VantorManager>("VantorManager");
   static engine::Ref<EscapeHandler> keys;
   if (!keys) {

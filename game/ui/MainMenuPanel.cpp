@@ -2,6 +2,7 @@
 
 #include "game/ads/AdsManager.h"
 #include "game/ads/ShopManager.h"
+#include "game/ads/UsageEvents.h"
 #include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
 #include "game/online/HttpManager.h"
@@ -25,4 +26,7 @@ void MainMenuPanel::StoreClickled() { ShopManager::OpenShop(); }
 
 void MainMenuPanel::RankingsClicked(bool) { SignInSequence::Rankings(loadingObject); }
 
-void MainMenuPanel::DuelClicked() { SceneLoader::Load(3); }
+void MainMenuPanel::DuelClicked() {
+  UsageEvents::Record(UsageEvents::kDuelButtonClicked);
+  SceneLoader::Load(3);
+}

@@ -191,21 +191,26 @@ class Handlers {
     Answer(res, 200, body);
   }
 
+  // A JSON array of events: each a name alone (counted on every arrival) or
+  // {"id", "name", "time"}, kept for the token's player and counted once per id.
   void Events(const httplib::Request& req, httplib::Response& res) {
-    AuthorizeAny(req);
+    Account account = AuthorizeAny(req);
     std::string error;
     json::Value list = json::Parse(req.body, &error);
-    if (!list.IsArray()) throw Refusal{400, "the body must be a JSON array of event names"};
+    if (!list.IsArray()) throw Refusal{400, "the body must be a JSON array of events"};
     if (list.Size() > kMaxEventsPerBatch) throw Refusal{400, "at most 100 events per request"};
     std::vector<std::string> names;
+    std::vector<LoggedEvent> logged;
     for (const json::Value& v : list.Items()) {
-      if (!v.IsString() || !ValidEventName(v.StringView()))
-        throw Refusal{400, "event names are 1 to 64 letters, digits, '_', '.', ':' or '-'"};
-      names.push_back(v.AsString());
+      if (v.IsObject()) logged.push_back(EventRecord(v));
+      else names.push_back(EventName(v));
     }
-    if (!names.empty()) c_.store.CountEvents(names, c_.clock.NowMs() / kDayMs);
+    const std::int64_t now = c_.clock.NowMs();
+    if (!names.empty()) c_.store.CountEvents(names, now / kDayMs);
+    std::int64_t added = logged.empty() ? 0 : c_.store.RecordEvents(account.key, logged, now / kDayMs, now);
     json::Value body = json::Value::MakeObject();
-    body.Set("counted", static_cast<std::int64_t>(names.size()));
+    body.Set("counted", static_cast<std::int64_t>(names.size()) + added);
+    body.Set("duplicates", static_cast<std::int64_t>(logged.size()) - added);
     Answer(res, 200, body);
   }
 
@@ -224,6 +229,21 @@ class Handlers {
     std::string value = req.get_param_value(key);
     if (!ValidPlayerId(value)) throw Refusal{400, std::string(key) + " must be a player id"};
     return value;
+  }
+
+  static std::string EventName(const json::Value& v) {
+    if (!v.IsString() || !ValidEventName(v.StringView()))
+      throw Refusal{400, "event names are 1 to 64 letters, digits, '_', '.', ':' or '-'"};
+    return v.AsString();
+  }
+
+  static LoggedEvent EventRecord(const json::Value& v) {
+    const json::Value& id = v["id"];
+    if (!id.IsString() || !ValidEventId(id.StringView()))
+      throw Refusal{400, "event ids are 8 to 64 letters, digits, '-' or '_'"};
+    const json::Value& time = v["time"];
+    if (!time.IsInt() || time.AsInt64() < 0) throw Refusal{400, "an event's time is whole milliseconds since 1970"};
+    return LoggedEvent{id.AsString(), EventName(v["name"]), time.AsInt64()};
   }
 
   static std::string Name(const std::string& value, const char* key) {

@@ -30,6 +30,12 @@ std::string SchemaV1(sql::Dialect dialect) {
          "CREATE TABLE events (name TEXT NOT NULL, day BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (name, day));";
 }
 
+// Usage events one by one, each counted once by the id its client gave it: a batch sent again
+// after a lost answer finds its events here and adds nothing.
+const char* kSchemaV2 =
+    "CREATE TABLE event_log (player BIGINT NOT NULL, event_id TEXT NOT NULL, name TEXT NOT NULL,"
+    " at_ms BIGINT NOT NULL, received_ms BIGINT NOT NULL, PRIMARY KEY (player, event_id));";
+
 }  // namespace
 
 void MigrateSchema(sql::Connection& connection) {
@@ -46,6 +52,7 @@ void MigrateSchema(sql::Connection& connection) {
                      std::to_string(kSchemaVersion) + ": run a newer server");
   if (version < 1) connection.RunScript(SchemaV1(connection.dialect()));
   // Later versions add their steps here, each guarded by `version < N`.
+  if (version < 2) connection.RunScript(kSchemaV2);
   if (version < kSchemaVersion) {
     connection.Run("DELETE FROM schema_version");
     connection.Run("INSERT INTO schema_version (version) VALUES (?)", {std::int64_t{kSchemaVersion}});

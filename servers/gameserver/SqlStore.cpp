@@ -283,6 +283,41 @@ class SqlStore : public Store {
     });
   }
 
+  I RecordEvents(I key, const std::vector<LoggedEvent>& events, I day, I nowMs) override {
+    return Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      std::map<std::string, I> counts;
+      I added = 0;
+      for (const LoggedEvent& e : events) {
+        if (db->Run("INSERT INTO event_log (player, event_id, name, at_ms, received_ms) VALUES (?, ?, ?, ?, ?) "
+                    "ON CONFLICT DO NOTHING",
+                    {key, e.id, e.name, e.atMs, nowMs})
+                .affected == 0)
+          continue;
+        ++counts[e.name];
+        ++added;
+      }
+      for (const auto& [name, n] : counts)
+        db->Run("INSERT INTO events (name, day, n) VALUES (?, ?, ?) "
+                "ON CONFLICT (name, day) DO UPDATE SET n = events.n + excluded.n",
+                {name, day, n});
+      tx.Commit();
+      return added;
+    });
+  }
+
+  std::vector<LoggedEvent> EventsOf(I key) override {
+    auto db = pool_.Acquire();
+    auto rows = db->Run("SELECT event_id, name, at_ms FROM event_log WHERE player = ? ORDER BY at_ms, received_ms",
+                        {key})
+                    .rows;
+    std::vector<LoggedEvent> out;
+    for (auto& r : rows) out.push_back({r.Text(0), r.Text(1), r.Int(2)});
+    return out;
+  }
+
   I EventCount(const std::string& name, I day) override {
     auto db = pool_.Acquire();
     auto rows = db->Run("SELECT n FROM events WHERE name = ? AND day = ?", {name, day}).rows;

@@ -40,6 +40,12 @@ struct BoardEntry {
   bool playedDuelThisWeek = false;
 };
 
+// A usage event as its client sent it.
+struct LoggedEvent {
+  std::string id, name;
+  std::int64_t atMs = 0;  // the client's clock
+};
+
 enum class RewardKind { Daily = 0, Weekly = 1 };
 enum class DuelOutcome { Loss, Draw, Win };
 
@@ -85,8 +91,15 @@ class Store {
   // Removes the oldest pending reward of the kind (only when it equals `expected`, if given).
   virtual bool AckReward(std::int64_t key, RewardKind kind, const std::string& expected) = 0;
 
+  // Adds the names to the day's counters (events without ids: each arrival counts).
   virtual void CountEvents(const std::vector<std::string>& names, std::int64_t day) = 0;
   virtual std::int64_t EventCount(const std::string& name, std::int64_t day) = 0;
+  // Keeps the player's events whose ids it has not seen before and adds those to the day's
+  // counters, in one transaction; returns how many were new.
+  virtual std::int64_t RecordEvents(std::int64_t key, const std::vector<LoggedEvent>& events, std::int64_t day,
+                                    std::int64_t nowMs) = 0;
+  // The player's kept events, oldest first (by their own time, then arrival).
+  virtual std::vector<LoggedEvent> EventsOf(std::int64_t key) = 0;
 };
 
 // "sqlite:PATH" or "postgresql://..."; creates or migrates the schema. Throws sql::Error.

@@ -59,4 +59,8 @@ bool ValidEventName(std::string_view name) {
          std::all_of(name.begin(), name.end(), [](char c) { return IdChar(c) || c == '.' || c == ':'; });
 }
 
+bool ValidEventId(std::string_view id) {
+  return id.size() >= 8 && id.size() <= 64 && std::all_of(id.begin(), id.end(), IdChar);
+}
+
 }  // namespace gameserver

@@ -21,5 +21,7 @@ bool ValidPlayerId(std::string_view id);
 bool ValidText(std::string_view text, std::size_t maxBytes);
 // Usage event names: 1..64 letters, digits, '_', '.', ':' or '-'.
 bool ValidEventName(std::string_view name);
+// A usage event's own id, given by its client: 8..64 letters, digits, '-' or '_'.
+bool ValidEventId(std::string_view id);
 
 }  // namespace gameserver

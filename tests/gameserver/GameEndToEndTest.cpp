@@ -1,6 +1,7 @@
 // The game program itself, headless, against the real game server on 127.0.0.1: the rankings
 // button signs the player in, a survival run played to its death posts its score with the
 // player's token, and another player then finds it on the day's board.
+#include <filesystem>
 #include <sstream>
 
 #include "../support/GameProgram.h"
@@ -57,6 +58,43 @@ TEST_P(GameEndToEnd, ASignedInRunPostsItsScoreToTheDaysBoard) {
     EXPECT_EQ(board.json[i]["dailyHighScore"].AsString(), std::to_string(best));
   }
   EXPECT_TRUE(found) << board.body;
+}
+
+// The usage events of three runs: signed in with the server up, a whole run with it down, and a
+// run against it again (at a new address, so the player signs in anew and gets the same player
+// back): every event reaches the store once, with the player, in the order it happened.
+TEST_P(GameEndToEnd, UsageEventsReachTheStoreOnceThroughARunWithTheServerDown) {
+  auto server = StartServer();
+  ASSERT_TRUE(server);
+  const test_support::TempDir game("dravo-e2e-events");
+  auto run = [&](const std::string& script, int port) {
+    return test_support::RunGame(game.path(), "--seed 4 " + test_support::ScriptOption(game.path(), script),
+                                 "DRAVO_SERVER=http://127.0.0.1:" + std::to_string(port));
+  };
+  const std::string duelAndShop = R"({"t":4,"click":"MainMenu/DuelButton"},{"t":6,"click":"Duel/BackButton"},)"
+                                  R"({"t":8,"click":"MainMenu/ShopButton"},)";
+  const json::Value first = run(std::string(R"([{"t":1,"click":"MainMenu/RankingsButton"},)") +
+                                    R"({"t":3,"click":"Leaderboards/BackButton"},)" + duelAndShop + R"({"t":10,"quit":true}])",
+                                server->port());
+  ASSERT_TRUE(first["state"]["socialId"].IsString());
+  const std::string id = first["state"]["socialId"].AsString();
+  const int deadPort = server->port();
+  server.reset();
+  run(std::string("[") + duelAndShop + R"({"t":10,"quit":true}])", deadPort);
+  ASSERT_TRUE(std::filesystem::exists(game.path() / "data" / "analytics-queue.json"));
+
+  server = StartServer();
+  ASSERT_TRUE(server);
+  run(R"([{"t":1,"click":"MainMenu/RankingsButton"},{"t":6,"quit":true}])", server->port());
+  auto store = Store();
+  const auto profile = store->FindByPlayerId(id);
+  ASSERT_TRUE(profile) << "the same installation signed in as the same player";
+  std::vector<std::string> names;
+  for (const auto& e : store->EventsOf(profile->account.key)) names.push_back(e.name);
+  const std::vector<std::string> once = {"DuelButtonClicked", "DuelStarted", "ShopOpened"};
+  std::vector<std::string> expected = once;
+  expected.insert(expected.end(), once.begin(), once.end());
+  EXPECT_EQ(names, expected);
 }
 
 DRAVO_ON_EVERY_STORE(GameEndToEnd);
