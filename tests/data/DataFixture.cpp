@@ -109,6 +109,8 @@ void DataTest::SetUp() {
   dir = folder->path();
   std::filesystem::create_directories(dir / "assets/Data/Translations");
   prefs::Storage::Open(dir / "save");
+  // Whatever else the game keeps beside its saved state (the usage-event queue) stays in here too.
+  engine::Application::SetPersistentDataPath((dir / "save").string());
   engine::Resources::SetRoot((dir / "assets").string());
   config = MakeConfig();
   texts = MakeTexts();
@@ -120,6 +122,7 @@ void DataTest::TearDown() {
   SetupManager::ResetState();
   SetupManager::rewardPresenter = nullptr;
   prefs::Storage::Close();
+  engine::Application::SetPersistentDataPath(".");
   folder.reset();
 }
 
