@@ -8,7 +8,6 @@
 #include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
 #include "game/online/HttpManager.h"
-#include "game/online/VantorManager.h"
 #include "game/scenes/MenuKit.h"
 #include "game/ui/BackgroundPicker.h"
 #include "game/ui/EscapeHandler.h"
@@ -101,7 +100,6 @@ void SharedServices::Add() {
   if (!AdsManager::adcontrol) Surviving<AdsManager>("AdsManager");
   if (!AdManagerss::instance) Surviving<AdManagerss>("AdManagerss");
   if (!ShopManager::instance) BuildShop();
-  if (!VantorManager::instance) Surviving<VantorManager>("VantorManager");
   static engine::Ref<EscapeHandler> keys;
   if (!keys) {
     GameObject& o = GameObject::Create("EscapeHandler");
