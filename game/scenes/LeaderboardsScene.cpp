@@ -31,15 +31,16 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr float kMargin = 24;
 // The list board on the left, the reset and reward column on the right (1280 x 720 layout).
 constexpr Vec2 kListSize{860, 572};
-constexpr Vec2 kListAt{kMargin + kListSize.x / 2 - 640, -34};
+constexpr Vec2 kListAt{kMargin + kListSize.x / 2, -34};  // from the left edge
 constexpr Vec2 kSideSize{348, 572};
-constexpr Vec2 kSideAt{640 - kMargin - kSideSize.x / 2, -34};
+constexpr Vec2 kSideAt{-kMargin - kSideSize.x / 2, -34};  // from the right edge
 // Rows are laid out in the grid's own units, three to a step of 268; the view of three steps
 // is scaled to fit the board.
 constexpr float kRowStep = LeaderboardsPanel::kStep / LeaderboardsPanel::kRowsPerStep;
-constexpr float kGridWidth = 1360;
+constexpr float kGridWidth = 1290;
 constexpr float kViewHeight = LeaderboardsPanel::kStep * LeaderboardsPanel::kVisibleSteps;
 constexpr float kViewScale = 0.6f;
+constexpr float kViewX = -28;  // clear of the scroll buttons on the right
 constexpr int kShowcaseOrder = 40;
 
 // The reward of each band as the server pays it by default ("type;amount", best band first),
@@ -71,17 +72,23 @@ struct RowLayout {
   float height, font;
 };
 
+// Where each column sits along a row, as fractions of its width: start and width.
+struct Column {
+  float x, w;
+};
+constexpr Column kPlaceColumn{0.02f, 0.11f}, kNameColumn{0.14f, 0.40f}, kScoreColumn{0.55f, 0.18f},
+    kMasteryColumn{0.75f, 0.10f}, kRatingColumn{0.87f, 0.11f};
+
 void RowLabels(GameObject& row, LeaderboardItem& item, float width, RowLayout l) {
-  const float left = -width / 2;
-  auto at = [&](const char* name, float x, float w, engine::Color color, Align align, float size) {
-    ui::Label& label = TextAt(row, name, "", size, color, kCentre, {w, l.height}, {left + x + w / 2, 2}, align);
-    return &label;
+  auto at = [&](const char* name, Column c, Align align, float size) {
+    return &TextAt(row, name, "", size, colors::kPaper, kCentre, {c.w * width, l.height},
+                   {(c.x + c.w / 2 - 0.5f) * width, 2}, align);
   };
-  item.score = at("Place", 24, 150, colors::kPaper, Align::Left, l.font * 1.1f);
-  item.nameText = at("Name", 190, 560, colors::kPaper, Align::Left, l.font);
-  item.rank = at("Score", 760, 240, colors::kPaper, Align::Right, l.font * 1.1f);
-  item.multiplier = at("Mastery", 1040, 120, colors::kPaper, Align::Right, l.font);
-  item.duelRanking = at("Rating", 1190, 140, colors::kPaper, Align::Right, l.font);
+  item.score = at("Place", kPlaceColumn, Align::Left, l.font * 1.1f);
+  item.nameText = at("Name", kNameColumn, Align::Left, l.font);
+  item.rank = at("Score", kScoreColumn, Align::Right, l.font * 1.1f);
+  item.multiplier = at("Mastery", kMasteryColumn, Align::Right, l.font);
+  item.duelRanking = at("Rating", kRatingColumn, Align::Right, l.font);
 }
 
 void BuildRows(GameObject& grid, LeaderboardPlayerPopup& popup) {
@@ -104,22 +111,24 @@ void BuildRows(GameObject& grid, LeaderboardPlayerPopup& popup) {
 // The column captions above the rows, in canvas units.
 void BuildHeader(GameObject& board) {
   GameObject& header = Node(board, "Header");
-  Pin(header, {0.5f, 1}, {kGridWidth * kViewScale, 40}, {0, -14});
-  const float s = kViewScale;
-  auto caption = [&](const char* name, const std::string& text, float x, float width, Align align) {
-    TextAt(header, name, text, 19, colors::kMuted, kCentre, {width * s, 36}, {(-kGridWidth / 2 + x + width / 2) * s, 0}, align);
+  const float width = (kGridWidth - 20) * kViewScale;
+  Pin(header, {0.5f, 1}, {width, 40}, {kViewX, -14});
+  auto caption = [&](const char* name, const std::string& text, Column c, Align align) {
+    TextAt(header, name, text, 19, colors::kMuted, kCentre, {c.w * width + 20, 36}, {(c.x + c.w / 2 - 0.5f) * width, 0},
+           align);
   };
-  caption("Place", "#", 24, 150, Align::Left);
-  caption("Score", T("score"), 760, 240, Align::Right);
-  caption("Mastery", T("mastery"), 1000, 160, Align::Right);
-  caption("Rating", T("rating"), 1170, 160, Align::Right);
+  caption("Place", "#", kPlaceColumn, Align::Left);
+  caption("Score", T("score"), kScoreColumn, Align::Right);
+  caption("Mastery", T("mastery"), kMasteryColumn, Align::Right);
+  caption("Rating", T("rating"), kRatingColumn, Align::Right);
 }
 
 GameObject& BuildList(GameObject& content, LeaderboardsPanel& panel, LeaderboardPlayerPopup& popup) {
-  GameObject& board = Panel(content, "ListBoard", kCentre, kListSize, kListAt, kPanelSprite);
+  GameObject& board = Panel(content, "ListBoard", {0, 0.5f}, kListSize, kListAt, kPanelSprite);
+  board.GetComponent<ui::UiRect>()->pivot = kCentre;
   BuildHeader(board);
   GameObject& view = Node(board, "View");
-  Pin(view, {0.5f, 1}, {kGridWidth, kViewHeight}, {-14, -56});
+  Pin(view, {0.5f, 1}, {kGridWidth, kViewHeight}, {kViewX, -56});
   view.transform().SetLocalScale({kViewScale, kViewScale, 1});
   GameObject& grid = Node(view, "Grid");
   Pin(grid, {0.5f, 1}, {kGridWidth, kRowStep * LeaderboardsPanel::kMaxRows});
@@ -141,7 +150,8 @@ GameObject& BuildList(GameObject& content, LeaderboardsPanel& panel, Leaderboard
 }
 
 void BuildSide(GameObject& content, LeaderboardsPanel& panel) {
-  GameObject& side = Panel(content, "SideBoard", kCentre, kSideSize, kSideAt, kPanelSprite);
+  GameObject& side = Panel(content, "SideBoard", {1, 0.5f}, kSideSize, kSideAt, kPanelSprite);
+  side.GetComponent<ui::UiRect>()->pivot = kCentre;
   TextAt(side, "Medal", "\u2605", 96, colors::kStar, {0.5f, 1}, {200, 120}, {0, -40});
   panel.textTimeLeft = &TextAt(side, "TimeLeft", "", 26, colors::kPaper, kCentre, {300, 120}, {0, 40});
   ui::Button& rewards = MakeButton(side, "RewardButton", T("rewards"), Style::Primary, {0.5f, 0}, {260, 70}, {0, 40},
@@ -240,10 +250,10 @@ RewardsListPopup& BuildBands(GameObject& root, const char* name, const char* per
   Picture(popupObject, colors::kDim);
   popupObject.SetActive(false);
   auto& popup = HiddenPopup<RewardsListPopup>(popupObject);
-  GameObject& board = Board(popupObject, "Board", {560, 640});
+  GameObject& board = Board(popupObject, "Board", {560, 620});
   TextAt(board, "Title", T(period) + " " + T("rewards"), 38, colors::kStar, {0.5f, 1}, {500, 56}, {0, -26});
   for (int band = 0; band < RewardsListPopup::kBandCount; ++band) {
-    GameObject& cell = Panel(board, "Band" + std::to_string(band), {0.5f, 1}, {460, 62}, {0, -96 - band * 70.f},
+    GameObject& cell = Panel(board, "Band" + std::to_string(band), {0.5f, 1}, {460, 56}, {0, -90 - band * 64.f},
                              kButtonSprite, colors::kButton);
     TextAt(cell, "Limit", "\u2264 " + std::to_string(limits[static_cast<size_t>(band)]) + "%", 26, colors::kPaper,
            {0, 0.5f}, {170, 50}, {28, 2}, Align::Left);
@@ -256,8 +266,8 @@ RewardsListPopup& BuildBands(GameObject& root, const char* name, const char* per
            {-24, 2}, Align::Right);
     popup.itemsList.emplace_back(&cell);
   }
-  popup.yourPercantageText = &TextAt(board, "YourPercentage", "", 24, colors::kPaper, {0.5f, 0}, {500, 50}, {0, 104});
-  MakeButton(popupObject, "CloseButton", T("close"), Style::Primary, kCentre, {220, 60}, {0, -320 + 50},
+  popup.yourPercantageText = &TextAt(board, "YourPercentage", "", 24, colors::kPaper, {0.5f, 1}, {500, 40}, {0, -478});
+  MakeButton(popupObject, "CloseButton", T("close"), Style::Primary, kCentre, {220, 60}, {0, -250},
              Call<RewardsListPopup>(popup, [](RewardsListPopup& p) { p.Close(); }));
   popupObject.SetActive(true);
   return popup;

@@ -2,7 +2,7 @@
 
 Each entry: key -> (English, Spanish, German). Several texts are glued to
 other parts by the game: "LVL" is followed by the level, "buyFor" by " price ",
-"youAreAtTopPercentage" directly by a number, "signingInTo" by " service",
+"youAreAtTopPercentage" directly by a number (its text ends in a space), "signingInTo" by " service",
 "dailyReset" and "weeklyReset" by a line break and the time; the leaderboard
 title is the period word, a space and the mode word.
 """
@@ -28,7 +28,7 @@ FIXED = {
     "youHaventPlayedDuel": ("You haven't played a duel this week.",
                             "Aún no has jugado ningún duelo esta semana.",
                             "Du hast diese Woche noch kein Duell gespielt."),
-    "youAreAtTopPercentage": ("You are in the top %", "Estás en el top %", "Du gehörst zu den besten %"),
+    "youAreAtTopPercentage": ("Your top percentage: ", "Tu porcentaje superior: ", "Dein Spitzenanteil in Prozent: "),
     "dailyChallengeReward": ("Daily challenge reward!", "¡Recompensa del desafío diario!",
                              "Belohnung der Tagesherausforderung!"),
     "weeklyChallengeReward": ("Weekly challenge reward!", "¡Recompensa del desafío semanal!",
