@@ -5,6 +5,8 @@
 #include "game/data/SaveKeys.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/SurvivalManager.h"
+#include "game/online/LeaderboardsPanel.h"
+#include "game/online/VantorManager.h"
 #include "game/ui/PopUp.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -103,6 +105,58 @@ json::Value Survival(const SurvivalManager& run) {
   return s;
 }
 
+json::Value Label(const engine::Ref<ui::Label>& label) { return label ? json::Value(label->text()) : json::Value(); }
+
+// The list on screen: which one, the grid's position and every shown row.
+json::Value Leaderboards(const LeaderboardsPanel& panel) {
+  json::Value l = json::Value::MakeObject();
+  l.Set("isNormal", panel.isNormal);
+  l.Set("isOverall", panel.isOverall);
+  l.Set("title", Label(panel.titleText));
+  l.Set("loading", panel.loadingObject && panel.loadingObject->activeSelf());
+  l.Set("gridY", static_cast<double>(panel.GridY()));
+  l.Set("yRef", static_cast<double>(panel.yRef));
+  json::Value rows = json::Value::MakeArray();
+  int own = -1;
+  for (size_t i = 0; i < panel.leaderboardItems.size(); ++i) {
+    const LeaderboardItem* row = panel.leaderboardItems[i].get();
+    if (!row || !row->gameObject().activeSelf()) continue;
+    if (panel.playerItem.get() == &row->gameObject()) own = static_cast<int>(i);
+    json::Value r = json::Value::MakeObject();
+    r.Set("name", Label(row->nameText));
+    r.Set("place", Label(row->score));
+    r.Set("score", Label(row->rank));
+    r.Set("multiplier", Label(row->multiplier));
+    r.Set("rating", Label(row->duelRanking));
+    r.Set("itemsList", row->dressString);
+    rows.Push(std::move(r));
+  }
+  l.Set("rows", std::move(rows));
+  l.Set("playerRow", own);
+  auto bands = [](const engine::Ref<RewardsListPopup>& popup) {
+    json::Value b = json::Value::MakeObject();
+    if (!popup) return b;
+    b.Set("index", popup->index);
+    b.Set("percentage", popup->percentage);
+    b.Set("text", Label(popup->yourPercantageText));
+    return b;
+  };
+  l.Set("dailyRewards", bands(panel.dailyRewards));
+  l.Set("weeklyRewards", bands(panel.weeklyRewards));
+  return l;
+}
+
+json::Value Promotion(const VantorManager& m) {
+  json::Value p = json::Value::MakeObject();
+  p.Set("isStarted", m.isStarted);
+  p.Set("isStarting", m.isStarting);
+  p.Set("isShown", m.isShown);
+  p.Set("adShowCount", m.adShowCount);
+  p.Set("opacity", static_cast<double>(m.opacity()));
+  p.Set("bundeId", m.adData.bundeId);
+  return p;
+}
+
 }  // namespace
 
 void GameDump::Write(json::Value& dump) {
@@ -112,4 +166,8 @@ void GameDump::Write(json::Value& dump) {
   dump.Set("popups", OpenPopups());
   if (json::Value fight; FightDump::Write(fight)) dump.Set("fight", std::move(fight));
   if (const SurvivalManager* run = SurvivalManager::instance.get()) dump.Set("survival", Survival(*run));
+  for (engine::GameObject* root : engine::Engine::RootObjects()) {
+    if (const auto* panel = root->GetComponent<LeaderboardsPanel>()) dump.Set("leaderboards", Leaderboards(*panel));
+  }
+  if (const VantorManager* promotion = VantorManager::instance.get()) dump.Set("promotion", Promotion(*promotion));
 }
