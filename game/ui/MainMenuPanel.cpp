@@ -5,6 +5,7 @@
 #include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
 #include "game/online/HttpManager.h"
+#include "game/online/NameSetPopup.h"
 #include "game/online/SignInSequence.h"
 
 void MainMenuPanel::Start() {
@@ -25,4 +26,10 @@ void MainMenuPanel::StoreClickled() { ShopManager::OpenShop(); }
 
 void MainMenuPanel::RankingsClicked(bool) { SignInSequence::Rankings(loadingObject); }
 
-void MainMenuPanel::DuelClicked() { SceneLoader::Load(3); }
+void MainMenuPanel::DuelClicked() {
+  if (NameSetPopup* popup = nameSetPopup.get(); popup && NameSetPopup::HasDefaultName()) {
+    popup->Open();
+    return;
+  }
+  SceneLoader::Load(3);
+}
