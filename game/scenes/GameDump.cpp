@@ -5,6 +5,7 @@
 #include "game/data/SaveKeys.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/SurvivalManager.h"
+#include "game/online/LeaderboardPlayerPopup.h"
 #include "game/online/LeaderboardsPanel.h"
 #include "game/online/VantorManager.h"
 #include "game/ui/PopUp.h"
@@ -107,6 +108,25 @@ json::Value Survival(const SurvivalManager& run) {
 
 json::Value Label(const engine::Ref<ui::Label>& label) { return label ? json::Value(label->text()) : json::Value(); }
 
+// The player card: open or not, its texts and what its figure wears (weapon skin and hat).
+json::Value PlayerCard(const LeaderboardPlayerPopup& popup) {
+  json::Value c = json::Value::MakeObject();
+  c.Set("open", popup.isOpen);
+  if (const LeaderboardItem* row = popup.lbItem.get()) {
+    c.Set("name", Label(row->nameText));
+    c.Set("place", Label(row->score));
+    c.Set("score", Label(row->rank));
+  }
+  const Dresser* dresser = popup.dresser.get();
+  skeleton::SkeletonAnimation* anim = dresser ? dresser->anim.get() : nullptr;
+  if (skeleton::Skeleton* body = anim ? anim->skeleton() : nullptr) {
+    c.Set("skin", body->skin() ? json::Value(body->skin()->name) : json::Value());
+    const skeleton::Slot* hat = body->FindSlot(Dresser::kHatSlot);
+    c.Set("hat", hat && hat->attachment ? json::Value(hat->attachment->name) : json::Value());
+  }
+  return c;
+}
+
 // The list on screen: which one, the grid's position and every shown row.
 json::Value Leaderboards(const LeaderboardsPanel& panel) {
   json::Value l = json::Value::MakeObject();
@@ -133,6 +153,8 @@ json::Value Leaderboards(const LeaderboardsPanel& panel) {
   }
   l.Set("rows", std::move(rows));
   l.Set("playerRow", own);
+  const LeaderboardItem* first = panel.leaderboardItems.empty() ? nullptr : panel.leaderboardItems[0].get();
+  if (first && first->pop) l.Set("playerCard", PlayerCard(*first->pop));
   auto bands = [](const engine::Ref<RewardsListPopup>& popup) {
     json::Value b = json::Value::MakeObject();
     if (!popup) return b;
