@@ -33,6 +33,10 @@ void NameSetPopup::StoreName(const std::string& typedName) {
 void NameSetPopup::Open() {
   PopUp::Open();
   if (ui::TextField* entry = field.get()) {
+    engine::Ref<NameSetPopup> self(this);
+    entry->onSubmit = [self] {  // Return on the keyboard takes the name as OK does
+      if (self && self->isOpen) self->Close();
+    };
     entry->SetText(HasDefaultName() ? std::string() : SetupManager::playerName);
     entry->Focus();
   }

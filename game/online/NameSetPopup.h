@@ -23,7 +23,7 @@ class NameSetPopup : public PopUp {
   // sends it to the game server when signed in.
   static void StoreName(const std::string& name);
 
-  // Opens with the entry focused on the current name.
+  // Opens with the entry focused on the current name; Return in it closes as OK does.
   void Open() override;
   // Stores the name, closes, and opens the duel.
   void Close() override;

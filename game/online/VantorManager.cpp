@@ -203,16 +203,16 @@ void VantorManager::VantorShow() {
   if (!isStarting) VantorStart();
 }
 
-engine::Coroutine VantorManager::Report(std::string url) {
-  web::WebRequest request = web::WebRequest::Get(std::move(url));
+engine::Coroutine VantorManager::Report(web::WebRequest request) {
   co_await request;  // the answer is not read; a failure is only logged
   if (!request.error().empty()) engine::Debug::LogWarning("VantorManager: the action report failed: " + request.error());
 }
 
 void VantorManager::VantorStop(int actionType) {
+  // Sent here and now, so that the report is on its way before a tap opens the store.
   if (hasPromotion_) {
     if (const std::optional<std::string> base = PromotionSettings::BaseUrl())
-      StartCoroutine(Report(*base + ActionQuery(adData, actionType)));
+      StartCoroutine(Report(web::WebRequest::Get(*base + ActionQuery(adData, actionType))));
   }
   cooldownEndTime = Now() + adData.cooldown;
   if (loadingRuns_) StopCoroutine(loading_);

@@ -16,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/web/WebRequest.h"
 
 class VantorManager : public engine::Component {
  public:
@@ -97,7 +98,7 @@ class VantorManager : public engine::Component {
 
  private:
   engine::Coroutine Loading();
-  engine::Coroutine Report(std::string url);
+  engine::Coroutine Report(web::WebRequest request);
   void Layout();
   void SetButtonLive(bool live);
   static double Now();

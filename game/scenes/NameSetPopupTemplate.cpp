@@ -59,9 +59,6 @@ engine::Ref<NameSetPopup> BuildNameSetPopup(GameObject& canvas, std::function<vo
   popup.nameText = &name;
   popup.field = &field;
   engine::Ref<NameSetPopup> ref(&popup);
-  field.onSubmit = [ref] {
-    if (ref && ref->isOpen) ref->Close();
-  };
   MakeButton(root, "OkButton", T("ok"), Style::Primary, kCentre, {240, 64}, {0, -kBoardSize.y / 2 + 66}, [ref] {
     if (ref) ref->Close();
   });
