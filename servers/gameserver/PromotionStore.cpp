@@ -37,4 +37,18 @@ std::int64_t PromotionStore::Count(int adAppId, int actionType) {
   return rows.empty() ? 0 : rows[0].Int(0);
 }
 
+std::vector<PromotionAction> PromotionStore::Latest(int limit) {
+  auto db = pool_.Acquire();
+  auto rows = db->Run(
+                    "SELECT app_id, ad_app_id, action_type, lifetime, platform, at_ms FROM promotion_actions "
+                    "ORDER BY at_ms DESC LIMIT ?",
+                    {std::int64_t{limit}})
+                  .rows;
+  std::vector<PromotionAction> out;
+  for (const sql::Row& r : rows)
+    out.push_back({static_cast<int>(r.Int(0)), static_cast<int>(r.Int(1)), static_cast<int>(r.Int(2)),
+                   static_cast<int>(r.Int(3)), static_cast<int>(r.Int(4)), r.Int(5)});
+  return out;
+}
+
 }  // namespace gameserver

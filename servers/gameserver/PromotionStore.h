@@ -4,6 +4,7 @@
 // from several servers on one database.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "servers/common/ConnectionPool.h"
 
@@ -24,6 +25,8 @@ class PromotionStore {
   void Record(const PromotionAction& action);
   // Stored actions of a promoted application of one type (operators and tests).
   std::int64_t Count(int adAppId, int actionType);
+  // The latest `limit` actions, newest first.
+  std::vector<PromotionAction> Latest(int limit);
 
  private:
   sql::ConnectionPool pool_;
