@@ -130,8 +130,8 @@ void VantorManager::VantorStart() {
 engine::Coroutine VantorManager::Loading() {
   const std::optional<std::string> base = PromotionSettings::BaseUrl();
   if (!base) {
+    // An offline game (no server configured) has nothing to promote and nothing to say about it.
     cooldownEndTime = Now() + kErrorCooldown;
-    engine::Debug::LogWarning("Data download error: no promotion server is configured");
     isStarting = false;
     loadingRuns_ = false;
     co_return;
