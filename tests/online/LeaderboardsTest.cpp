@@ -7,6 +7,7 @@
 #include "OnlineFixture.h"
 #include "game/core/Translator.h"
 #include "game/online/LeaderboardsPanel.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiRect.h"
 
 namespace {
@@ -158,6 +159,25 @@ TEST_F(LeaderboardsTest, AnswersShowAtMost99RowsAndHideTheRest) {
   EXPECT_EQ(Row(4).dressString, "1;sword1;hat1;;;");
   EXPECT_EQ(Row(4).duelRanking->text(), "1040");
   EXPECT_FALSE(panel->loadingObject->activeSelf());
+}
+
+TEST_F(LeaderboardsTest, ScrollingMovesByStepsWithinTheListAndShowsNineRows) {
+  Open();
+  panel->OnLoadComplete(Window(20, 10, 11));  // steps 0 to 6; the player's step 3 in the middle
+  auto inView = [&](int i) { return Row(i).gameObject().GetComponent<ui::CanvasGroup>()->alpha() > 0; };
+  EXPECT_FLOAT_EQ(panel->GridY(), kStartY + 2 * 268);
+  EXPECT_FALSE(inView(5));
+  EXPECT_TRUE(inView(6));
+  EXPECT_TRUE(inView(14));
+  EXPECT_FALSE(inView(15));
+  panel->Scroll(100);
+  EXPECT_FLOAT_EQ(panel->GridY(), kStartY + 5 * 268) << "the last step stays in the middle of the view";
+  EXPECT_TRUE(inView(19));
+  panel->Scroll(-100);
+  EXPECT_FLOAT_EQ(panel->GridY(), kStartY - 268) << "the first step down to the middle, as for the top player";
+  EXPECT_TRUE(inView(0));
+  EXPECT_TRUE(inView(5));
+  EXPECT_FALSE(inView(6));
 }
 
 TEST_F(LeaderboardsTest, AListWithoutThePlayerHighlightsNobodyAndBadAnswersChangeNothing) {
