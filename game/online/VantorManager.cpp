@@ -164,6 +164,7 @@ engine::Coroutine VantorManager::Loading() {
   isStarting = false;
   loadingRuns_ = false;
   if (!picture.error().empty()) {
+    hasPromotion_ = false;  // never shown: nothing to report
     cooldownEndTime = Now() + kErrorCooldown;
     engine::Debug::LogWarning("Texture download error: " + picture.error());
     co_return;

@@ -1,23 +1,16 @@
-#include <array>
 #include <string>
 
-#include "game/appearance/DressedFigure.h"
-#include "game/combat/FightTemplate.h"
 #include "game/core/AudioManager.h"
 #include "game/core/LoadingObject.h"
-#include "game/core/ToolManager.h"
 #include "game/online/LeaderboardPlayerPopup.h"
 #include "game/online/LeaderboardsPanel.h"
 #include "game/online/RewardsListPopup.h"
+#include "game/scenes/LeaderboardPopupsTemplate.h"
 #include "game/scenes/MenuBackdrop.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/SceneBuilders.h"
 #include "game/scenes/SharedServices.h"
 #include "game/scenes/ShellScene.h"
-#include "game/scenes/ShowcaseStand.h"
-#include "platform/render/Camera.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/skeleton/SkeletonAnimation.h"
 
 namespace {
 
@@ -41,30 +34,12 @@ constexpr float kGridWidth = 1290;
 constexpr float kViewHeight = LeaderboardsPanel::kStep * LeaderboardsPanel::kVisibleSteps;
 constexpr float kViewScale = 0.6f;
 constexpr float kViewX = -28;  // clear of the scroll buttons on the right
-constexpr int kShowcaseOrder = 40;
-
-// The reward of each band as the server pays it by default ("type;amount", best band first),
-// shown in the band popups. Souls are doubled when credited, as every soul income is.
-constexpr std::array<const char*, RewardsListPopup::kBandCount> kDailyRewards{"1;30", "1;15", "3;1", "2;1", "0;500", "0;200"};
-constexpr std::array<const char*, RewardsListPopup::kBandCount> kWeeklyRewards{"1;100", "1;50", "5;1", "4;1", "1;10", "0;1000"};
-constexpr std::array<int, RewardsListPopup::kBandCount> kDailyLimits{1, 5, 10, 20, 50, 80};
-constexpr std::array<int, RewardsListPopup::kBandCount> kWeeklyLimits{1, 5, 15, 30, 50, 80};
-const char* const kRewardPictures[] = {"Graphics/Rewards/Souls", "Graphics/Rewards/Jades", "Graphics/Packs/Pack0",
-                                       "Graphics/Packs/Pack1",   "Graphics/Packs/Pack2",   "Graphics/Packs/Pack3"};
 
 ui::Label* CaptionOf(ui::Button& button) {
   for (engine::Transform* child : button.gameObject().transform().children()) {
     if (auto* label = child->gameObject().GetComponent<ui::Label>()) return label;
   }
   return nullptr;
-}
-
-template <class T>
-std::function<void()> Call(T& component, std::function<void(T&)> f) {
-  Ref<T> ref(&component);
-  return [ref, f] {
-    if (T* c = ref.get()) f(*c);
-  };
 }
 
 // The labels of one row (or of the player card's display row), placed along `width` units.
@@ -103,7 +78,7 @@ void BuildRows(GameObject& grid, LeaderboardPlayerPopup& popup) {
     press.AddListener([] {
       if (AudioManager* audio = AudioManager::instance.get()) audio->playButtonSound();
     });
-    press.AddListener(Call<LeaderboardItem>(item, [](LeaderboardItem& r) { r.OnClickedFromLB(); }));
+    press.AddListener(Bound<LeaderboardItem>(item, [](LeaderboardItem& r) { r.OnClickedFromLB(); }));
     row.SetActive(false);  // shown as answers fill it
   }
 }
@@ -136,9 +111,9 @@ GameObject& BuildList(GameObject& content, LeaderboardsPanel& panel, Leaderboard
   BuildRows(grid, popup);
   panel.gridObject = &grid;
   MakeButton(board, "ScrollUpButton", "\u25B2", Style::Round, {1, 1}, {44, 44}, {-14, -64},
-             Call<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.Scroll(-1); }));
+             Bound<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.Scroll(-1); }));
   MakeButton(board, "ScrollDownButton", "\u25BC", Style::Round, {1, 0}, {44, 44}, {-14, 18},
-             Call<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.Scroll(1); }));
+             Bound<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.Scroll(1); }));
   // The indicator while a list is fetched; it gives up by itself after 10 s.
   GameObject& loading = Panel(board, "Loading", kCentre, {360, 72}, {0, 0}, kButtonSprite, colors::kBoard);
   TextAt(loading, "Text", T("loading"), 28, colors::kPaper, kCentre, {200, 60}, {-20, 2}, Align::Right);
@@ -155,122 +130,22 @@ void BuildSide(GameObject& content, LeaderboardsPanel& panel) {
   TextAt(side, "Medal", "\u2605", 96, colors::kStar, {0.5f, 1}, {200, 120}, {0, -40});
   panel.textTimeLeft = &TextAt(side, "TimeLeft", "", 26, colors::kPaper, kCentre, {300, 120}, {0, 40});
   ui::Button& rewards = MakeButton(side, "RewardButton", T("rewards"), Style::Primary, {0.5f, 0}, {260, 70}, {0, 40},
-                                   Call<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.ShowRewardsList(); }));
+                                   Bound<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.ShowRewardsList(); }));
   panel.rewardButton = &rewards.gameObject();
 }
 
 void BuildTopBar(GameObject& root, LeaderboardsPanel& panel) {
   MakeButton(root, "BackButton", "\u25C0", Style::Round, {0, 1}, {60, 60}, {kMargin, -kMargin},
-             Call<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.BackButtonPresssed(); }));
+             Bound<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.BackButtonPresssed(); }));
   ui::Label& title = TextAt(root, "Title", "", 46, colors::kInk, {0, 1}, {520, 64}, {kMargin + 80, -22});
   title.SetAlignment(Align::Left, ui::Label::VerticalAlign::Middle);
   panel.titleText = &title;
   ui::Button& toggle2 = MakeButton(root, "TypeButton2", "", Style::Secondary, {1, 1}, {190, 60}, {-kMargin - 76, -kMargin},
-                                   Call<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.ToggleType2(); }), kKeySprite, 24);
+                                   Bound<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.ToggleType2(); }), kKeySprite, 24);
   ui::Button& toggle = MakeButton(root, "TypeButton", "", Style::Secondary, {1, 1}, {190, 60}, {-kMargin - 76 - 204, -kMargin},
-                                  Call<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.ToggleType(); }), kKeySprite, 24);
+                                  Bound<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.ToggleType(); }), kKeySprite, 24);
   panel.typeButtonText = CaptionOf(toggle);
   panel.typeButtonText2 = CaptionOf(toggle2);
-}
-
-// The world figure of the player card, behind its clear frame.
-GameObject& BuildFigure(GameObject& frame, LeaderboardPlayerPopup& popup) {
-  GameObject& root = GameObject::Create("PlayerFigure");
-  root.SetActive(false);
-  GameObject& plate = GameObject::Create("Plate", &root.transform());
-  auto& back = plate.AddComponent<render::SpriteRenderer>();
-  back.sprite = kShowcaseSprite;
-  back.color = colors::kBoard;
-  back.sortingOrder = kShowcaseOrder;
-  GameObject& shadow = GameObject::Create("Shadow", &root.transform());
-  shadow.transform().SetLocalScale({2, 2, 1});
-  auto& shadowSprite = shadow.AddComponent<render::SpriteRenderer>();
-  shadowSprite.sprite = "Sprites/Shadow";
-  shadowSprite.sortingOrder = kShowcaseOrder + 1;
-  GameObject& figure = GameObject::Create("Figure", &root.transform());
-  figure.transform().SetLocalScale({2, 2, 1});
-  auto& anim = figure.AddComponent<skeleton::SkeletonAnimation>();
-  anim.Load(FightTemplate::kFighterSkeleton);
-  anim.sortingOrder = kShowcaseOrder + 2;
-  popup.dresser = &DressedFigure::Build(figure, anim, true);
-  auto& stand = root.AddComponent<ShowcaseStand>();
-  stand.camera = render::Camera::main();
-  stand.frame = &frame;
-  stand.plate = &plate;
-  stand.plateSize = kShowcaseSpriteSize;
-  stand.footing = 0.2f;
-  return root;
-}
-
-// A caption above a value on the player card.
-ui::Label& CardValue(GameObject& card, const char* name, const std::string& caption, float y, engine::Color color) {
-  GameObject& cell = Panel(card, name, kCentre, {380, 64}, {0, y}, kButtonSprite, colors::kButton);
-  TextAt(cell, "Caption", caption, 20, colors::kMuted, {0, 0.5f}, {160, 48}, {22, 2}, Align::Left);
-  return TextAt(cell, "Value", "", 28, color, {1, 0.5f}, {200, 52}, {-22, 2}, Align::Right);
-}
-
-LeaderboardPlayerPopup& BuildPlayerPopup(GameObject& root, GameObject& content) {
-  GameObject& popupObject = Node(root, "PlayerPopup");
-  Fill(popupObject);
-  Picture(popupObject, {0, 0, 0, 0});  // catches taps beside the cards
-  popupObject.SetActive(false);
-  auto& popup = HiddenPopup<LeaderboardPlayerPopup>(popupObject);
-  GameObject& frame = Node(popupObject, "FigureFrame");
-  Pin(frame, kCentre, {380, 560}, {-220, -34});
-  GameObject& card = Panel(popupObject, "Card", kCentre, {460, 560}, {220, -34}, kPanelSprite);
-  GameObject& display = Node(card, "Row");
-  Fill(display);
-  auto& item = display.AddComponent<LeaderboardItem>();
-  item.nameText = &TextAt(card, "Name", "", 36, colors::kPaper, {0.5f, 1}, {420, 60}, {0, -34});
-  item.score = &TextAt(card, "Place", "", 64, colors::kStar, {0.5f, 1}, {420, 80}, {0, -100});
-  item.rank = &CardValue(card, "Score", T("score"), 30, colors::kPaper);
-  item.multiplier = &CardValue(card, "Mastery", T("mastery"), -44, colors::kAccent);
-  item.duelRanking = &CardValue(card, "Rating", T("rating"), -118, colors::kPaper);
-  popup.lbItem = &item;
-  popup.go = &BuildFigure(frame, popup);
-  popup.behind = &content;
-  MakeButton(popupObject, "CloseButton", T("close"), Style::Primary, kCentre, {240, 64}, {220, -34 - 280 + 62},
-             Call<LeaderboardPlayerPopup>(popup, [](LeaderboardPlayerPopup& p) { p.Close(); }));
-  popupObject.SetActive(true);
-  return popup;
-}
-
-std::string RewardAmount(const char* reward) {
-  const std::string text(reward);
-  const int type = std::stoi(text.substr(0, text.find(';')));
-  const long long amount = std::stoll(text.substr(text.find(';') + 1));
-  return "\u00D7" + ToolManager::SetNumberFormat(type == 0 ? amount * 2 : amount);
-}
-
-RewardsListPopup& BuildBands(GameObject& root, const char* name, const char* period,
-                             const std::array<int, RewardsListPopup::kBandCount>& limits,
-                             const std::array<const char*, RewardsListPopup::kBandCount>& rewards) {
-  GameObject& popupObject = Node(root, name);
-  Fill(popupObject);
-  Picture(popupObject, colors::kDim);
-  popupObject.SetActive(false);
-  auto& popup = HiddenPopup<RewardsListPopup>(popupObject);
-  GameObject& board = Board(popupObject, "Board", {560, 620});
-  TextAt(board, "Title", T(period) + " " + T("rewards"), 38, colors::kStar, {0.5f, 1}, {500, 56}, {0, -26});
-  for (int band = 0; band < RewardsListPopup::kBandCount; ++band) {
-    GameObject& cell = Panel(board, "Band" + std::to_string(band), {0.5f, 1}, {460, 56}, {0, -90 - band * 64.f},
-                             kButtonSprite, colors::kButton);
-    TextAt(cell, "Limit", "\u2264 " + std::to_string(limits[static_cast<size_t>(band)]) + "%", 26, colors::kPaper,
-           {0, 0.5f}, {170, 50}, {28, 2}, Align::Left);
-    const std::string reward = rewards[static_cast<size_t>(band)];
-    const int type = std::stoi(reward.substr(0, reward.find(';')));
-    GameObject& picture = Node(cell, "Picture");
-    Pin(picture, {1, 0.5f}, {48, 48}, {-150, 2});
-    Picture(picture, engine::Color::white(), kRewardPictures[type]).preserveAspect = true;
-    TextAt(cell, "Amount", RewardAmount(rewards[static_cast<size_t>(band)]), 26, colors::kStar, {1, 0.5f}, {120, 50},
-           {-24, 2}, Align::Right);
-    popup.itemsList.emplace_back(&cell);
-  }
-  popup.yourPercantageText = &TextAt(board, "YourPercentage", "", 24, colors::kPaper, {0.5f, 1}, {500, 40}, {0, -478});
-  MakeButton(popupObject, "CloseButton", T("close"), Style::Primary, kCentre, {220, 60}, {0, -250},
-             Call<RewardsListPopup>(popup, [](RewardsListPopup& p) { p.Close(); }));
-  popupObject.SetActive(true);
-  return popup;
 }
 
 }  // namespace
@@ -284,11 +159,11 @@ void SceneBuilders::Leaderboards() {
   BuildTopBar(root, panel);
   GameObject& content = Node(root, "Content");
   Fill(content);
-  LeaderboardPlayerPopup& popup = BuildPlayerPopup(root, content);
+  LeaderboardPlayerPopup& popup = LeaderboardPopupsTemplate::BuildPlayerCard(root, content);
   BuildList(content, panel, popup);
   BuildSide(content, panel);
-  panel.dailyRewards = &BuildBands(root, "DailyRewardsPopup", "daily", kDailyLimits, kDailyRewards);
-  panel.weeklyRewards = &BuildBands(root, "WeeklyRewardsPopup", "weekly", kWeeklyLimits, kWeeklyRewards);
+  panel.dailyRewards = &LeaderboardPopupsTemplate::BuildBands(root, true);
+  panel.weeklyRewards = &LeaderboardPopupsTemplate::BuildBands(root, false);
   ShellScene::AddSettings(root);
   root.SetActive(true);
 }

@@ -33,7 +33,7 @@ struct Reader {
     const json::Value* v = object.Find(key);
     if (!v) return true;
     if (!v->IsNumber() || v->AsDouble() < low || v->AsDouble() > high)
-      return Fail(key, "must be a number from " + std::to_string(low) + " to " + std::to_string(high));
+      return Fail(key, "must be a number from " + json::Write(json::Value(low)) + " to " + json::Write(json::Value(high)));
     if constexpr (std::is_integral_v<T>) {
       if (!v->IsInt()) return Fail(key, "must be a whole number");
     }
