@@ -244,8 +244,9 @@ TEST_F(LeaderboardsTest, TheOwnEntrySetsTheBandOfItsListUnlessNoDuelWasPlayed) {
 TEST_F(LeaderboardsTest, TheTogglesFetchTheFourListsWithTheirTexts) {
   ASSERT_TRUE(SignInAsPlayer());
   Build();
+  enum Toggle { kOpen, kFirst, kSecond };
   struct Step {
-    void (LeaderboardsPanel::*toggle)();
+    Toggle toggle;
     const char* path;
     const char* title;
     const char* toggleText;
@@ -253,18 +254,19 @@ TEST_F(LeaderboardsTest, TheTogglesFetchTheFourListsWithTheirTexts) {
     const char* timeLeft;
   };
   const Step steps[] = {
-      {nullptr, "/getDailyLeaderboardData.php", "Daily Survival", "Duel", "Overall", "Resets daily at\n07:00 UTC"},
-      {&LeaderboardsPanel::ToggleType, "/getWeeklyLeaderboardData.php", "Weekly Duel", "Survival", "Overall",
+      {kOpen, "/getDailyLeaderboardData.php", "Daily Survival", "Duel", "Overall", "Resets daily at\n07:00 UTC"},
+      {kFirst, "/getWeeklyLeaderboardData.php", "Weekly Duel", "Survival", "Overall",
        "Resets weekly on\nSunday 07:00 UTC"},
-      {&LeaderboardsPanel::ToggleType2, "/getOverallDuelLeaderboardData.php", "Overall Duel", "Survival", "Weekly", ""},
-      {&LeaderboardsPanel::ToggleType, "/getOverallNormalLeaderboardData.php", "Overall Survival", "Duel", "Daily", ""},
-      {&LeaderboardsPanel::ToggleType2, "/getDailyLeaderboardData.php", "Daily Survival", "Duel", "Overall",
+      {kSecond, "/getOverallDuelLeaderboardData.php", "Overall Duel", "Survival", "Weekly", ""},
+      {kFirst, "/getOverallNormalLeaderboardData.php", "Overall Survival", "Duel", "Daily", ""},
+      {kSecond, "/getDailyLeaderboardData.php", "Daily Survival", "Duel", "Overall",
        "Resets daily at\n07:00 UTC"},
   };
   int daily = 0;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.title);
-    if (s.toggle) (panel->*s.toggle)();
+    if (s.toggle == kFirst) panel->ToggleType();
+    else if (s.toggle == kSecond) panel->ToggleType2();
     else engine::Engine::Step(1.f / 60);  // the first frame opens the screen
     daily += std::string(s.path) == "/getDailyLeaderboardData.php";
     ASSERT_TRUE(web_test::Settle());

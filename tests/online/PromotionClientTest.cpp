@@ -85,7 +85,7 @@ TEST_F(PromotionClientTest, RegistersWithItsQueryAndCountsLoadedPicturesNotShows
   Load();
   ASSERT_TRUE(M().isStarted);
   ASSERT_EQ(Registrations(), 1u);
-  const auto& query = server.RequestsTo("/registerApp.php").front();
+  const FakeGameServer::Request query = server.RequestsTo("/registerApp.php").front();
   EXPECT_EQ(query.Param("bundleId"), PromotionSettings::kDefaultAppId);
   EXPECT_EQ(query.Param("adShowCount"), "0");
   EXPECT_EQ(query.Param("test"), "0");
