@@ -155,6 +155,7 @@ void LeaderboardsPanel::OnLoadComplete(const std::string& data) {
   }
   // Without the player the list starts at its top.
   if (!ownFound) SetGridY(yRef);
+  if (!ownFound) Put(ownPlaceText, "\u2013");
   for (int i = 0; i < count; ++i) {
     LeaderboardItem* row = leaderboardItems[static_cast<size_t>(i)].get();
     if (!row) continue;
@@ -176,6 +177,7 @@ void LeaderboardsPanel::FillRow(LeaderboardItem& row, const LeaderboardData& ent
 
 void LeaderboardsPanel::TakeOwnRow(LeaderboardItem& row, const LeaderboardData& entry, int i) {
   playerItem = &row.gameObject();
+  Put(ownPlaceText, CurrencyTools::Ordinal(static_cast<int>(entry.ranking)));
   row.SetColors(ownRowColor, ownRowTextColor);
   SetGridY(yRef + (static_cast<float>(i / kRowsPerStep) * kStep - kStep));
   if (isOverall) return;

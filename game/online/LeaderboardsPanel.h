@@ -44,6 +44,8 @@ class LeaderboardsPanel : public engine::Component {
   engine::Ref<ui::Label> titleText, typeButtonText, typeButtonText2, dots, textTimeLeft;
   float yRef = 0;
   engine::Ref<RewardsListPopup> dailyRewards, weeklyRewards;
+  // The player's place in the list on screen ("-" while the list lacks the player); may be unset.
+  engine::Ref<ui::Label> ownPlaceText;
   bool isNormal = true;
   bool isOverall = false;
   engine::Ref<engine::GameObject> rewardButton;

@@ -127,8 +127,10 @@ GameObject& BuildList(GameObject& content, LeaderboardsPanel& panel, Leaderboard
 void BuildSide(GameObject& content, LeaderboardsPanel& panel) {
   GameObject& side = Panel(content, "SideBoard", {1, 0.5f}, kSideSize, kSideAt, kPanelSprite);
   side.GetComponent<ui::UiRect>()->pivot = kCentre;
-  TextAt(side, "Medal", "\u2605", 96, colors::kStar, {0.5f, 1}, {200, 120}, {0, -40});
-  panel.textTimeLeft = &TextAt(side, "TimeLeft", "", 26, colors::kPaper, kCentre, {300, 120}, {0, 40});
+  TextAt(side, "Medal", "\u2605", 72, colors::kStar, {0.5f, 1}, {200, 90}, {0, -30});
+  TextAt(side, "PlaceCaption", T("yourPlace"), 24, colors::kMuted, {0.5f, 1}, {300, 36}, {0, -124});
+  panel.ownPlaceText = &TextAt(side, "Place", "\u2013", 60, colors::kPaper, {0.5f, 1}, {300, 76}, {0, -160});
+  panel.textTimeLeft = &TextAt(side, "TimeLeft", "", 24, colors::kMuted, kCentre, {300, 90}, {0, -48});
   ui::Button& rewards = MakeButton(side, "RewardButton", T("rewards"), Style::Primary, {0.5f, 0}, {260, 70}, {0, 40},
                                    Bound<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.ShowRewardsList(); }));
   panel.rewardButton = &rewards.gameObject();

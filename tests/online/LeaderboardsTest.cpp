@@ -94,6 +94,7 @@ class LeaderboardsTest : public OnlineTest {
     panel->typeButtonText = &LabelOn(root, "Toggle");
     panel->typeButtonText2 = &LabelOn(root, "Toggle2");
     panel->textTimeLeft = &LabelOn(root, "TimeLeft");
+    panel->ownPlaceText = &LabelOn(root, "Place");
     panel->rewardButton = &GameObject::Create("RewardButton", &root.transform());
     panel->dailyRewards = &Bands(root, "DailyRewards");
     panel->weeklyRewards = &Bands(root, "WeeklyRewards");
@@ -140,10 +141,12 @@ TEST_F(LeaderboardsTest, RowsCountFromThePlayersPlaceAndTheGridMovesToIt) {
     EXPECT_EQ(Place(0), c.firstPlace);
     EXPECT_EQ(Place(c.own), c.ownPlace);
     EXPECT_TRUE(IsPlayerRow(c.own));
+    EXPECT_EQ(panel->ownPlaceText->text(), c.ownPlace);
     EXPECT_FLOAT_EQ(panel->GridY(), c.gridY);
   }
   panel->OnLoadComplete(Window(60));
   EXPECT_EQ(Place(0), "1st") << "without the player the places count from 1";
+  EXPECT_EQ(panel->ownPlaceText->text(), "\u2013");
   EXPECT_FLOAT_EQ(panel->GridY(), kStartY) << "and the list shows its top";
 }
 

@@ -168,6 +168,7 @@ LABELS = {
     "soulsCollected": ("Souls collected", "Almas recogidas", "Gesammelte Seelen"),
     # Leaderboards and rewards
     "rewards": ("Rewards", "Recompensas", "Belohnungen"),
+    "yourPlace": ("Your place", "Tu puesto", "Dein Platz"),
     "setName": ("Choose your name", "Elige tu nombre", "Wähle deinen Namen"),
     "enterName": ("Enter a name", "Escribe un nombre", "Gib einen Namen ein"),
     "congratulations": ("Congratulations!", "¡Enhorabuena!", "Glückwunsch!"),
