@@ -163,6 +163,7 @@ void LeaderboardsPanel::OnLoadComplete(const std::string& data) {
     Wobble::Rest(engine::Ref<engine::GameObject>(&row->gameObject()));
   }
   engine::SetActive(loadingObject, false);
+  engine::SetActive(emptyNote, count == 0);
   ShowRowsInView();
 }
 

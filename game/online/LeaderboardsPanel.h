@@ -46,6 +46,8 @@ class LeaderboardsPanel : public engine::Component {
   engine::Ref<RewardsListPopup> dailyRewards, weeklyRewards;
   // The player's place in the list on screen ("-" while the list lacks the player); may be unset.
   engine::Ref<ui::Label> ownPlaceText;
+  // Shown while the list on screen has no entries at all; may be unset.
+  engine::Ref<engine::GameObject> emptyNote;
   bool isNormal = true;
   bool isOverall = false;
   engine::Ref<engine::GameObject> rewardButton;

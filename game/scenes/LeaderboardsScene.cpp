@@ -114,6 +114,9 @@ GameObject& BuildList(GameObject& content, LeaderboardsPanel& panel, Leaderboard
              Bound<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.Scroll(-1); }));
   MakeButton(board, "ScrollDownButton", "\u25BC", Style::Round, {1, 0}, {44, 44}, {-14, 18},
              Bound<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.Scroll(1); }));
+  ui::Label& empty = TextAt(board, "EmptyNote", T("emptyList"), 28, colors::kMuted, kCentre, {700, 60}, {0, 0});
+  empty.gameObject().SetActive(false);
+  panel.emptyNote = &empty.gameObject();
   // The indicator while a list is fetched; it gives up by itself after 10 s.
   GameObject& loading = Panel(board, "Loading", kCentre, {360, 72}, {0, 0}, kButtonSprite, colors::kBoard);
   TextAt(loading, "Text", T("loading"), 28, colors::kPaper, kCentre, {200, 60}, {-20, 2}, Align::Right);

@@ -95,6 +95,7 @@ class LeaderboardsTest : public OnlineTest {
     panel->typeButtonText2 = &LabelOn(root, "Toggle2");
     panel->textTimeLeft = &LabelOn(root, "TimeLeft");
     panel->ownPlaceText = &LabelOn(root, "Place");
+    panel->emptyNote = &GameObject::Create("EmptyNote", &root.transform());
     panel->rewardButton = &GameObject::Create("RewardButton", &root.transform());
     panel->dailyRewards = &Bands(root, "DailyRewards");
     panel->weeklyRewards = &Bands(root, "WeeklyRewards");
@@ -155,7 +156,12 @@ TEST_F(LeaderboardsTest, AnswersShowAtMost99RowsAndHideTheRest) {
   panel->OnLoadComplete(Window(120));
   EXPECT_EQ(ShownRows(), 99);
   EXPECT_EQ(Place(98), "99th");
+  EXPECT_FALSE(panel->emptyNote->activeSelf());
+  panel->OnLoadComplete("[]");
+  EXPECT_EQ(ShownRows(), 0);
+  EXPECT_TRUE(panel->emptyNote->activeSelf()) << "an empty list says so";
   panel->OnLoadComplete(Window(5));
+  EXPECT_FALSE(panel->emptyNote->activeSelf());
   EXPECT_EQ(ShownRows(), 5);
   EXPECT_FALSE(Row(5).gameObject().activeSelf());
   EXPECT_EQ(Row(4).nameText->text(), "Player 4");

@@ -169,6 +169,8 @@ LABELS = {
     # Leaderboards and rewards
     "rewards": ("Rewards", "Recompensas", "Belohnungen"),
     "yourPlace": ("Your place", "Tu puesto", "Dein Platz"),
+    "emptyList": ("Nobody is on this list yet.", "Todavía no hay nadie en esta lista.",
+                  "Noch steht niemand auf dieser Liste."),
     "setName": ("Choose your name", "Elige tu nombre", "Wähle deinen Namen"),
     "enterName": ("Enter a name", "Escribe un nombre", "Gib einen Namen ein"),
     "congratulations": ("Congratulations!", "¡Enhorabuena!", "Glückwunsch!"),
