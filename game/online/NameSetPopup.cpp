@@ -49,3 +49,8 @@ void NameSetPopup::Close() {
   if (PopUp* duel = duelPopup.get()) duel->Open();
   else if (onDuel) onDuel();
 }
+
+void NameSetPopup::Back() {
+  if (ui::TextField* entry = field.get()) entry->Blur();
+  PopUp::Close();
+}

@@ -27,4 +27,6 @@ class NameSetPopup : public PopUp {
   void Open() override;
   // Stores the name, closes, and opens the duel.
   void Close() override;
+  // The back key cancels: closes without storing a name or going on to the duel.
+  void Back() override;
 };

@@ -113,6 +113,15 @@ TEST_F(NameTest, AnEmptyNameStoresTheNamelessWarriorAndTheDuelGoesOn) {
   EXPECT_FALSE(NameSetPopup::HasDefaultName()) << "the popup asks only once";
 }
 
+TEST_F(NameTest, TheBackKeyCancelsWithoutANameOrADuel) {
+  popup->Open();
+  Type("Kai");
+  popup->Back();
+  EXPECT_TRUE(NameSetPopup::HasDefaultName());
+  EXPECT_EQ(duels, 0);
+  EXPECT_FALSE(input::Input::textInputActive());
+}
+
 TEST_F(NameTest, ReturnStoresTheTypedName) {
   popup->Open();
   Type("  Kai  ");
