@@ -27,6 +27,7 @@ void Apply(const ScriptAction& a, bool& quit) {
     case K::TouchUp: input::Input::FeedTouchUp(a.id); break;
     case K::KeyDown: input::Input::FeedKey(a.name, true); break;
     case K::KeyUp: input::Input::FeedKey(a.name, false); break;
+    case K::Text: input::Input::FeedText(a.name); break;
     case K::Pause: engine::Engine::SetApplicationPaused(a.paused); break;
     case K::Quit: quit = true; break;
     case K::Click:

@@ -37,6 +37,12 @@ bool ParseKind(const json::Value& a, ScriptAction& out, std::string& why) {
     out.kind = phase == "down" ? K::KeyDown : K::KeyUp;
     return true;
   }
+  if (const json::Value* text = a.Find("text")) {
+    if (!text->IsString()) return why = "\"text\" must be the typed text", false;
+    out.kind = K::Text;
+    out.name = text->AsString();
+    return true;
+  }
   if (const json::Value* click = a.Find("click")) {
     if (click->IsObject()) {
       const json::Value& x = (*click)["x"];
@@ -62,7 +68,7 @@ bool ParseKind(const json::Value& a, ScriptAction& out, std::string& why) {
     out.kind = K::Quit;
     return true;
   }
-  why = "no known action (touch, key, click, pause, quit)";
+  why = "no known action (touch, key, text, click, pause, quit)";
   return false;
 }
 

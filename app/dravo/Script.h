@@ -5,13 +5,13 @@
 #include <vector>
 
 struct ScriptAction {
-  enum class Kind { TouchDown, TouchUp, KeyDown, KeyUp, Click, ClickAt, Pause, Quit };
+  enum class Kind { TouchDown, TouchUp, KeyDown, KeyUp, Text, Click, ClickAt, Pause, Quit };
   Kind kind = Kind::Quit;
   std::optional<double> t;     // unscaled seconds since start
   std::optional<long> frame;   // or a frame number (the first frame is 1)
   float x = 0, y = 0;          // touches and clicks at a position: pixels, origin bottom left
   int id = 0;
-  std::string name;            // key name or object path
+  std::string name;            // key name, typed text or object path
   bool paused = false;
 };
 

@@ -43,8 +43,13 @@ int RunWindowed(const Options& o) {
   struct FullScreenLink {
     explicit FullScreenLink(backend::sdl::Window& w) {
       engine::Screen::SetFullScreenHandler([&w](bool on) { w.SetFullScreen(on); });
+      // Desktop SDL starts with text entry on; the game turns it on only where it takes a name.
+      input::Input::SetTextInputHandler(backend::sdl::Window::SetTextInput);
     }
-    ~FullScreenLink() { engine::Screen::SetFullScreenHandler({}); }
+    ~FullScreenLink() {
+      engine::Screen::SetFullScreenHandler({});
+      input::Input::SetTextInputHandler({});
+    }
   } link(window);
   backend::sdl::AudioDevice sound;
   sound.Open();  // without a device the game plays silent; Open has said why

@@ -1,5 +1,5 @@
-// dravo-gameserver --listen HOST:PORT --db URL [--config FILE]
-// Every option may instead come from DRAVO_GAMESERVER_LISTEN, _DB and _CONFIG; the room
+// dravo-gameserver --listen HOST:PORT --db URL [--config FILE] [--promotions FILE]
+// Every option may instead come from DRAVO_GAMESERVER_LISTEN, _DB, _CONFIG and _PROMOTIONS; the room
 // service's secret also from DRAVO_GAMESERVER_ROOM_SECRET, so it need not sit in a file.
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,9 @@
 #include "servers/gameserver/Clock.h"
 #include "servers/gameserver/Config.h"
 #include "servers/gameserver/GameServer.h"
+#include "servers/gameserver/PromotionConfig.h"
+#include "servers/gameserver/PromotionServer.h"
+#include "servers/gameserver/PromotionStore.h"
 
 namespace {
 
@@ -22,7 +25,9 @@ const char* kUsage =
     "  --db       sqlite:PATH or postgresql://... (DRAVO_GAMESERVER_DB;\n"
     "             default sqlite: in the user's data directory)\n"
     "  --config   JSON settings file (DRAVO_GAMESERVER_CONFIG)\n"
-    "  --room-secret  secret of the room service (DRAVO_GAMESERVER_ROOM_SECRET)\n";
+    "  --room-secret  secret of the room service (DRAVO_GAMESERVER_ROOM_SECRET)\n"
+    "  --promotions   JSON file of cross-promotions (DRAVO_GAMESERVER_PROMOTIONS; or the\n"
+    "             settings file's \"promotionsFile\")\n";
 
 int Fail(const std::string& message) {
   servers::LogError(message);
@@ -33,7 +38,7 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   servers::BlockShutdownSignals();
-  servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret"});
+  servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "promotions"});
   std::string error;
   if (!options.Parse(argc, argv, &error)) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), kUsage);
@@ -47,6 +52,10 @@ int main(int argc, char** argv) {
   gameserver::Config config;
   if (auto path = options.Get("config"); path && !gameserver::LoadConfigFile(*path, &config, &error)) return Fail(error);
   if (auto secret = options.Get("room-secret")) config.roomAuthSecret = *secret;
+  if (auto promotions = options.Get("promotions")) config.promotionsFile = *promotions;
+  gameserver::PromotionConfig promotionConfig;
+  if (!config.promotionsFile.empty() && !gameserver::LoadPromotionConfig(config.promotionsFile, &promotionConfig, &error))
+    return Fail(error);
 
   servers::HttpSettings http;
   http.threads = config.threads;
@@ -67,6 +76,15 @@ int main(int argc, char** argv) {
   }
   gameserver::SystemClock clock;
   gameserver::GameServer server(config, store, clock, http);
+  if (!config.promotionsFile.empty()) {
+    try {
+      auto actions = std::make_shared<gameserver::PromotionStore>(db, 4);
+      server.SetPromotions(std::make_shared<gameserver::PromotionServer>(std::move(promotionConfig), actions, clock,
+                                                                         !http.certFile.empty()));
+    } catch (const std::exception& e) {
+      return Fail(std::string("cannot open the database for promotions: ") + e.what());
+    }
+  }
   if (!server.Start(&error)) return Fail(error);
   int sig = servers::WaitForShutdownSignal();
   servers::LogInfo(std::string("stopping on ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT") +

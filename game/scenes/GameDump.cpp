@@ -7,6 +7,9 @@
 #include "game/modes/SurvivalManager.h"
 #include "game/ui/ItemsPanel.h"
 #include "game/ui/PacksPanel.h"
+#include "game/online/LeaderboardPlayerPopup.h"
+#include "game/online/LeaderboardsPanel.h"
+#include "game/online/VantorManager.h"
 #include "game/ui/PopUp.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -147,6 +150,79 @@ json::Value PacksScreen(const PacksPanel& panel) {
   return s;
 }
 
+json::Value Label(const engine::Ref<ui::Label>& label) { return label ? json::Value(label->text()) : json::Value(); }
+
+// The player card: open or not, its texts and what its figure wears (weapon skin and hat).
+json::Value PlayerCard(const LeaderboardPlayerPopup& popup) {
+  json::Value c = json::Value::MakeObject();
+  c.Set("open", popup.isOpen);
+  if (const LeaderboardItem* row = popup.lbItem.get()) {
+    c.Set("name", Label(row->nameText));
+    c.Set("place", Label(row->score));
+    c.Set("score", Label(row->rank));
+  }
+  const Dresser* dresser = popup.dresser.get();
+  skeleton::SkeletonAnimation* anim = dresser ? dresser->anim.get() : nullptr;
+  if (skeleton::Skeleton* body = anim ? anim->skeleton() : nullptr) {
+    c.Set("skin", body->skin() ? json::Value(body->skin()->name) : json::Value());
+    const skeleton::Slot* hat = body->FindSlot(Dresser::kHatSlot);
+    c.Set("hat", hat && hat->attachment ? json::Value(hat->attachment->name) : json::Value());
+  }
+  return c;
+}
+
+// The list on screen: which one, the grid's position and every shown row.
+json::Value Leaderboards(const LeaderboardsPanel& panel) {
+  json::Value l = json::Value::MakeObject();
+  l.Set("isNormal", panel.isNormal);
+  l.Set("isOverall", panel.isOverall);
+  l.Set("title", Label(panel.titleText));
+  l.Set("loading", panel.loadingObject && panel.loadingObject->activeSelf());
+  l.Set("gridY", static_cast<double>(panel.GridY()));
+  l.Set("yRef", static_cast<double>(panel.yRef));
+  json::Value rows = json::Value::MakeArray();
+  int own = -1;
+  for (size_t i = 0; i < panel.leaderboardItems.size(); ++i) {
+    const LeaderboardItem* row = panel.leaderboardItems[i].get();
+    if (!row || !row->gameObject().activeSelf()) continue;
+    if (panel.playerItem.get() == &row->gameObject()) own = static_cast<int>(i);
+    json::Value r = json::Value::MakeObject();
+    r.Set("name", Label(row->nameText));
+    r.Set("place", Label(row->score));
+    r.Set("score", Label(row->rank));
+    r.Set("multiplier", Label(row->multiplier));
+    r.Set("rating", Label(row->duelRanking));
+    r.Set("itemsList", row->dressString);
+    rows.Push(std::move(r));
+  }
+  l.Set("rows", std::move(rows));
+  l.Set("playerRow", own);
+  const LeaderboardItem* first = panel.leaderboardItems.empty() ? nullptr : panel.leaderboardItems[0].get();
+  if (first && first->pop) l.Set("playerCard", PlayerCard(*first->pop));
+  auto bands = [](const engine::Ref<RewardsListPopup>& popup) {
+    json::Value b = json::Value::MakeObject();
+    if (!popup) return b;
+    b.Set("index", popup->index);
+    b.Set("percentage", popup->percentage);
+    b.Set("text", Label(popup->yourPercantageText));
+    return b;
+  };
+  l.Set("dailyRewards", bands(panel.dailyRewards));
+  l.Set("weeklyRewards", bands(panel.weeklyRewards));
+  return l;
+}
+
+json::Value Promotion(const VantorManager& m) {
+  json::Value p = json::Value::MakeObject();
+  p.Set("isStarted", m.isStarted);
+  p.Set("isStarting", m.isStarting);
+  p.Set("isShown", m.isShown);
+  p.Set("adShowCount", m.adShowCount);
+  p.Set("opacity", static_cast<double>(m.opacity()));
+  p.Set("bundeId", m.adData.bundeId);
+  return p;
+}
+
 }  // namespace
 
 void GameDump::Write(json::Value& dump) {
@@ -158,4 +234,8 @@ void GameDump::Write(json::Value& dump) {
   if (const SurvivalManager* run = SurvivalManager::instance.get()) dump.Set("survival", Survival(*run));
   if (ItemsPanel* items = ItemsPanel::instance.get()) dump.Set("itemsScreen", ItemsScreen(*items));
   if (const PacksPanel* packs = PacksPanel::instance.get()) dump.Set("packsScreen", PacksScreen(*packs));
+  for (engine::GameObject* root : engine::Engine::RootObjects()) {
+    if (const auto* panel = root->GetComponent<LeaderboardsPanel>()) dump.Set("leaderboards", Leaderboards(*panel));
+  }
+  if (const VantorManager* promotion = VantorManager::instance.get()) dump.Set("promotion", Promotion(*promotion));
 }

@@ -3,16 +3,13 @@
 #include <functional>
 #include <string>
 
-#include "game/appearance/DressedFigure.h"
 #include "game/core/Translator.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/BestScoreText.h"
 #include "game/modes/GameOverPopup.h"
 #include "game/modes/SoulsTextSurvival.h"
 #include "game/scenes/MenuKit.h"
-#include "game/scenes/ShowcaseStand.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/skeleton/SkeletonAnimation.h"
+#include "game/scenes/ShowcaseFigure.h"
 
 namespace {
 
@@ -25,38 +22,13 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 // The two cards side by side, centred on the screen: the showcase on the left, the run on the right.
 constexpr float kShowcaseX = -330, kInfoX = 190;
 constexpr Vec2 kShowcaseSize{380, 600}, kInfoSize{580, 600};
-constexpr int kShowcaseOrder = 40;  // over the enemies and the fight's effects
 
-// The figure in the world behind the showcase card: a dark plate filling the card and the
-// player's fighter, dressed by the popup when it opens.
-GameObject& BuildShowcaseFigure(GameObject& frame, GameOverPopup& popup, const FightScene& fight) {
-  GameObject& root = GameObject::Create("PlayerShowcase");
-  root.SetActive(false);
-  GameObject& plate = GameObject::Create("Plate", &root.transform());
-  auto& back = plate.AddComponent<render::SpriteRenderer>();
-  back.sprite = kShowcaseSprite;
-  back.color = {colors::kBoard.r, colors::kBoard.g, colors::kBoard.b, 0.96f};
-  back.sortingOrder = kShowcaseOrder;
-  GameObject& shadow = GameObject::Create("Shadow", &root.transform());
-  shadow.transform().SetLocalScale({2, 2, 1});
-  auto& shadowSprite = shadow.AddComponent<render::SpriteRenderer>();
-  shadowSprite.sprite = "Sprites/Shadow";
-  shadowSprite.sortingOrder = kShowcaseOrder + 1;
-  GameObject& figure = GameObject::Create("Figure", &root.transform());
-  figure.transform().SetLocalScale({2, 2, 1});
-  auto& anim = figure.AddComponent<skeleton::SkeletonAnimation>();
-  anim.Load(FightTemplate::kFighterSkeleton);
-  anim.sortingOrder = kShowcaseOrder + 2;
-  Dresser& dresser = DressedFigure::Build(figure, anim, true);
-  auto& stand = root.AddComponent<ShowcaseStand>();
-  stand.camera = fight.camera;
-  stand.frame = &frame;
-  stand.plate = &plate;
-  stand.plateSize = kShowcaseSpriteSize;
-  stand.footing = 0.2f;
-  popup.playerShowcase = &root;
-  popup.dresser = &dresser;
-  return root;
+// The figure in the world behind the showcase card, dressed by the popup when it opens.
+void BuildShowcaseFigure(GameObject& frame, GameOverPopup& popup, const FightScene& fight) {
+  const ShowcaseFigure::Parts parts = ShowcaseFigure::Build("PlayerShowcase", frame, fight.camera,
+                                                            {colors::kBoard.r, colors::kBoard.g, colors::kBoard.b, 0.96f});
+  popup.playerShowcase = &parts.root;
+  popup.dresser = &parts.dresser;
 }
 
 // The left card: the player's name above the figure, the mastery below it, on the plate behind

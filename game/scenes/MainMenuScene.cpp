@@ -2,9 +2,11 @@
 #include <vector>
 
 #include "game/core/LoadingObject.h"
+#include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
 #include "game/scenes/MenuBackdrop.h"
 #include "game/scenes/MenuKit.h"
+#include "game/scenes/NameSetPopupTemplate.h"
 #include "game/scenes/RewardPopupTemplate.h"
 #include "game/scenes/SceneBuilders.h"
 #include "game/scenes/SettingsMenuTemplate.h"
@@ -118,6 +120,7 @@ void SceneBuilders::MainMenu() {
   menuPanel.animator = &animator;
   ShellScene::AddSettings(canvas);
   BuildRewardPopup(canvas);  // the player data's pending rewards are shown here
+  panel.nameSetPopup = BuildNameSetPopup(canvas, [] { SceneLoader::Load(3); });
   auto& starting = GameObject::Create("StartingSequence").AddComponent<StartingSequence>();
   starting.main = &menuPanel;
   starting.Go();

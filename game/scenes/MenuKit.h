@@ -8,6 +8,7 @@
 #include "game/ui/PopUp.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -95,5 +96,13 @@ ui::Label& Chip(engine::GameObject& parent, const std::string& name, const std::
                 engine::Color symbolColor, engine::Vec2 corner, engine::Vec2 offset);
 // The translation of `key`.
 std::string T(const char* key);
+// A button action that runs `f` on `component` while it exists.
+template <class T>
+std::function<void()> Bound(T& component, std::function<void(T&)> f) {
+  engine::Ref<T> ref(&component);
+  return [ref, f = std::move(f)] {
+    if (T* c = ref.get()) f(*c);
+  };
+}
 
 }  // namespace menu

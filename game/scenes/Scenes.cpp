@@ -8,6 +8,7 @@
 #include "game/combat/NpcManager.h"
 #include "game/core/AudioManager.h"
 #include "game/data/SetupManager.h"
+#include "game/online/VantorManager.h"
 #include "game/scenes/SceneBuilders.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
@@ -53,6 +54,8 @@ static void ConnectServices() {
     if (!waves) return std::nullopt;
     return waves->speed;
   };
+  // The cross-promotion client registers once the game data has started (it makes itself).
+  SetupManager::onStartupDone = [] { VantorManager::StartPromotion(); };
 }
 
 void Scenes::AddBot(MenuBot::Route route) {

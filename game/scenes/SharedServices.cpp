@@ -7,7 +7,6 @@
 #include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
 #include "game/online/HttpManager.h"
-#include "game/online/VantorManager.h"
 #include "game/scenes/AdvertPanelTemplate.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/ShopPopupTemplate.h"
@@ -77,7 +76,6 @@ void SharedServices::Add() {
   if (!AdManagerss::instance) Surviving<AdManagerss>("AdManagerss");
   if (!ShopManager::instance) BuildShop();
   if (!engine::GameObject::Find(AdvertPanelTemplate::kRoot)) AdvertPanelTemplate::Build();
-  if (!VantorManager::instance) Surviving<VantorManager>("VantorManager");
   static engine::Ref<EscapeHandler> keys;
   if (!keys) {
     GameObject& o = GameObject::Create("EscapeHandler");

@@ -1,8 +1,8 @@
 #pragma once
 // What every scene holds, however a run starts (--scene N): the game data, the sound player, the
-// loading screen, the game server client, the advertising components and the advert panel, the shop with its popup,
-// the cross-promotion client and the Escape key. Each lives for the rest of the process once
-// made, so a later scene builds only what is missing.
+// loading screen, the game server client, the advertising components and the advert panel, the
+// shop with its popup, and the Escape key (the cross-promotion client makes itself at start-up).
+// Each lives for the rest of the process once made, so a later scene builds only what is missing.
 class SharedServices {
  public:
   static void Add();

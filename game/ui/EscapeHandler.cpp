@@ -27,7 +27,7 @@ bool EscapeHandler::OpenSettings() {
 bool EscapeHandler::Press() {
   if (SceneLoader::Busy()) return false;
   if (PopUp* top = TopmostOpenPopup()) {
-    top->Close();
+    top->Back();
     return true;
   }
   return OpenSettings();

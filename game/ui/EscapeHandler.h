@@ -1,6 +1,6 @@
 #pragma once
-// The Escape key (a phone's back key) and the application pause, in every scene: Escape closes
-// the topmost open popup, or else opens the scene's settings; a pause opens the settings. Neither
+// The Escape key (a phone's back key) and the application pause, in every scene: Escape takes
+// the topmost open popup back (PopUp::Back), or else opens the scene's settings; a pause opens the settings. Neither
 // does anything while the loading screen is changing scenes, nor when the scene's settings
 // component is disabled. F11 switches full screen (the saved setting) in any scene, at any time.
 #include "game/ui/PopUp.h"

@@ -6,6 +6,7 @@
 #include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
 #include "game/online/HttpManager.h"
+#include "game/online/NameSetPopup.h"
 #include "game/online/SignInSequence.h"
 
 void MainMenuPanel::Start() {
@@ -28,5 +29,9 @@ void MainMenuPanel::RankingsClicked(bool) { SignInSequence::Rankings(loadingObje
 
 void MainMenuPanel::DuelClicked() {
   UsageEvents::Record(UsageEvents::kDuelButtonClicked);
+  if (NameSetPopup* popup = nameSetPopup.get(); popup && NameSetPopup::HasDefaultName()) {
+    popup->Open();
+    return;
+  }
   SceneLoader::Load(3);
 }

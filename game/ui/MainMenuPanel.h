@@ -5,10 +5,14 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
+class NameSetPopup;
+
 class MainMenuPanel : public engine::Component {
  public:
   // The sign-in indicator (it carries a LoadingObject, so it never stays longer than 10 s).
   engine::Ref<engine::GameObject> loadingObject;
+  // Asks a player who never chose a name for one before their first duel; may be unset.
+  engine::Ref<NameSetPopup> nameSetPopup;
 
   void Start() override;
 
@@ -21,5 +25,6 @@ class MainMenuPanel : public engine::Component {
   // Signs in (showing the indicator), then loads the leaderboards; a failed sign-in hides the
   // indicator and stays. `showDaily` is not used.
   void RankingsClicked(bool showDaily);
+  // The duel; a player without a name of their own chooses one first.
   void DuelClicked();
 };

@@ -32,6 +32,8 @@ class PopUp : public engine::Component {
   virtual void Close();
   // Close without the close sound (the source keeps its clip).
   virtual void CloseWithoutSound();
+  // What the back key (Escape) does to the popup: Close, unless the popup cancels instead.
+  virtual void Back() { Close(); }
   void Update() override;
   void Awake() override;
 

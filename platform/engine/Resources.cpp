@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/engine/Log.h"
@@ -25,6 +26,11 @@ bool IsPlainRelative(std::string_view path) {
   return true;
 }
 
+std::map<std::string, std::string, std::less<>>& MemoryPictures() {
+  static std::map<std::string, std::string, std::less<>> pictures;
+  return pictures;
+}
+
 std::optional<std::string> ReadFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
@@ -36,6 +42,19 @@ std::optional<std::string> ReadFile(const std::string& file) {
 }  // namespace
 
 void Resources::SetRoot(std::string assetsDir) { Root() = std::move(assetsDir); }
+
+void Resources::PutPicture(std::string path, std::string bytes) { MemoryPictures()[std::move(path)] = std::move(bytes); }
+
+void Resources::DropPicture(std::string_view path) {
+  auto& pictures = MemoryPictures();
+  if (auto it = pictures.find(path); it != pictures.end()) pictures.erase(it);
+}
+
+const std::string* Resources::PictureBytes(std::string_view path) {
+  auto& pictures = MemoryPictures();
+  auto it = pictures.find(path);
+  return it == pictures.end() ? nullptr : &it->second;
+}
 const std::string& Resources::root() { return Root(); }
 
 std::optional<std::string> Resources::Resolve(std::string_view path,

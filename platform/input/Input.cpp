@@ -27,7 +27,15 @@ struct State {
   int pointerFinger = 0;
   engine::Vec2 pointer;
   std::vector<InputEvent> applied;
+  std::string rawText, text;
+  bool textInput = false;
 };
+
+// Outside State: a reset of the input leaves the window's handler in place.
+std::function<void(bool)>& TextInputHandler() {
+  static std::function<void(bool)> handler;
+  return handler;
+}
 
 State& S() {
   static State s;
@@ -118,6 +126,7 @@ void Input::FeedTouchDown(int fingerId, engine::Vec2 p) { S().rawTouches.push_ba
 void Input::FeedTouchMove(int fingerId, engine::Vec2 p) { S().rawTouches.push_back({RawKind::Move, fingerId, p}); }
 void Input::FeedTouchUp(int fingerId) { S().rawTouches.push_back({RawKind::Up, fingerId, {}}); }
 void Input::FeedKey(std::string_view name, bool down) { S().rawKeys.emplace_back(std::string(name), down); }
+void Input::FeedText(std::string_view utf8) { S().rawText += utf8; }
 
 const std::vector<InputEvent>& Input::appliedEvents() { return S().applied; }
 
@@ -143,10 +152,35 @@ void Input::BeginFrame() {
     k.held = down;
   }
   s.rawKeys.clear();
+  s.text = std::move(s.rawText);
+  s.rawText.clear();
   UpdatePointer();
 }
 
-void Input::Reset() { S() = State{}; }
+void Input::Reset() {
+  const bool textInput = S().textInput;
+  S() = State{};
+  if (textInput && TextInputHandler()) TextInputHandler()(false);
+}
+
+const std::string& Input::inputString() { return S().text; }
+
+void Input::StartTextInput() {
+  S().textInput = true;
+  if (TextInputHandler()) TextInputHandler()(true);
+}
+
+void Input::StopTextInput() {
+  S().textInput = false;
+  if (TextInputHandler()) TextInputHandler()(false);
+}
+
+bool Input::textInputActive() { return S().textInput; }
+
+void Input::SetTextInputHandler(std::function<void(bool)> handler) {
+  TextInputHandler() = std::move(handler);
+  if (TextInputHandler()) TextInputHandler()(S().textInput);
+}
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 const Touch& Input::GetTouch(int index) { return S().touches.at(static_cast<size_t>(index)); }

@@ -2,6 +2,7 @@
 // Touches, the primary pointer and the keyboard, as they stood at the start of this frame. A
 // backend (window events, a headless script) feeds raw events between frames; BeginFrame turns
 // them into this frame's state before the engine steps.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,13 +36,15 @@ class Input {
   static void FeedTouchMove(int fingerId, engine::Vec2 position);
   static void FeedTouchUp(int fingerId);
   static void FeedKey(std::string_view name, bool down);
+  // Typed text (UTF-8), as a keyboard, an input method or an on-screen keyboard composes it.
+  static void FeedText(std::string_view utf8);
 
   // Applies the queued events: new touches read Began for exactly this frame, lifted ones Ended.
   static void BeginFrame();
   // The raw events the last BeginFrame applied, in the order it applied them (a lift held back a
   // frame shows in the frame it took effect).
   static const std::vector<InputEvent>& appliedEvents();
-  // Drops every touch, key and queued event (tests, scene resets).
+  // Drops every touch, key, typed text and queued event, and ends text entry (tests, scene resets).
   static void Reset();
 
   static int touchCount();
@@ -58,6 +61,17 @@ class Input {
   static bool GetKey(std::string_view name);
   static bool GetKeyDown(std::string_view name);
   static bool GetKeyUp(std::string_view name);
+
+  // The text typed since the last frame (UTF-8), whether or not text entry is on; editing keys
+  // such as "Backspace" and "Return" arrive as keys, not here.
+  static const std::string& inputString();
+  // Text entry: asks the host to deliver typed text and, on a phone, to show its keyboard;
+  // StopTextInput hides it again. The window backend installs how (SetTextInputHandler, called
+  // at once with the current wish); headless runs only remember the wish.
+  static void StartTextInput();
+  static void StopTextInput();
+  static bool textInputActive();
+  static void SetTextInputHandler(std::function<void(bool on)> handler);
 };
 
 }  // namespace input

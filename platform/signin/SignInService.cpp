@@ -147,6 +147,10 @@ std::string SignInService::Token() { return IsSignedIn() ? ProtectedPrefs::GetSt
 
 void SignInService::SetLocalName(std::string name) { localName = std::move(name); }
 
+void SignInService::Rename(const std::string& name) {
+  if (IsSignedIn()) ProtectedPrefs::SetString(kNameKey, name);
+}
+
 void SignInService::SignIn(std::function<void(bool)> done) {
   const std::optional<std::string> server = GameServer::BaseUrl();
   if (!server) {

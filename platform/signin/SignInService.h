@@ -35,6 +35,9 @@ class SignInService {
   static void SignIn(std::function<void(bool success)> done);
   // The name the player signs in with (the player's name in the game); sent with each sign-in.
   static void SetLocalName(std::string name);
+  // The signed-in player took a new name (the game server has been told, or is being told):
+  // UserName gives it from now on. Nothing when nobody is signed in.
+  static void Rename(const std::string& name);
   // The token that proves the signed-in player to the game server, for an "Authorization:
   // Bearer" header; empty when nobody is signed in. Never log it.
   static std::string Token();

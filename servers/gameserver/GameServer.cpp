@@ -22,7 +22,15 @@ bool GameServer::Start(std::string* error) {
   http_ = servers::HttpServer::Create(httpSettings_, error);
   if (!http_) return false;
   InstallRoutes(http_->routes(), RouteContext{config_, *store_, clock_, postLimiter_, metrics_});
+  if (promotions_ && promotions_->SharesGameServerAddress()) {
+    promotions_->Install(http_->routes());
+    metrics_.AddSection([p = promotions_] { return p->MetricsText(); });
+  }
   if (!http_->Bind(error)) {
+    http_.reset();
+    return false;
+  }
+  if (promotions_ && !promotions_->SharesGameServerAddress() && !promotions_->Start(httpSettings_, error)) {
     http_.reset();
     return false;
   }
@@ -42,6 +50,7 @@ void GameServer::Stop() {
   stopSignal_.notify_all();
   if (http_) http_->Stop();
   if (httpThread_.joinable()) httpThread_.join();
+  if (promotions_) promotions_->Stop();
   if (resetThread_.joinable()) resetThread_.join();
 }
 

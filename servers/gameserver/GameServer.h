@@ -13,6 +13,7 @@
 #include "servers/gameserver/Clock.h"
 #include "servers/gameserver/Config.h"
 #include "servers/gameserver/Metrics.h"
+#include "servers/gameserver/PromotionServer.h"
 #include "servers/gameserver/RateLimiter.h"
 #include "servers/gameserver/Store.h"
 
@@ -28,6 +29,9 @@ class GameServer {
   // its own. False and `error` when the address or the certificate cannot be used.
   bool Start(std::string* error);
   int port() const { return http_ ? http_->port() : 0; }
+  // The cross-promotion endpoints, served from Start on this server's address or on their own
+  // (see PromotionServer); set before Start. Stop stops them too.
+  void SetPromotions(std::shared_ptr<PromotionServer> promotions) { promotions_ = std::move(promotions); }
   // Stops taking requests, lets those in progress finish, and stops the reset checks.
   void Stop();
 
@@ -48,6 +52,7 @@ class GameServer {
   std::unique_ptr<servers::HttpServer> http_;
   RateLimiter postLimiter_;
   Metrics metrics_;
+  std::shared_ptr<PromotionServer> promotions_;
   std::thread httpThread_, resetThread_;
   std::mutex stopMutex_;
   std::condition_variable stopSignal_;

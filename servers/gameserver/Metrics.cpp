@@ -39,6 +39,7 @@ std::string Metrics::Text() const {
       "# TYPE dravo_gameserver_resets_total counter\n"
       "dravo_gameserver_resets_total " +
       std::to_string(resets_.load()) + "\n";
+  for (const auto& section : sections_) out += section();
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class Metrics {
   void Count(std::size_t route, int status, double seconds);
   void CountReset() { ++resets_; }
   std::string Text() const;
+  // Text of another module's counters, appended to Text (set before serving).
+  void AddSection(std::function<std::string()> section) { sections_.push_back(std::move(section)); }
 
  private:
   static constexpr int kClasses = 6;  // 2xx, 400, 401, 429, other 4xx, 5xx
@@ -27,6 +30,7 @@ class Metrics {
   std::vector<std::string> routes_;
   std::vector<RouteCounters> counters_;
   std::atomic<std::uint64_t> resets_{0};
+  std::vector<std::function<std::string()>> sections_;
 };
 
 }  // namespace gameserver

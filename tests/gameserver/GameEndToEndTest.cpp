@@ -73,8 +73,11 @@ TEST_P(GameEndToEnd, UsageEventsReachTheStoreOnceThroughARunWithTheServerDown) {
   };
   const std::string duelAndShop = R"({"t":4,"click":"MainMenu/DuelButton"},{"t":6,"click":"Duel/BackButton"},)"
                                   R"({"t":8,"click":"MainMenu/ShopButton"},)";
+  // The first duel button of a player without a name asks for one; its OK goes on to the duel.
+  const std::string named = R"({"t":4,"click":"MainMenu/DuelButton"},{"t":4.5,"click":"MainMenu/NameSetPopup/OkButton"},)"
+                            R"({"t":6,"click":"Duel/BackButton"},{"t":8,"click":"MainMenu/ShopButton"},)";
   const json::Value first = run(std::string(R"([{"t":1,"click":"MainMenu/RankingsButton"},)") +
-                                    R"({"t":3,"click":"Leaderboards/BackButton"},)" + duelAndShop + R"({"t":10,"quit":true}])",
+                                    R"({"t":3,"click":"Leaderboards/BackButton"},)" + named + R"({"t":10,"quit":true}])",
                                 server->port());
   ASSERT_TRUE(first["state"]["socialId"].IsString());
   const std::string id = first["state"]["socialId"].AsString();

@@ -2,7 +2,7 @@
 
 Each entry: key -> (English, Spanish, German). Several texts are glued to
 other parts by the game: "LVL" is followed by the level, "buyFor" by " price ",
-"youAreAtTopPercentage" directly by a number, "signingInTo" by " service",
+"youAreAtTopPercentage" directly by a number (its text ends in a space), "signingInTo" by " service",
 "dailyReset" and "weeklyReset" by a line break and the time; the leaderboard
 title is the period word, a space and the mode word.
 """
@@ -28,7 +28,7 @@ FIXED = {
     "youHaventPlayedDuel": ("You haven't played a duel this week.",
                             "Aún no has jugado ningún duelo esta semana.",
                             "Du hast diese Woche noch kein Duell gespielt."),
-    "youAreAtTopPercentage": ("You are in the top %", "Estás en el top %", "Du gehörst zu den besten %"),
+    "youAreAtTopPercentage": ("Your top percentage: ", "Tu porcentaje superior: ", "Dein Spitzenanteil in Prozent: "),
     "dailyChallengeReward": ("Daily challenge reward!", "¡Recompensa del desafío diario!",
                              "Belohnung der Tagesherausforderung!"),
     "weeklyChallengeReward": ("Weekly challenge reward!", "¡Recompensa del desafío semanal!",
@@ -197,6 +197,9 @@ LABELS = {
     "soulsCollected": ("Souls collected", "Almas recogidas", "Gesammelte Seelen"),
     # Leaderboards and rewards
     "rewards": ("Rewards", "Recompensas", "Belohnungen"),
+    "yourPlace": ("Your place", "Tu puesto", "Dein Platz"),
+    "emptyList": ("Nobody is on this list yet.", "Todavía no hay nadie en esta lista.",
+                  "Noch steht niemand auf dieser Liste."),
     "setName": ("Choose your name", "Elige tu nombre", "Wähle deinen Namen"),
     "enterName": ("Enter a name", "Escribe un nombre", "Gib einen Namen ein"),
     "congratulations": ("Congratulations!", "¡Enhorabuena!", "Glückwunsch!"),

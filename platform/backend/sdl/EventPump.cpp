@@ -84,6 +84,13 @@ std::vector<InputEvent> EventPump::Poll(Window& window) {
         if (!e.key.empty()) out.push_back(std::move(e));
         break;
       }
+      case SDL_TEXTINPUT: {
+        InputEvent e;
+        e.kind = Kind::Text;
+        e.key = ev.text.text;
+        if (!e.key.empty()) out.push_back(std::move(e));
+        break;
+      }
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           const Extent pixels = window.RefreshSize();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/backend/sdl/PictureFile.h"
+#include "platform/backend/sdl/PngCheck.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 
@@ -65,6 +66,16 @@ const TextureCache::Texture* TextureCache::Get(const std::string& path) {
 namespace {
 
 std::optional<std::string> ReadResource(const std::string& path, std::string& file) {
+  if (const std::string* held = engine::Resources::PictureBytes(path)) {
+    file = "(in memory) " + path;
+    if (LooksLikePng(*held)) {
+      if (const std::string damage = CheckPng(*held); !damage.empty()) {
+        if (FirstReport(path)) engine::Debug::LogError("picture " + file + " is damaged: " + damage + ": it draws nothing");
+        return std::nullopt;
+      }
+    }
+    return *held;
+  }
   const auto found = engine::Resources::Resolve(path, {".png"});
   if (!found) {
     if (FirstReport(path))

@@ -84,6 +84,11 @@ Extent Window::RefreshSize() {
   return pixelSize_;
 }
 
+void Window::SetTextInput(bool on) {
+  if (on) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
 void Window::SetFullScreen(bool on) {
   if (!window_ || on == fullScreen()) return;
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)

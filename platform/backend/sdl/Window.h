@@ -42,6 +42,8 @@ class Window {
   // Fills the whole display (at the desktop's resolution, no mode change) or goes back to the
   // window it was. The size change arrives as a resize event.
   void SetFullScreen(bool on);
+  // Typed text arrives as text events (and a phone shows its on-screen keyboard) only while on.
+  static void SetTextInput(bool on);
   bool fullScreen() const;
 
   const std::string& rendererName() const { return rendererName_; }
