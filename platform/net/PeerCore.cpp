@@ -213,14 +213,20 @@ void PeerCore::ThreadMain() {
 
 void PeerCore::Pump(std::chrono::milliseconds wait) {
   if (settings_.ownThread || !running_) return;
+  int events;
   {
     std::lock_guard lock(mutex_);
-    ServiceLocked();
+    events = ServiceLocked();
   }
-  if (wait.count() > 0) {
-    WaitForDatagrams(wait);
+  // Waiting after events would hold back what just arrived; a datagram without one (an
+  // acknowledgement, a ping) keeps the wait going.
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  while (events == 0) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    WaitForDatagrams(left);
     std::lock_guard lock(mutex_);
-    ServiceLocked();
+    events = ServiceLocked();
   }
 }
 
@@ -232,10 +238,12 @@ void PeerCore::WaitForDatagrams(std::chrono::milliseconds wait) {
   poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
 }
 
-void PeerCore::ServiceLocked() {
+int PeerCore::ServiceLocked() {
   ENetEvent event;
+  int events = 0;
   for (ENetHost* host : hosts_) {
     while (enet_host_service(host, &event, 0) > 0) {
+      ++events;
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: HandleConnect(event); break;
         case ENET_EVENT_TYPE_RECEIVE: HandleReceive(event); break;
@@ -245,6 +253,7 @@ void PeerCore::ServiceLocked() {
     }
     enet_host_flush(host);
   }
+  return events;
 }
 
 void PeerCore::ConfigurePeer(ENetPeer* peer) const {

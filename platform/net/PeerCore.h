@@ -74,7 +74,7 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   struct Counters;
   bool OpenHosts(std::string* error);
   void ThreadMain();
-  void ServiceLocked();
+  int ServiceLocked();  // the events handled
   void WaitForDatagrams(std::chrono::milliseconds wait);
   void HandleConnect(const _ENetEvent& event);
   void HandleReceive(const _ENetEvent& event);
