@@ -34,15 +34,31 @@ net::PeerSettings Settings() {
   return s;
 }
 
-// Arg 1: both ends on the library's network threads (the game's way: one more thread hop on
-// each side than raw ENet). Arg 0: both ends pumped by their owner's thread, as a
-// single-threaded server runs.
+// First arg 1: both ends on the library's network threads (the game's way: one more thread
+// hop on each side than raw ENet); 0: both ends pumped by their owner's thread, as a
+// single-threaded server runs. Second arg: idle connections the server holds beside the
+// measured one (ENet's service pass visits every peer of a host).
 void BM_MessagingRoundTrip(benchmark::State& state) {
   net::PeerSettings settings = Settings();
   settings.ownThread = state.range(0) == 1;
-  net::Server server(settings);
+  net::PeerSettings serverSettings = settings;
+  serverSettings.maxConnections = 4095;
+  net::Server server(serverSettings);
   net::Client client(settings);
   if (!server.Start() || !client.Start()) return state.SkipWithError("cannot start on loopback");
+  net::PeerSettings idleSettings = Settings();
+  idleSettings.maxConnections = 100;
+  std::vector<std::unique_ptr<net::Client>> idle;
+  for (int i = 0; i < state.range(1); i += 100) {
+    idle.push_back(std::make_unique<net::Client>(idleSettings));
+    idle.back()->Start();
+    for (int k = 0; k < 100 && i + k < state.range(1); ++k) idle.back()->Connect("127.0.0.1", server.port());
+  }
+  auto connectBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (server.ConnectionsCount() < state.range(1) && std::chrono::steady_clock::now() < connectBy)
+    server.Pump(std::chrono::milliseconds(1));
+  while (server.ReadMessage()) {
+  }
   std::atomic<bool> stop{false};
   std::thread echo([&] {
     while (!stop) {
@@ -83,6 +99,6 @@ void BM_MessagingRoundTrip(benchmark::State& state) {
   stop = true;
   echo.join();
 }
-BENCHMARK(BM_MessagingRoundTrip)->Arg(1)->Arg(0)->UseManualTime()->Iterations(20000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessagingRoundTrip)->Args({1, 0})->Args({0, 0})->Args({0, 2000})->UseManualTime()->Iterations(20000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

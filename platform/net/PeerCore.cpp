@@ -239,6 +239,11 @@ void PeerCore::WaitForDatagrams(std::chrono::milliseconds wait) {
 }
 
 int PeerCore::ServiceLocked() {
+  // Each call visits every peer of the host and stops at the first event: with thousands of
+  // peers on one host that visit is the cost per message (bench_net measures it), which a
+  // lower peersPerHost divides. Serviced without an event to fill, ENet reads many datagrams a
+  // pass, but a closing connection then waited for a resend time-out (about half a second)
+  // before it closed, so each event is taken as it comes.
   ENetEvent event;
   int events = 0;
   for (ENetHost* host : hosts_) {
