@@ -37,12 +37,13 @@ net::PeerSettings Settings() {
 // First arg 1: both ends on the library's network threads (the game's way: one more thread
 // hop on each side than raw ENet); 0: both ends pumped by their owner's thread, as a
 // single-threaded server runs. Second arg: idle connections the server holds beside the
-// measured one (ENet's service pass visits every peer of a host).
+// measured one (ENet's service pass visits every peer of a host). Third arg: peers per host.
 void BM_MessagingRoundTrip(benchmark::State& state) {
   net::PeerSettings settings = Settings();
   settings.ownThread = state.range(0) == 1;
   net::PeerSettings serverSettings = settings;
   serverSettings.maxConnections = 4095;
+  serverSettings.peersPerHost = static_cast<int>(state.range(2));
   net::Server server(serverSettings);
   net::Client client(settings);
   if (!server.Start() || !client.Start()) return state.SkipWithError("cannot start on loopback");
@@ -99,6 +100,6 @@ void BM_MessagingRoundTrip(benchmark::State& state) {
   stop = true;
   echo.join();
 }
-BENCHMARK(BM_MessagingRoundTrip)->Args({1, 0})->Args({0, 0})->Args({0, 2000})->UseManualTime()->Iterations(20000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessagingRoundTrip)->Args({1, 0, 4095})->Args({0, 0, 4095})->Args({0, 2000, 4095})->Args({0, 2000, 250})->UseManualTime()->Iterations(20000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

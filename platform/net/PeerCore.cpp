@@ -122,8 +122,10 @@ bool PeerCore::OpenHosts(std::string* error) {
       *error = "the listen address \"" + settings_.listenAddress + "\" is not an IPv4 address";
       return false;
     }
+    // Room for twice the share, so an unlucky host still takes the clients sent its way.
+    std::size_t slots = needed > 1 ? std::min<std::size_t>(2 * perHost, kMaxPeersPerHost) : perHost;
     for (std::size_t i = 0; i < needed; ++i) {
-      ENetHost* host = CreateHost(&addr, needed > 1, perHost, error);
+      ENetHost* host = CreateHost(&addr, needed > 1, slots, error);
       if (!host) return false;
       hosts_.push_back(host);
       // Port 0 chose a port for the first host: the others join it there.
@@ -142,6 +144,7 @@ bool PeerCore::OpenHosts(std::string* error) {
     host->maximumWaitingData = std::max<std::size_t>(64 * settings_.maxMessageBytes, 4u << 20);
     sockets_.push_back(host->socket);
   }
+  readable_.assign(hosts_.size(), false);
   return true;
 }
 
@@ -196,6 +199,7 @@ void PeerCore::Shutdown(std::string_view reason) {
   for (ENetHost* host : hosts_) enet_host_destroy(host);
   hosts_.clear();
   sockets_.clear();
+  readable_.clear();
   boundPort_ = 0;
   running_ = false;
   shuttingDown_ = false;
@@ -235,7 +239,10 @@ void PeerCore::WaitForDatagrams(std::chrono::milliseconds wait) {
   // the pumping thread) before closing them.
   std::vector<pollfd> fds;
   for (int fd : sockets_) fds.push_back({fd, POLLIN, 0});
-  poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
+  if (poll(fds.data(), fds.size(), static_cast<int>(wait.count())) <= 0) return;
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < fds.size() && i < readable_.size(); ++i)
+    if (fds[i].revents & POLLIN) readable_[i] = true;
 }
 
 int PeerCore::ServiceLocked() {
@@ -244,9 +251,17 @@ int PeerCore::ServiceLocked() {
   // lower peersPerHost divides. Serviced without an event to fill, ENet reads many datagrams a
   // pass, but a closing connection then waited for a resend time-out (about half a second)
   // before it closed, so each event is taken as it comes.
+  // A host is serviced when its socket has datagrams, and every host every few milliseconds
+  // for its timers (resends, pings, time-outs): a quiet host costs nothing per message.
+  auto now = std::chrono::steady_clock::now();
+  bool everyHost = hosts_.size() == 1 || now >= nextFullPass_;
+  if (everyHost) nextFullPass_ = now + std::chrono::milliseconds(5);
   ENetEvent event;
   int events = 0;
-  for (ENetHost* host : hosts_) {
+  for (std::size_t i = 0; i < hosts_.size(); ++i) {
+    if (!everyHost && !readable_[i]) continue;
+    readable_[i] = false;
+    ENetHost* host = hosts_[i];
     while (enet_host_service(host, &event, 0) > 0) {
       ++events;
       switch (event.type) {
