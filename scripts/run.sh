@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs the game against a game server of its own on 127.0.0.1
-# (its SQLite file and log in the data directory), which stops when the game ends. With
-# DRAVO_SERVER set the game talks to that server instead. Extra arguments go to the game
-# (for example: --headless --seconds 10 --dump /tmp/dump.json).
+# Sets everything up, builds, and runs the game against servers of its own on 127.0.0.1: the
+# game server (its SQLite file and log in the data directory) and the matchmaking server on
+# UDP port 1946, where the game looks for it (its log beside the game server's). Both stop when
+# the game ends. With DRAVO_SERVER set the game talks to that game server instead; with
+# DRAVO_NO_MATCHMAKER=1 no matchmaker starts. Extra arguments go to the game (for example:
+# --headless --seconds 10 --dump /tmp/dump.json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_BENCH=ON >/dev/null
-ninja -C build dravo dravo-gameserver
+ninja -C build dravo dravo-gameserver dravo-matchmaker
+
+data="${XDG_DATA_HOME:-$HOME/.local/share}/dravo"
+mkdir -p "$data"
+started=()
+stop_servers() {
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap stop_servers EXIT
 
 if [ -z "${DRAVO_SERVER:-}" ]; then
-  data="${XDG_DATA_HOME:-$HOME/.local/share}/dravo"
-  mkdir -p "$data"
   port="${DRAVO_LOCAL_PORT:-8080}"
   ./build/bin/dravo-gameserver --listen "127.0.0.1:$port" --db "sqlite:$data/gameserver.sqlite" \
     >>"$data/gameserver.log" 2>&1 &
   server=$!
-  trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
+  started+=("$server")
   for _ in $(seq 50); do
     if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
     if ! kill -0 "$server" 2>/dev/null; then
@@ -26,5 +35,16 @@ if [ -z "${DRAVO_SERVER:-}" ]; then
     sleep 0.1
   done
   export DRAVO_SERVER="http://127.0.0.1:$port"
+fi
+
+if [ "${DRAVO_NO_MATCHMAKER:-0}" != "1" ]; then
+  ./build/bin/dravo-matchmaker --listen 127.0.0.1:1946 >>"$data/matchmaker.log" 2>&1 &
+  matchmaker=$!
+  started+=("$matchmaker")
+  # It binds at once or not at all (port 1946 taken by another matchmaker, say).
+  sleep 0.2
+  if ! kill -0 "$matchmaker" 2>/dev/null; then
+    echo "run: the matchmaker did not start (see $data/matchmaker.log); duels cannot find opponents" >&2
+  fi
 fi
 ./build/bin/dravo "$@"
