@@ -1,6 +1,8 @@
 // dravo-gameserver --listen HOST:PORT --db URL [--config FILE]
+// dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT
 // Every option may instead come from DRAVO_GAMESERVER_LISTEN, _DB and _CONFIG; the room
-// service's secret also from DRAVO_GAMESERVER_ROOM_SECRET, so it need not sit in a file.
+// service's secrets also from DRAVO_GAMESERVER_ROOM_SECRET and _ROOM_HOOK_SECRET, so they need not
+// sit in a file.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "servers/gameserver/Clock.h"
 #include "servers/gameserver/Config.h"
 #include "servers/gameserver/GameServer.h"
+#include "servers/gameserver/RateCommand.h"
 
 namespace {
 
@@ -22,7 +25,10 @@ const char* kUsage =
     "  --db       sqlite:PATH or postgresql://... (DRAVO_GAMESERVER_DB;\n"
     "             default sqlite: in the user's data directory)\n"
     "  --config   JSON settings file (DRAVO_GAMESERVER_CONFIG)\n"
-    "  --room-secret  secret of the room service (DRAVO_GAMESERVER_ROOM_SECRET)\n";
+    "  --room-secret  secret of the room service (DRAVO_GAMESERVER_ROOM_SECRET)\n"
+    "  --room-hook-secret  key of the room service's hook signatures (DRAVO_GAMESERVER_ROOM_HOOK_SECRET)\n"
+    "   or: dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT\n"
+    "  prints both players' new mean and deviation after a duel (RESULT 1, -1 or 0 for the first)\n";
 
 int Fail(const std::string& message) {
   servers::LogError(message);
@@ -32,8 +38,9 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "rate") return gameserver::RunRateCommand(argc - 2, argv + 2, stdout, stderr);
   servers::BlockShutdownSignals();
-  servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret"});
+  servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "room-hook-secret"});
   std::string error;
   if (!options.Parse(argc, argv, &error)) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), kUsage);
@@ -47,6 +54,7 @@ int main(int argc, char** argv) {
   gameserver::Config config;
   if (auto path = options.Get("config"); path && !gameserver::LoadConfigFile(*path, &config, &error)) return Fail(error);
   if (auto secret = options.Get("room-secret")) config.roomAuthSecret = *secret;
+  if (auto secret = options.Get("room-hook-secret")) config.roomHookSecret = *secret;
 
   servers::HttpSettings http;
   http.threads = config.threads;

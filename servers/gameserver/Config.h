@@ -28,6 +28,8 @@ struct Config {
   std::array<std::string, kBandCount> weeklyRewards{"1;100", "1;50", "5;1", "4;1", "1;10", "0;1000"};
   // The secret the room service sends with its custom authentication; empty turns the endpoint off.
   std::string roomAuthSecret;
+  // The key of the room service's web hook signatures; empty turns duel settlement off.
+  std::string roomHookSecret;
   // Both set: serve HTTPS.
   std::string certFile, keyFile;
   int threads = 16;

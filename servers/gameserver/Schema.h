@@ -5,7 +5,7 @@
 
 namespace gameserver {
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 void MigrateSchema(sql::Connection& connection);
 
