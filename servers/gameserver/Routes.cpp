@@ -177,6 +177,11 @@ class Handlers {
       throw Refusal{401, "wrong or missing room service secret"};
     std::string user = Param(req, "user");
     std::string name = Name(req.get_param_value("username"), "username");
+    // The service relays the player's own token: a player id alone is public (the boards show
+    // it) and must not be enough to enter rooms as that player.
+    auto account = c_.store.FindByToken(TokenHash(req));
+    if (!account) throw kInvalidToken;
+    RequireOwner(*account, user);
     auto profile = c_.store.FindByPlayerId(user);
     if (!profile) throw Refusal{404, "unknown player"};
     RatingAnswer(res, profile->account.name.empty() ? name : profile->account.name, *profile);
