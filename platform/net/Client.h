@@ -1,0 +1,29 @@
+#pragma once
+// The client side: connections to servers.
+//
+//   net::PeerSettings settings;
+//   settings.appIdentifier = "Dravo-Matchmaking";
+//   net::Client client(settings);
+//   client.Start();
+//   net::Connection server = client.Connect("127.0.0.1", 1946);
+//   // ... a StatusChanged message with Connected arrives in client.ReadMessage() ...
+//   client.Shutdown("bye");
+#include <string>
+
+#include "platform/net/Connection.h"
+#include "platform/net/Peer.h"
+
+namespace net {
+
+class Client : public Peer {
+ public:
+  explicit Client(PeerSettings settings) : Peer(std::move(settings), false) {}
+
+  // Starts a connection to `host` (a name or an IPv4 address) and `port`. A Connected status
+  // change follows once the server accepts, or a Disconnected one with the reason when it
+  // refuses, does not answer in time, or the name does not resolve. Name look-up blocks the
+  // calling thread: pass an address where that matters.
+  Connection Connect(const std::string& host, int port);
+};
+
+}  // namespace net

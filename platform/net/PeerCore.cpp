@@ -1,0 +1,542 @@
+#include "platform/net/PeerCore.h"
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace net::detail {
+namespace {
+
+// Every packet starts with one of these bytes; the message itself follows a Data frame. One
+// channel carries all three, so a reason or an acceptance never overtakes the data before it.
+enum Frame : std::uint8_t { kFrameData = 0, kFrameWelcome = 1, kFrameReason = 2 };
+
+// What an ENet disconnect carries, so the other side can tell why when no reason frame came.
+enum Code : std::uint32_t { kCodeNone = 0, kCodeClosed = 1, kCodeWrongApp = 2, kCodeFull = 3, kCodeShutdown = 4 };
+
+constexpr std::size_t kChannels = 1;
+constexpr std::size_t kMaxReasonBytes = 256;
+constexpr std::size_t kMaxPooled = 1024;
+constexpr int kMaxPeersPerHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+
+std::atomic<std::uint64_t> nextConnectionId{1};
+
+void InitializeEnetOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { enet_initialize(); });
+}
+
+std::uint32_t Millis(double seconds) { return static_cast<std::uint32_t>(std::lround(seconds * 1000.0)); }
+
+bool ValidSettings(const PeerSettings& s, bool listens, std::string* error) {
+  const char* problem = nullptr;
+  if (s.appIdentifier.empty()) problem = "the application identifier is empty";
+  else if (!(s.connectionTimeoutSeconds > 0 && s.connectionTimeoutSeconds <= 600))
+    problem = "the connection time-out must be above 0 and at most 600 seconds";
+  else if (!(s.pingIntervalSeconds > 0 && s.pingIntervalSeconds <= s.connectionTimeoutSeconds))
+    problem = "the ping interval must be above 0 and at most the connection time-out";
+  else if (s.maxMessageBytes < 1 || s.maxMessageBytes > (16u << 20)) problem = "maxMessageBytes must be 1 to 16 MiB";
+  else if (s.maxConnections < 1 || (!listens && s.maxConnections > kMaxPeersPerHost))
+    problem = "maxConnections must be at least 1 (a client at most 4095)";
+  else if (s.peersPerHost < 1 || s.peersPerHost > kMaxPeersPerHost) problem = "peersPerHost must be 1 to 4095";
+  else if (listens && (s.listenPort < 0 || s.listenPort > 65535)) problem = "the listen port must be 0 to 65535";
+  if (problem && error) *error = problem;
+  return problem == nullptr;
+}
+
+// A host whose socket we open ourselves: ENet cannot share a port between hosts, and past
+// 4,095 peers we need several hosts on the one port (SO_REUSEPORT spreads clients among them by
+// address, and keeps each client on its socket).
+ENetHost* CreateHost(const sockaddr_in* bindTo, bool sharePort, std::size_t peers, std::string* error) {
+  ENetHost* host = enet_host_create(nullptr, peers, kChannels, 0, 0);
+  if (!host) {
+    *error = "cannot create a network host";
+    return nullptr;
+  }
+  if (!bindTo) return host;
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  int one = 1;
+  if (fd < 0 || (sharePort && setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0) ||
+      bind(fd, reinterpret_cast<const sockaddr*>(bindTo), sizeof *bindTo) != 0) {
+    *error = std::string("cannot listen on UDP port ") + std::to_string(ntohs(bindTo->sin_port)) + ": " +
+             std::strerror(errno);
+    if (fd >= 0) close(fd);
+    enet_host_destroy(host);
+    return nullptr;
+  }
+  enet_socket_destroy(host->socket);
+  host->socket = fd;
+  enet_socket_set_option(fd, ENET_SOCKOPT_NONBLOCK, 1);
+  enet_socket_set_option(fd, ENET_SOCKOPT_RCVBUF, ENET_HOST_RECEIVE_BUFFER_SIZE);
+  enet_socket_set_option(fd, ENET_SOCKOPT_SNDBUF, ENET_HOST_SEND_BUFFER_SIZE);
+  enet_socket_get_address(fd, &host->address);
+  return host;
+}
+
+}  // namespace
+
+struct PeerCore::Counters {
+  std::atomic<std::uint64_t> received{0}, sent{0}, malformed{0}, oversized{0}, queueFull{0}, wrongApp{0}, full{0},
+      opened{0}, closed{0};
+};
+
+std::uint32_t AppHash(std::string_view identifier) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : identifier) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+PeerCore::PeerCore(PeerSettings settings, bool listens)
+    : settings_(std::move(settings)), listens_(listens), appHash_(AppHash(settings_.appIdentifier)),
+      counters_(std::make_unique<Counters>()) {}
+
+PeerCore::~PeerCore() { Shutdown(reasons::kShutdown); }
+
+int PeerCore::hostCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(hosts_.size());
+}
+
+bool PeerCore::OpenHosts(std::string* error) {
+  std::size_t perHost = static_cast<std::size_t>(settings_.peersPerHost);
+  if (!listens_) {
+    ENetHost* host = CreateHost(nullptr, false, static_cast<std::size_t>(settings_.maxConnections), error);
+    if (!host) return false;
+    hosts_.push_back(host);
+  } else {
+    std::size_t needed = (static_cast<std::size_t>(settings_.maxConnections) + perHost - 1) / perHost;
+    // The system spreads clients by a hash of their address, not evenly: spare hosts keep a
+    // busy one from refusing clients while others have room.
+    if (needed > 1) needed += (needed + 3) / 4;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(settings_.listenPort));
+    if (inet_pton(AF_INET, settings_.listenAddress.c_str(), &addr.sin_addr) != 1) {
+      *error = "the listen address \"" + settings_.listenAddress + "\" is not an IPv4 address";
+      return false;
+    }
+    for (std::size_t i = 0; i < needed; ++i) {
+      ENetHost* host = CreateHost(&addr, needed > 1, perHost, error);
+      if (!host) return false;
+      hosts_.push_back(host);
+      // Port 0 chose a port for the first host: the others join it there.
+      addr.sin_port = htons(host->address.port);
+    }
+    boundPort_ = hosts_.front()->address.port;
+  }
+  for (ENetHost* host : hosts_) {
+    // Big enough that an oversized message still arrives whole, to be counted and dropped here
+    // rather than stall its connection; a peer cannot make ENet buffer much beyond it.
+    host->maximumPacketSize = std::max<std::size_t>(4 * settings_.maxMessageBytes, 64 * 1024);
+    // What a peer may make us hold while a lost packet is resent: the messages behind it wait.
+    // ENet refuses everything past this limit, the lost packet's resend included, so a limit
+    // below a burst in flight stalls the connection until it times out. 4 MiB holds every
+    // burst our messages make; ENet's own default (32 MiB a peer) is too much for a server.
+    host->maximumWaitingData = std::max<std::size_t>(64 * settings_.maxMessageBytes, 4u << 20);
+    sockets_.push_back(host->socket);
+  }
+  return true;
+}
+
+bool PeerCore::Start(std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  if (!ValidSettings(settings_, listens_, error)) return false;
+  InitializeEnetOnce();
+  {
+    std::lock_guard lock(mutex_);
+    if (running_) return true;
+    if (!OpenHosts(error)) {
+      for (ENetHost* host : hosts_) enet_host_destroy(host);
+      hosts_.clear();
+      sockets_.clear();
+      return false;
+    }
+    shuttingDown_ = false;
+    stop_ = false;
+    running_ = true;
+  }
+  if (settings_.ownThread) thread_ = std::thread([this] { ThreadMain(); });
+  return true;
+}
+
+void PeerCore::Shutdown(std::string_view reason) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!running_ || shuttingDown_) return;
+    shuttingDown_ = true;
+    std::vector<std::shared_ptr<ConnectionState>> all;
+    for (auto& [peer, state] : live_) all.push_back(state);
+    for (auto& state : all) DisconnectLocked(*state, reason);
+    for (ENetHost* host : hosts_) enet_host_flush(host);
+  }
+  // A moment for the other sides to acknowledge, so the reason reaches them.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+  while (std::chrono::steady_clock::now() < deadline) {
+    {
+      std::lock_guard lock(mutex_);
+      if (live_.empty()) break;
+    }
+    if (settings_.ownThread) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    else Pump(std::chrono::milliseconds(2));
+  }
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  std::lock_guard lock(mutex_);
+  std::vector<std::shared_ptr<ConnectionState>> rest;
+  for (auto& [peer, state] : live_) rest.push_back(state);
+  for (auto& state : rest) Finish(*state, state->closedLocally ? state->localReason : std::string(reason));
+  for (ENetHost* host : hosts_) enet_host_destroy(host);
+  hosts_.clear();
+  sockets_.clear();
+  boundPort_ = 0;
+  running_ = false;
+  shuttingDown_ = false;
+}
+
+void PeerCore::ThreadMain() {
+  while (!stop_) {
+    {
+      std::lock_guard lock(mutex_);
+      ServiceLocked();
+    }
+    WaitForDatagrams(std::chrono::milliseconds(5));
+  }
+}
+
+void PeerCore::Pump(std::chrono::milliseconds wait) {
+  if (settings_.ownThread || !running_) return;
+  {
+    std::lock_guard lock(mutex_);
+    ServiceLocked();
+  }
+  if (wait.count() > 0) {
+    WaitForDatagrams(wait);
+    std::lock_guard lock(mutex_);
+    ServiceLocked();
+  }
+}
+
+void PeerCore::WaitForDatagrams(std::chrono::milliseconds wait) {
+  // The socket list is fixed between Start and Shutdown, and Shutdown joins this thread (or is
+  // the pumping thread) before closing them.
+  std::vector<pollfd> fds;
+  for (int fd : sockets_) fds.push_back({fd, POLLIN, 0});
+  poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
+}
+
+void PeerCore::ServiceLocked() {
+  ENetEvent event;
+  for (ENetHost* host : hosts_) {
+    while (enet_host_service(host, &event, 0) > 0) {
+      switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: HandleConnect(event); break;
+        case ENET_EVENT_TYPE_RECEIVE: HandleReceive(event); break;
+        case ENET_EVENT_TYPE_DISCONNECT: HandleDisconnect(event); break;
+        default: break;
+      }
+    }
+    enet_host_flush(host);
+  }
+}
+
+void PeerCore::ConfigurePeer(ENetPeer* peer) const {
+  std::uint32_t timeout = Millis(settings_.connectionTimeoutSeconds);
+  enet_peer_timeout(peer, 0, timeout, timeout);
+  enet_peer_ping_interval(peer, Millis(settings_.pingIntervalSeconds));
+}
+
+std::shared_ptr<ConnectionState> PeerCore::NewState(ENetPeer* peer) {
+  auto state = std::make_shared<ConnectionState>();
+  state->core = weak_from_this();
+  state->id = nextConnectionId++;
+  if (peer) {
+    state->ipv4 = ntohl(peer->address.host);
+    state->port = peer->address.port;
+    state->peer = peer;
+    live_[peer] = state;
+  }
+  return state;
+}
+
+void PeerCore::HandleConnect(const ENetEvent& event) {
+  ENetPeer* peer = event.peer;
+  if (!listens_) {
+    auto it = live_.find(peer);
+    // Someone connecting to a client's own port: clients accept nothing.
+    if (it == live_.end()) enet_peer_reset(peer);
+    return;  // ours: open once the server's welcome arrives
+  }
+  std::uint32_t refuse = kCodeNone;
+  if (shuttingDown_) refuse = kCodeShutdown;
+  else if (event.data != appHash_) refuse = kCodeWrongApp, ++counters_->wrongApp;
+  else if (static_cast<int>(live_.size()) >= settings_.maxConnections) refuse = kCodeFull, ++counters_->full;
+  if (refuse != kCodeNone) {
+    enet_peer_disconnect(peer, refuse);
+    return;
+  }
+  ConfigurePeer(peer);
+  auto state = NewState(peer);
+  state->accepted = true;
+  state->countedOpen = true;
+  state->status = ConnectionStatus::Connected;
+  ++open_;
+  ++counters_->opened;
+  SendFrame(peer, kFrameWelcome, nullptr, 0);
+  PushStatus(state, ConnectionStatus::Connected, "");
+}
+
+void PeerCore::HandleReceive(const ENetEvent& event) {
+  ENetPacket* packet = event.packet;
+  auto it = live_.find(event.peer);
+  if (it != live_.end()) {
+    ConnectionState& state = *it->second;
+    const std::uint8_t* data = packet->data;
+    std::size_t size = packet->dataLength;
+    if (size == 0) {
+      ++counters_->malformed;
+    } else if (data[0] == kFrameData && state.status == ConnectionStatus::Connected) {
+      if (size - 1 > settings_.maxMessageBytes) ++counters_->oversized;
+      else if (PushData(it->second, data + 1, size - 1)) ++counters_->received;
+      else ++counters_->queueFull;
+    } else if (data[0] == kFrameData && state.status == ConnectionStatus::Disconnecting) {
+      // Sent before our close reached the other side: the reader has moved on.
+    } else if (data[0] == kFrameWelcome && !listens_ && state.status == ConnectionStatus::Connecting) {
+      state.status = ConnectionStatus::Connected;
+      state.accepted = true;
+      state.countedOpen = true;
+      ++open_;
+      ++counters_->opened;
+      PushStatus(it->second, ConnectionStatus::Connected, "");
+    } else if (data[0] == kFrameReason && size - 1 <= kMaxReasonBytes && !state.hasRemoteReason &&
+               IsValidUtf8({data + 1, size - 1})) {
+      state.hasRemoteReason = true;
+      state.remoteReason.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+    } else {
+      ++counters_->malformed;
+    }
+  }
+  enet_packet_destroy(packet);
+}
+
+void PeerCore::HandleDisconnect(const ENetEvent& event) {
+  auto it = live_.find(event.peer);
+  if (it == live_.end()) return;  // refused as it opened
+  auto state = it->second;
+  Finish(*state, ReasonFor(*state, event.data));
+}
+
+std::string PeerCore::ReasonFor(const ConnectionState& state, std::uint32_t code) const {
+  if (state.closedLocally) return state.localReason;
+  if (state.hasRemoteReason) return state.remoteReason;
+  switch (code) {
+    case kCodeWrongApp: return reasons::kWrongApp;
+    case kCodeFull: return reasons::kServerFull;
+    case kCodeShutdown: return reasons::kShutdown;
+    default: return state.accepted ? reasons::kTimedOut : reasons::kNoAnswer;
+  }
+}
+
+void PeerCore::Finish(ConnectionState& state, std::string reason) {
+  if (state.status == ConnectionStatus::Disconnected) return;
+  if (state.countedOpen) --open_;
+  state.countedOpen = false;
+  state.status = ConnectionStatus::Disconnected;
+  std::shared_ptr<ConnectionState> keep;
+  if (state.peer) {
+    auto it = live_.find(state.peer);
+    if (it != live_.end()) {
+      keep = it->second;
+      live_.erase(it);
+    }
+    state.peer = nullptr;
+  }
+  if (state.accepted) ++counters_->closed;
+  if (keep) PushStatus(keep, ConnectionStatus::Disconnected, reason);
+}
+
+void PeerCore::SendFrame(ENetPeer* peer, std::uint8_t frame, const std::uint8_t* data, std::size_t size) {
+  ENetPacket* packet = enet_packet_create(nullptr, size + 1, ENET_PACKET_FLAG_RELIABLE);
+  if (!packet) return;
+  packet->data[0] = frame;
+  if (size) std::memcpy(packet->data + 1, data, size);
+  if (enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
+}
+
+Connection PeerCore::Failed(std::shared_ptr<ConnectionState> state, const std::string& reason) {
+  state->status = ConnectionStatus::Disconnected;
+  PushStatus(state, ConnectionStatus::Disconnected, reason);
+  return Connection(std::move(state));
+}
+
+Connection PeerCore::Connect(const std::string& host, int port) {
+  ENetAddress address{};
+  address.port = static_cast<enet_uint16>(port);
+  bool resolved = port > 0 && port <= 65535 &&
+                  (enet_address_set_host_ip(&address, host.c_str()) == 0 ||
+                   enet_address_set_host(&address, host.c_str()) == 0);
+  std::lock_guard lock(mutex_);
+  auto state = NewState(nullptr);
+  if (!resolved) return Failed(state, reasons::kCannotResolve);
+  if (listens_ || !running_ || shuttingDown_) return Failed(state, "the client is not started");
+  ENetPeer* peer = enet_host_connect(hosts_.front(), &address, kChannels, appHash_);
+  if (!peer) return Failed(state, "too many connections at once");
+  ConfigurePeer(peer);
+  state->ipv4 = ntohl(address.host);
+  state->port = port;
+  state->peer = peer;
+  live_[peer] = state;
+  enet_host_flush(hosts_.front());
+  return Connection(state);
+}
+
+bool PeerCore::Send(ConnectionState& state, const MessageWriter& message, bool flush) {
+  const auto& bytes = message.bytes();
+  if (bytes.size() > settings_.maxMessageBytes) return false;
+  std::lock_guard lock(mutex_);
+  if (!state.peer || state.status != ConnectionStatus::Connected) return false;
+  SendFrame(state.peer, kFrameData, bytes.data(), bytes.size());
+  if (flush) enet_host_flush(state.peer->host);
+  ++counters_->sent;
+  return true;
+}
+
+void PeerCore::Disconnect(ConnectionState& state, std::string_view reason) {
+  std::lock_guard lock(mutex_);
+  DisconnectLocked(state, reason);
+}
+
+void PeerCore::DisconnectLocked(ConnectionState& state, std::string_view reason) {
+  ConnectionStatus status = state.status;
+  if (!state.peer || status == ConnectionStatus::Disconnecting || status == ConnectionStatus::Disconnected) return;
+  // A reason is a short text: cut at a character boundary so it stays valid UTF-8.
+  std::size_t cut = std::min(reason.size(), kMaxReasonBytes);
+  while (cut < reason.size() && cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;
+  state.closedLocally = true;
+  state.localReason = std::string(reason.substr(0, cut));
+  ENetPeer* peer = state.peer;
+  if (peer->state != ENET_PEER_STATE_CONNECTED) {
+    // Still opening: ENet drops such a peer without an event, so it closes here and now.
+    enet_peer_disconnect(peer, kCodeClosed);
+    Finish(state, state.localReason);
+    return;
+  }
+  SendFrame(peer, kFrameReason, reinterpret_cast<const std::uint8_t*>(state.localReason.data()),
+            state.localReason.size());
+  enet_peer_disconnect_later(peer, kCodeClosed);
+  enet_host_flush(peer->host);
+  if (state.countedOpen) --open_;
+  state.countedOpen = false;
+  state.status = ConnectionStatus::Disconnecting;
+}
+
+std::uint32_t PeerCore::RoundTrip(ConnectionState& state) {
+  std::lock_guard lock(mutex_);
+  return state.peer ? state.peer->roundTripTime : 0;
+}
+
+void PeerCore::Flush() {
+  std::lock_guard lock(mutex_);
+  for (ENetHost* host : hosts_) enet_host_flush(host);
+}
+
+std::unique_ptr<Message> PeerCore::Acquire() {
+  std::unique_ptr<Message> message;
+  {
+    std::lock_guard lock(queueMutex_);
+    if (!pool_.empty()) {
+      message = std::move(pool_.back());
+      pool_.pop_back();
+    }
+  }
+  if (!message) message = std::make_unique<Message>();
+  return message;
+}
+
+void PeerCore::PushStatus(const std::shared_ptr<ConnectionState>& state, ConnectionStatus status,
+                          const std::string& reason) {
+  auto message = Acquire();
+  MessageWriter body;
+  body.WriteByte(static_cast<std::uint8_t>(status));
+  body.WriteString(reason);
+  message->kind_ = MessageKind::StatusChanged;
+  message->connection_ = Connection(state);
+  message->bytes_.assign(body.bytes().begin(), body.bytes().end());
+  message->status_ = status;
+  message->reason_ = reason;
+  std::lock_guard lock(queueMutex_);
+  queue_.push_back(std::move(message));
+  queueReady_.notify_one();
+}
+
+bool PeerCore::PushData(const std::shared_ptr<ConnectionState>& state, const std::uint8_t* data, std::size_t size) {
+  {
+    std::lock_guard lock(queueMutex_);
+    if (queuedData_ >= settings_.maxQueuedMessages) return false;
+  }
+  auto message = Acquire();
+  message->kind_ = MessageKind::Data;
+  message->connection_ = Connection(state);
+  message->bytes_.assign(data, data + size);
+  message->status_ = ConnectionStatus::None;
+  message->reason_.clear();
+  std::lock_guard lock(queueMutex_);
+  queue_.push_back(std::move(message));
+  ++queuedData_;
+  queueReady_.notify_one();
+  return true;
+}
+
+std::unique_ptr<Message> PeerCore::Read() {
+  std::lock_guard lock(queueMutex_);
+  if (queue_.empty()) return nullptr;
+  auto message = std::move(queue_.front());
+  queue_.pop_front();
+  if (message->kind_ == MessageKind::Data) --queuedData_;
+  message->reader_.Reset(message->bytes_);
+  return message;
+}
+
+std::unique_ptr<Message> PeerCore::Wait(std::chrono::milliseconds timeout) {
+  if (!settings_.ownThread) {
+    // Nobody else services the sockets: wait on them here.
+    if (auto message = Read()) return message;
+    Pump(timeout);
+    return Read();
+  }
+  {
+    std::unique_lock lock(queueMutex_);
+    queueReady_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
+  }
+  return Read();
+}
+
+void PeerCore::Recycle(std::unique_ptr<Message> message) {
+  if (!message) return;
+  message->connection_ = Connection();
+  std::lock_guard lock(queueMutex_);
+  if (pool_.size() < kMaxPooled) pool_.push_back(std::move(message));
+}
+
+NetStats PeerCore::stats() const {
+  NetStats s;
+  s.messagesReceived = counters_->received;
+  s.messagesSent = counters_->sent;
+  s.droppedMalformed = counters_->malformed;
+  s.droppedOversized = counters_->oversized;
+  s.droppedQueueFull = counters_->queueFull;
+  s.refusedWrongApp = counters_->wrongApp;
+  s.refusedFull = counters_->full;
+  s.connectionsOpened = counters_->opened;
+  s.connectionsClosed = counters_->closed;
+  return s;
+}
+
+}  // namespace net::detail

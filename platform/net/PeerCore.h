@@ -1,0 +1,120 @@
+#pragma once
+// Internal to platform/net: the state a client or server shares with its network thread and
+// its connection handles. Only the library's .cpp files include this header.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/net/Connection.h"
+#include "platform/net/Message.h"
+#include "platform/net/MessageWriter.h"
+#include "platform/net/NetStats.h"
+#include "platform/net/PeerSettings.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+struct _ENetEvent;
+
+namespace net::detail {
+
+class PeerCore;
+
+struct ConnectionState {
+  std::weak_ptr<PeerCore> core;
+  std::uint64_t id = 0;
+  std::uint32_t ipv4 = 0;
+  int port = 0;
+  std::atomic<ConnectionStatus> status{ConnectionStatus::Connecting};
+  // The rest is guarded by the core's mutex. `peer` is none once the connection has closed.
+  _ENetPeer* peer = nullptr;
+  bool countedOpen = false;
+  bool accepted = false;
+  bool closedLocally = false;
+  std::string localReason;
+  bool hasRemoteReason = false;
+  std::string remoteReason;
+};
+
+class PeerCore : public std::enable_shared_from_this<PeerCore> {
+ public:
+  PeerCore(PeerSettings settings, bool listens);
+  ~PeerCore();
+
+  bool Start(std::string* error);
+  void Shutdown(std::string_view reason);
+  bool running() const { return running_.load(); }
+  int openCount() const { return open_.load(); }
+
+  Connection Connect(const std::string& host, int port);
+  bool Send(ConnectionState& state, const MessageWriter& message, bool flush);
+  void Disconnect(ConnectionState& state, std::string_view reason);
+  std::uint32_t RoundTrip(ConnectionState& state);
+
+  std::unique_ptr<Message> Read();
+  std::unique_ptr<Message> Wait(std::chrono::milliseconds timeout);
+  void Recycle(std::unique_ptr<Message> message);
+  void Pump(std::chrono::milliseconds wait);
+  void Flush();
+
+  NetStats stats() const;
+  const PeerSettings& settings() const { return settings_; }
+  int port() const { return boundPort_.load(); }
+  int hostCount() const;
+
+ private:
+  struct Counters;
+  bool OpenHosts(std::string* error);
+  void ThreadMain();
+  void ServiceLocked();
+  void WaitForDatagrams(std::chrono::milliseconds wait);
+  void HandleConnect(const _ENetEvent& event);
+  void HandleReceive(const _ENetEvent& event);
+  void HandleDisconnect(const _ENetEvent& event);
+  void ConfigurePeer(_ENetPeer* peer) const;
+  void SendFrame(_ENetPeer* peer, std::uint8_t frame, const std::uint8_t* data, std::size_t size);
+  void DisconnectLocked(ConnectionState& state, std::string_view reason);
+  void Finish(ConnectionState& state, std::string reason);
+  std::string ReasonFor(const ConnectionState& state, std::uint32_t code) const;
+  std::shared_ptr<ConnectionState> NewState(_ENetPeer* peer);
+  Connection Failed(std::shared_ptr<ConnectionState> state, const std::string& reason);
+  void PushStatus(const std::shared_ptr<ConnectionState>& state, ConnectionStatus status, const std::string& reason);
+  bool PushData(const std::shared_ptr<ConnectionState>& state, const std::uint8_t* data, std::size_t size);
+  std::unique_ptr<Message> Acquire();
+
+  const PeerSettings settings_;
+  const bool listens_;
+  const std::uint32_t appHash_;
+
+  mutable std::mutex mutex_;  // every ENet call, the hosts and the connection map
+  std::vector<_ENetHost*> hosts_;
+  std::vector<int> sockets_;
+  std::unordered_map<_ENetPeer*, std::shared_ptr<ConnectionState>> live_;
+  bool shuttingDown_ = false;
+
+  mutable std::mutex queueMutex_;
+  std::condition_variable queueReady_;
+  std::deque<std::unique_ptr<Message>> queue_;
+  std::vector<std::unique_ptr<Message>> pool_;
+  std::size_t queuedData_ = 0;
+
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> running_{false};
+  std::atomic<int> open_{0};
+  std::atomic<int> boundPort_{0};
+  std::unique_ptr<Counters> counters_;
+};
+
+// FNV-1a of the application identifier: what a connection carries when it opens.
+std::uint32_t AppHash(std::string_view identifier);
+
+}  // namespace net::detail

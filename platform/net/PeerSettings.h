@@ -1,0 +1,38 @@
+#pragma once
+// How a client or server talks: its application identifier, time-out and ping interval, and the
+// limits that keep one bad peer from costing the rest.
+#include <cstddef>
+#include <string>
+
+namespace net {
+
+struct PeerSettings {
+  // Both ends must use the same text: a connection from a peer with another identifier is
+  // refused as it opens, with the reason "wrong application identifier".
+  std::string appIdentifier;
+  // A connection whose peer sends nothing (not even the pings' answers) for this long is
+  // reported disconnected; so is a connection attempt that gets no answer.
+  double connectionTimeoutSeconds = 5.0;
+  // An idle connection is pinged this often, which keeps it alive and measures round trips.
+  double pingIntervalSeconds = 1.0;
+  // Data messages larger than this are dropped on arrival (and counted), and refused on sending.
+  std::size_t maxMessageBytes = 16 * 1024;
+  // Incoming data messages waiting to be read; more are dropped (and counted) until the reader
+  // catches up. Status changes are always kept.
+  std::size_t maxQueuedMessages = 100'000;
+  // Open connections at once. A client needs one or two; a server refuses more with the
+  // reason "server full".
+  int maxConnections = 4;
+  // Server only: where to listen. Port 0 takes a free one (Server::port() tells which).
+  std::string listenAddress = "127.0.0.1";
+  int listenPort = 0;
+  // Server only: connections per socket. One ENet host holds at most 4,095 peers, so a server
+  // with more connections opens several hosts on the same port and the system spreads the
+  // clients among them by address. Tests lower it to exercise several hosts.
+  int peersPerHost = 4095;
+  // True: a network thread of the library's own services the connections, and the owner only
+  // reads the queue. False: the owner calls Pump() often (a server's single-threaded loop).
+  bool ownThread = true;
+};
+
+}  // namespace net
