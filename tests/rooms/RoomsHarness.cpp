@@ -52,13 +52,14 @@ std::vector<std::string> FakeGameServer::authQueries() const {
   return authQueries_;
 }
 
-Instance::Instance(const FakeGameServer& game, rooms_server::RoomsConfig config) {
+Instance::Instance(const std::string& gameUrl, const std::string& authSecret, const std::string& hookSecret,
+                   rooms_server::RoomsConfig config) {
   servers::SetLogQuiet(true);
   config.listenHost = "127.0.0.1";
   config.listenPort = 0;
-  config.authUrl = game.url();
-  config.authSecret = kAuthSecret;
-  config.hookSecret = kHookSecret;
+  config.authUrl = gameUrl;
+  config.authSecret = authSecret;
+  config.hookSecret = hookSecret;
   config.statsSeconds = 0;
   server_ = std::make_unique<rooms_server::RoomsServer>(config);
   std::string error;

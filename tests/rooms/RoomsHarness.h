@@ -47,7 +47,10 @@ class FakeGameServer {
 // A room service on its own thread, pointed at `game`.
 class Instance {
  public:
-  explicit Instance(const FakeGameServer& game, rooms_server::RoomsConfig config = {});
+  explicit Instance(const FakeGameServer& game, rooms_server::RoomsConfig config = {})
+      : Instance(game.url(), kAuthSecret, kHookSecret, config) {}
+  Instance(const std::string& gameUrl, const std::string& authSecret, const std::string& hookSecret,
+           rooms_server::RoomsConfig config = {});
   ~Instance();
   // Starts serving (after SetCluster, when there is one).
   void Run();
