@@ -1,6 +1,8 @@
 // dravo-gameserver --listen HOST:PORT --db URL [--config FILE] [--promotions FILE]
-// Every option may instead come from DRAVO_GAMESERVER_LISTEN, _DB, _CONFIG and _PROMOTIONS; the room
-// service's secret also from DRAVO_GAMESERVER_ROOM_SECRET, so it need not sit in a file.
+// dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT
+// Every option may instead come from DRAVO_GAMESERVER_LISTEN, _DB, _CONFIG and _PROMOTIONS; the
+// room service's secrets also from DRAVO_GAMESERVER_ROOM_SECRET and _ROOM_HOOK_SECRET, so they
+// need not sit in a file.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "servers/gameserver/PromotionConfig.h"
 #include "servers/gameserver/PromotionServer.h"
 #include "servers/gameserver/PromotionStore.h"
+#include "servers/gameserver/RateCommand.h"
 
 namespace {
 
@@ -27,7 +30,10 @@ const char* kUsage =
     "  --config   JSON settings file (DRAVO_GAMESERVER_CONFIG)\n"
     "  --room-secret  secret of the room service (DRAVO_GAMESERVER_ROOM_SECRET)\n"
     "  --promotions   JSON file of cross-promotions (DRAVO_GAMESERVER_PROMOTIONS; or the\n"
-    "             settings file's \"promotionsFile\")\n";
+    "             settings file's \"promotionsFile\")\n"
+    "  --room-hook-secret  key of the room service's hook signatures (DRAVO_GAMESERVER_ROOM_HOOK_SECRET)\n"
+    "   or: dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT\n"
+    "  prints both players' new mean and deviation after a duel (RESULT 1, -1 or 0 for the first)\n";
 
 int Fail(const std::string& message) {
   servers::LogError(message);
@@ -37,8 +43,9 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "rate") return gameserver::RunRateCommand(argc - 2, argv + 2, stdout, stderr);
   servers::BlockShutdownSignals();
-  servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "promotions"});
+  servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "room-hook-secret", "promotions"});
   std::string error;
   if (!options.Parse(argc, argv, &error)) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), kUsage);
@@ -52,6 +59,7 @@ int main(int argc, char** argv) {
   gameserver::Config config;
   if (auto path = options.Get("config"); path && !gameserver::LoadConfigFile(*path, &config, &error)) return Fail(error);
   if (auto secret = options.Get("room-secret")) config.roomAuthSecret = *secret;
+  if (auto secret = options.Get("room-hook-secret")) config.roomHookSecret = *secret;
   if (auto promotions = options.Get("promotions")) config.promotionsFile = *promotions;
   gameserver::PromotionConfig promotionConfig;
   if (!config.promotionsFile.empty() && !gameserver::LoadPromotionConfig(config.promotionsFile, &promotionConfig, &error))

@@ -82,6 +82,7 @@ bool LoadConfigFile(const std::string& path, Config* config, std::string* error)
   Config c = *config;
   std::string e;
   bool ok = ReadString(doc, "duelIp", &c.duelIp, &e) && ReadString(doc, "roomAuthSecret", &c.roomAuthSecret, &e) &&
+            ReadString(doc, "roomHookSecret", &c.roomHookSecret, &e) &&
             ReadString(doc, "certFile", &c.certFile, &e) &&
             ReadString(doc, "promotionsFile", &c.promotionsFile, &e) && ReadString(doc, "keyFile", &c.keyFile, &e) &&
             ReadNumber(doc, "scoreCap", &c.scoreCap, 1, 2147483647.0, &e) &&

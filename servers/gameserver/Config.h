@@ -30,6 +30,8 @@ struct Config {
   std::string roomAuthSecret;
   // The operator's cross-promotions (PromotionConfig.h); empty: none are offered.
   std::string promotionsFile;
+  // The key of the room service's web hook signatures; empty turns duel settlement off.
+  std::string roomHookSecret;
   // Both set: serve HTTPS.
   std::string certFile, keyFile;
   int threads = 16;

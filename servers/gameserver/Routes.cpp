@@ -5,7 +5,10 @@
 
 #include "platform/json/Document.h"
 #include "servers/common/Log.h"
+#include "servers/common/HookSignature.h"
+#include "servers/common/RoomHook.h"
 #include "servers/gameserver/Credentials.h"
+#include "servers/gameserver/DuelHook.h"
 #include "servers/gameserver/Validation.h"
 
 namespace gameserver {
@@ -22,6 +25,7 @@ enum RouteId {
   kAuthentication,
   kSignIn,
   kRoomAuth,
+  kRoomHook,
   kAckReward,
   kEvents,
   kHealth,
@@ -33,8 +37,8 @@ const char* kPaths[kRouteCount] = {
     "/getPlayerData.php",     "/getDailyLeaderboardData.php", "/getWeeklyLeaderboardData.php",
     "/getOverallNormalLeaderboardData.php", "/getOverallDuelLeaderboardData.php", "/dailyScorePost.php",
     "/duelWin.php",           "/authentication.php",          "/signin",
-    "/roomAuth",              "/ackReward",                   "/events",
-    "/health",                "/metrics"};
+    "/roomAuth",              room_hook::kPath,               "/ackReward",
+    "/events",                "/health",                      "/metrics"};
 
 constexpr int kWindowSize = 99;
 constexpr std::size_t kMaxEventsPerBatch = 100;
@@ -66,7 +70,7 @@ std::string DecimalText(double value) {
 
 class Handlers {
  public:
-  explicit Handlers(RouteContext c) : c_(c) {}
+  explicit Handlers(RouteContext c) : c_(c), duelHook_(c.config, c.store, c.clock) {}
 
   // Every handler runs through here: refusals and storage failures become clear answers and
   // metrics count every outcome.
@@ -173,9 +177,23 @@ class Handlers {
       throw Refusal{401, "wrong or missing room service secret"};
     std::string user = Param(req, "user");
     std::string name = Name(req.get_param_value("username"), "username");
+    // The service relays the player's own token: a player id alone is public (the boards show
+    // it) and must not be enough to enter rooms as that player.
+    auto account = c_.store.FindByToken(TokenHash(req));
+    if (!account) throw kInvalidToken;
+    RequireOwner(*account, user);
     auto profile = c_.store.FindByPlayerId(user);
     if (!profile) throw Refusal{404, "unknown player"};
     RatingAnswer(res, profile->account.name.empty() ? name : profile->account.name, *profile);
+  }
+
+  void RoomHook(const httplib::Request& req, httplib::Response& res) {
+    DuelHook::Answer answer = duelHook_.Handle(req.body, req.get_header_value(servers::kHookSignatureHeader));
+    if (answer.status != 200) throw Refusal{answer.status, answer.reason};
+    json::Value body = json::Value::MakeObject();
+    body.Set("settled", answer.settled);
+    if (!answer.reason.empty()) body.Set("note", answer.reason);
+    Answer(res, 200, body);
   }
 
   void AckReward(const httplib::Request& req, httplib::Response& res) {
@@ -306,6 +324,7 @@ class Handlers {
   }
 
   RouteContext c_;
+  DuelHook duelHook_;
 };
 
 }  // namespace
@@ -330,6 +349,7 @@ void InstallRoutes(httplib::Server& server, RouteContext context) {
   server.Get(kPaths[kAuthentication], bind(kAuthentication, &Handlers::Authentication));
   server.Post(kPaths[kSignIn], bind(kSignIn, &Handlers::SignIn));
   server.Get(kPaths[kRoomAuth], bind(kRoomAuth, &Handlers::RoomAuth));
+  server.Post(kPaths[kRoomHook], bind(kRoomHook, &Handlers::RoomHook));
   server.Post(kPaths[kAckReward], bind(kAckReward, &Handlers::AckReward));
   server.Post(kPaths[kEvents], bind(kEvents, &Handlers::Events));
   server.Get(kPaths[kHealth], bind(kHealth, &Handlers::Health));

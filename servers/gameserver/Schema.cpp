@@ -36,6 +36,15 @@ const char* kSchemaV2 =
     "CREATE TABLE event_log (player BIGINT NOT NULL, event_id TEXT NOT NULL, name TEXT NOT NULL,"
     " at_ms BIGINT NOT NULL, received_ms BIGINT NOT NULL, PRIMARY KEY (player, event_id));";
 
+// One row per settled room: the guard that settles a duel once, and the record an operator
+// audits (the rate command recomputes the update from the ratings before; a 0–0 room keeps none).
+const char* kSchemaV3 =
+    "CREATE TABLE duels (room_id TEXT PRIMARY KEY, player1 TEXT NOT NULL, player2 TEXT NOT NULL,"
+    " score1 BIGINT NOT NULL, score2 BIGINT NOT NULL, settled_ms BIGINT NOT NULL,"
+    " mu1_before DOUBLE PRECISION, sigma1_before DOUBLE PRECISION, mu2_before DOUBLE PRECISION,"
+    " sigma2_before DOUBLE PRECISION, mu1_after DOUBLE PRECISION, sigma1_after DOUBLE PRECISION,"
+    " mu2_after DOUBLE PRECISION, sigma2_after DOUBLE PRECISION);";
+
 }  // namespace
 
 void MigrateSchema(sql::Connection& connection) {
@@ -51,8 +60,9 @@ void MigrateSchema(sql::Connection& connection) {
     throw sql::Error("the database has schema version " + std::to_string(version) + ", newer than this server's " +
                      std::to_string(kSchemaVersion) + ": run a newer server");
   if (version < 1) connection.RunScript(SchemaV1(connection.dialect()));
-  // Later versions add their steps here, each guarded by `version < N`.
   if (version < 2) connection.RunScript(kSchemaV2);
+  if (version < 3) connection.RunScript(kSchemaV3);
+  // Later versions add their steps here, each guarded by `version < N`.
   if (version < kSchemaVersion) {
     connection.Run("DELETE FROM schema_version");
     connection.Run("INSERT INTO schema_version (version) VALUES (?)", {std::int64_t{kSchemaVersion}});

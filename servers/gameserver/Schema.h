@@ -5,7 +5,7 @@
 
 namespace gameserver {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 void MigrateSchema(sql::Connection& connection);
 

@@ -141,13 +141,54 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
-      db->Run("UPDATE players SET mu = ?, sigma = ?, duel_week = ? WHERE id = ?", {mu, sigma, weekPeriod, key});
-      auto week = OwnKey(*db, Board::WeeklyDuel, weekPeriod, key);
-      I points = (week ? week->score : 0) + (outcome == DuelOutcome::Win ? 1 : 0);
-      SetEntry(*db, Board::WeeklyDuel, weekPeriod, key, points, nowMs, false);
-      SetEntry(*db, Board::OverallDuel, 0, key, std::max<I>(0, DisplayedRating(mu, sigma)), nowMs, false);
+      RecordDuelIn(*db, key, outcome, mu, sigma, weekPeriod, nowMs);
       tx.Commit();
       return 0;
+    });
+  }
+
+  SettleResult SettleDuel(const DuelSettlement& duel, const Rerate& rerate, I weekPeriod, I nowMs) override {
+    return Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      // The room's row is the once-only guard, as for a period's close.
+      if (db->Run("INSERT INTO duels (room_id, player1, player2, score1, score2, settled_ms) "
+                  "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
+                  {duel.roomId, duel.playerIds[0], duel.playerIds[1], duel.scores[0], duel.scores[1], nowMs})
+              .affected == 0)
+        return SettleResult::AlreadySettled;
+      // Both rows are locked in key order before reading, so two rooms of one player settle
+      // one after the other and neither update is lost.
+      std::string lock = db->dialect() == sql::Dialect::Postgres ? " ORDER BY id FOR UPDATE" : " ORDER BY id";
+      auto rows = db->Run("SELECT id, public_id, mu, sigma FROM players WHERE public_id IN (?, ?)" + lock,
+                          {duel.playerIds[0], duel.playerIds[1]})
+                      .rows;
+      std::array<I, 2> keys{};
+      std::array<MuSigma, 2> before{};
+      int found = 0;
+      for (const auto& r : rows)
+        for (int side = 0; side < 2; ++side)
+          if (r.Text(1) == duel.playerIds[side]) {
+            keys[side] = r.Int(0);
+            before[side] = {r.Double(2), r.Double(3)};
+            ++found;
+          }
+      if (found != 2 || keys[0] == keys[1]) return SettleResult::UnknownPlayer;  // rolls the row back
+      if (duel.scores[0] != 0 || duel.scores[1] != 0) {
+        std::array<MuSigma, 2> after = rerate(before);
+        for (int side = 0; side < 2; ++side) {
+          I mine = duel.scores[side], theirs = duel.scores[1 - side];
+          DuelOutcome outcome = mine > theirs ? DuelOutcome::Win : mine < theirs ? DuelOutcome::Loss : DuelOutcome::Draw;
+          RecordDuelIn(*db, keys[side], outcome, after[side].mu, after[side].sigma, weekPeriod, nowMs);
+        }
+        db->Run("UPDATE duels SET mu1_before = ?, sigma1_before = ?, mu2_before = ?, sigma2_before = ?,"
+                " mu1_after = ?, sigma1_after = ?, mu2_after = ?, sigma2_after = ? WHERE room_id = ?",
+                {before[0].mu, before[0].sigma, before[1].mu, before[1].sigma, after[0].mu, after[0].sigma,
+                 after[1].mu, after[1].sigma, duel.roomId});
+      }
+      tx.Commit();
+      return SettleResult::Settled;
     });
   }
 
@@ -354,6 +395,17 @@ class SqlStore : public Store {
         std::this_thread::sleep_for(std::chrono::milliseconds(1 << attempt));
       }
     }
+  }
+
+  // The new rating, a point on the week's duel board for a win (joining the board in any case)
+  // and the overall duel board's score, inside the caller's transaction.
+  static void RecordDuelIn(sql::Connection& db, I key, DuelOutcome outcome, double mu, double sigma, I weekPeriod,
+                           I nowMs) {
+    db.Run("UPDATE players SET mu = ?, sigma = ?, duel_week = ? WHERE id = ?", {mu, sigma, weekPeriod, key});
+    auto week = OwnKey(db, Board::WeeklyDuel, weekPeriod, key);
+    I points = (week ? week->score : 0) + (outcome == DuelOutcome::Win ? 1 : 0);
+    SetEntry(db, Board::WeeklyDuel, weekPeriod, key, points, nowMs, false);
+    SetEntry(db, Board::OverallDuel, 0, key, std::max<I>(0, DisplayedRating(mu, sigma)), nowMs, false);
   }
 
   static std::optional<Key> OwnKey(sql::Connection& db, Board board, I period, I key) {

@@ -3,6 +3,7 @@
 // pending rewards and usage counters. One implementation runs the same statements on SQLite
 // and PostgreSQL (OpenStore picks by URL); every operation is one transaction, safe to call
 // from many threads and from several server processes on one database.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,6 +50,19 @@ struct LoggedEvent {
 enum class RewardKind { Daily = 0, Weekly = 1 };
 enum class DuelOutcome { Loss, Draw, Win };
 
+// A finished duel of one room, side 0 and side 1 (the room's team 1 and team 2).
+struct DuelSettlement {
+  std::string roomId;  // the room service's id of the room: a duel is settled once per room
+  std::array<std::string, 2> playerIds;
+  std::array<std::int64_t, 2> scores{};
+};
+struct MuSigma {
+  double mu = 0, sigma = 0;
+};
+// Both sides' new ratings from their ratings before the duel.
+using Rerate = std::function<std::array<MuSigma, 2>(const std::array<MuSigma, 2>&)>;
+enum class SettleResult { Settled, AlreadySettled, UnknownPlayer };
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -74,6 +88,11 @@ class Store {
   // joins the week's board in any case), and the overall duel board's score, the displayed rating.
   virtual void RecordDuel(std::int64_t key, DuelOutcome outcome, double mu, double sigma, std::int64_t weekPeriod,
                           std::int64_t nowMs) = 0;
+  // Settles a room's duel once, whatever the number of servers and repeated calls: both players'
+  // ratings are read and rewritten (with `rerate`) in one transaction, with both duel boards, as
+  // RecordDuel does. A 0–0 duel is recorded as settled and changes nothing else.
+  virtual SettleResult SettleDuel(const DuelSettlement& duel, const Rerate& rerate, std::int64_t weekPeriod,
+                                  std::int64_t nowMs) = 0;
 
   // At most `size` entries of the board around the player (the top when `key` is absent or
   // not on the board), best first, each with its ranking and the board's totalCount.

@@ -127,15 +127,18 @@ TEST_P(AccessTest, RoomServiceAuthenticationNeedsItsSecret) {
   auto server = StartServer();
   Client client(server->port());
   Player p = client.SignIn(kDevice, "Alda");
-  auto room = [&](const std::string& user, const std::string& secret) {
+  Player brun = client.SignIn(kDevice + "-other", "Brun");
+  auto room = [&](const std::string& user, const std::string& secret, const std::string& token) {
     httplib::Headers headers;
     if (!secret.empty()) headers.emplace("X-Room-Secret", secret);
-    return client.Get("/roomAuth", {{"user", user}, {"username", "Alda"}}, "", headers);
+    return client.Get("/roomAuth", {{"user", user}, {"username", "Alda"}}, token, headers);
   };
-  EXPECT_EQ(room(p.id, "").status, 401);
-  EXPECT_EQ(room(p.id, "room-secret-for-test").status, 401);
-  EXPECT_EQ(room("unknownplayer", "room-secret-for-tests").status, 404);
-  Reply ok = room(p.id, "room-secret-for-tests");
+  EXPECT_EQ(room(p.id, "", p.token).status, 401);
+  EXPECT_EQ(room(p.id, "room-secret-for-test", p.token).status, 401);
+  EXPECT_EQ(room(p.id, "room-secret-for-tests", "").status, 401) << "a player id alone signs nobody in";
+  EXPECT_EQ(room(p.id, "room-secret-for-tests", brun.token).status, 401) << "another player's token";
+  EXPECT_EQ(room("unknownplayer", "room-secret-for-tests", p.token).status, 401);
+  Reply ok = room(p.id, "room-secret-for-tests", p.token);
   ASSERT_EQ(ok.status, 200) << ok.body;
   EXPECT_EQ(ok.json["name"].AsString(), "Alda");
   EXPECT_EQ(ok.json["mu"].AsString(), "25");

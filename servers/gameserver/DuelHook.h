@@ -1,0 +1,37 @@
+#pragma once
+// Duel settlement from the room service's signed web hooks. The master client publishes the
+// final "team1Score" and "team2Score" as room properties with forwarding; the hook then names
+// the room's members with their own player properties ("isTeam1") and what each of them set,
+// so each side's final score is checked against what that side's player published for itself.
+// A result is settled once per room: both ratings, both duel boards and the week's duel flag.
+// Every refusal is logged with its reason; player property hooks are taken and ignored.
+#include <string>
+#include <string_view>
+
+#include "servers/gameserver/Clock.h"
+#include "servers/gameserver/Config.h"
+#include "servers/gameserver/Store.h"
+
+namespace gameserver {
+
+class DuelHook {
+ public:
+  struct Answer {
+    int status = 200;
+    std::string reason;    // why it was refused or ignored
+    bool settled = false;  // this hook settled the room now
+  };
+
+  // All three must outlive the hook.
+  DuelHook(const Config& config, Store& store, const Clock& clock) : config_(config), store_(store), clock_(clock) {}
+
+  // `signature` is the request's signature header.
+  Answer Handle(std::string_view body, std::string_view signature) const;
+
+ private:
+  const Config& config_;
+  Store& store_;
+  const Clock& clock_;
+};
+
+}  // namespace gameserver

@@ -1,0 +1,105 @@
+#include "servers/rooms/Room.h"
+
+#include <algorithm>
+
+namespace rooms_server {
+namespace {
+
+// Whether applying `change` keeps `table` within the key limit.
+bool Fits(const rooms::Properties& table, const rooms::Properties& change) {
+  std::size_t size = table.size();
+  for (const auto& [key, value] : change) {
+    bool has = table.count(key) > 0;
+    bool removes = std::holds_alternative<std::monostate>(value);
+    if (!has && !removes) ++size;
+    if (has && removes) --size;
+  }
+  return size <= rooms::protocol::kMaxKeysPerTable;
+}
+
+}  // namespace
+
+Room::Room(std::string name, std::string id, rooms::protocol::RoomOptions options)
+    : name_(std::move(name)), id_(std::move(id)), options_(options) {}
+
+std::int32_t Room::Join(std::uint64_t session, std::string user, std::string nickname, rooms::Properties properties) {
+  Member m;
+  m.actor = nextActor_++;
+  m.session = session;
+  m.user = std::move(user);
+  m.nickname = std::move(nickname);
+  m.properties = std::move(properties);
+  members_.push_back(std::move(m));
+  ++present_;
+  if (master_ == 0) master_ = members_.back().actor;
+  return members_.back().actor;
+}
+
+Member* Room::Find(std::int32_t actor) {
+  for (Member& m : members_)
+    if (m.actor == actor && m.present) return &m;
+  return nullptr;
+}
+
+std::optional<std::int32_t> Room::Leave(std::int32_t actor) {
+  Member* m = Find(actor);
+  if (!m) return std::nullopt;
+  m->present = false;
+  m->session = 0;
+  --present_;
+  if (actor != master_) return std::nullopt;
+  master_ = 0;
+  for (const Member& other : members_)
+    if (other.present) {
+      master_ = other.actor;
+      return master_;
+    }
+  return std::nullopt;
+}
+
+bool Room::SetMaster(std::int32_t actor) {
+  if (!Find(actor)) return false;
+  master_ = actor;
+  return true;
+}
+
+bool Room::SetPlayerProperties(Member& member, const rooms::Properties& change) {
+  if (!Fits(member.properties, change)) return false;
+  rooms::Merge(member.properties, change);
+  return true;
+}
+
+bool Room::SetRoomProperties(Member& setter, const rooms::Properties& change) {
+  if (!Fits(properties_, change) || !Fits(setter.roomPropsSet, change)) return false;
+  rooms::Merge(properties_, change);
+  rooms::Merge(setter.roomPropsSet, change);
+  return true;
+}
+
+std::optional<rooms::protocol::ObjectInfo> Room::AddObject(std::string prefab, rooms::protocol::Pose pose,
+                                                          std::int32_t creator) {
+  if (objects_.size() >= kMaxObjects) return std::nullopt;
+  objects_.push_back({nextViewId_++, std::move(prefab), pose, creator});
+  return objects_.back();
+}
+
+bool Room::HasObject(std::uint32_t viewId) const {
+  return std::any_of(objects_.begin(), objects_.end(), [&](const auto& o) { return o.viewId == viewId; });
+}
+
+rooms::protocol::RoomSnapshot Room::Snapshot(std::int32_t you, bool created) const {
+  rooms::protocol::RoomSnapshot s;
+  s.room = name_;
+  s.roomId = id_;
+  s.created = created;
+  s.options = options_;
+  s.you = you;
+  s.master = master_;
+  s.properties = properties_;
+  for (const Member& m : members_)
+    if (m.present) s.players.push_back({m.actor, m.user, m.nickname, m.properties});
+  s.objects = objects_;
+  return s;
+}
+
+}  // namespace rooms_server

@@ -1,0 +1,76 @@
+#pragma once
+// One room's state, apart from the network: its members (those who left stay listed, so what
+// they published still counts), properties and who set what, the master client, and the room
+// objects late joiners must see.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/rooms/Protocol.h"
+
+namespace rooms_server {
+
+struct Member {
+  std::int32_t actor = 0;
+  std::uint64_t session = 0;  // the connection's id while present
+  std::string user, nickname;
+  rooms::Properties properties;      // the member's own player properties
+  rooms::Properties roomPropsSet;    // the last value this member set for each room property
+  bool present = true;
+};
+
+class Room {
+ public:
+  Room(std::string name, std::string id, rooms::protocol::RoomOptions options);
+
+  const std::string& name() const { return name_; }
+  const std::string& id() const { return id_; }
+  const rooms::protocol::RoomOptions& options() const { return options_; }
+  int presentCount() const { return present_; }
+  bool full() const { return present_ >= options_.maxPlayers; }
+  std::int32_t master() const { return master_; }
+  const rooms::Properties& properties() const { return properties_; }
+  const std::vector<Member>& members() const { return members_; }
+  const std::vector<rooms::protocol::ObjectInfo>& objects() const { return objects_; }
+
+  // Adds a member (the first becomes master); its actor number.
+  std::int32_t Join(std::uint64_t session, std::string user, std::string nickname, rooms::Properties properties);
+  // Marks the member gone. Returns the new master when the leaving one was master and someone
+  // remains (the longest present member), else nothing.
+  std::optional<std::int32_t> Leave(std::int32_t actor);
+  // Present members only; nullptr otherwise.
+  Member* Find(std::int32_t actor);
+  // Hands the master role to a present member; false when it is not one.
+  bool SetMaster(std::int32_t actor);
+
+  // Applies a change of the member's own properties or of the room's; false (nothing changed)
+  // when the table would hold more keys than allowed.
+  bool SetPlayerProperties(Member& member, const rooms::Properties& change);
+  bool SetRoomProperties(Member& setter, const rooms::Properties& change);
+
+  // A new room object; nothing when the room holds as many as it may.
+  std::optional<rooms::protocol::ObjectInfo> AddObject(std::string prefab, rooms::protocol::Pose pose,
+                                                      std::int32_t creator);
+  bool HasObject(std::uint32_t viewId) const;
+
+  // What a joining member is told.
+  rooms::protocol::RoomSnapshot Snapshot(std::int32_t you, bool created) const;
+
+  // When the room became empty (ms of the server's clock), for its time to live.
+  std::int64_t emptySinceMs = 0;
+
+  static constexpr std::size_t kMaxObjects = 1024;
+
+ private:
+  std::string name_, id_;
+  rooms::protocol::RoomOptions options_;
+  rooms::Properties properties_;
+  std::vector<Member> members_;
+  std::vector<rooms::protocol::ObjectInfo> objects_;
+  std::int32_t nextActor_ = 1, master_ = 0;
+  std::uint32_t nextViewId_ = 1;
+  int present_ = 0;
+};
+
+}  // namespace rooms_server

@@ -1,0 +1,126 @@
+#include "servers/rooms/RoomsConfig.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/json/Document.h"
+#include "servers/common/Options.h"
+
+namespace rooms_server {
+namespace {
+
+bool ReadString(const json::Value& doc, const char* key, std::string* out, std::string* error) {
+  const json::Value* v = doc.Find(key);
+  if (!v) return true;
+  if (!v->IsString()) {
+    *error = std::string("\"") + key + "\" must be a string";
+    return false;
+  }
+  *out = v->AsString();
+  return true;
+}
+
+template <class T>
+bool ReadNumber(const json::Value& doc, const char* key, T* out, double low, double high, std::string* error) {
+  const json::Value* v = doc.Find(key);
+  if (!v) return true;
+  if (!v->IsNumber() || v->AsDouble() < low || v->AsDouble() > high) {
+    *error = std::string("\"") + key + "\" must be a number from " + std::to_string(low) + " to " + std::to_string(high);
+    return false;
+  }
+  *out = static_cast<T>(v->AsDouble());
+  return true;
+}
+
+bool ReadList(const json::Value& doc, const char* key, std::vector<std::string>* out, std::string* error) {
+  const json::Value* v = doc.Find(key);
+  if (!v) return true;
+  std::vector<std::string> list;
+  for (const json::Value& item : v->Items()) {
+    if (!item.IsString()) break;
+    list.push_back(item.AsString());
+  }
+  if (!v->IsArray() || list.size() != v->Size()) {
+    *error = std::string("\"") + key + "\" must be a list of \"host:port\" strings";
+    return false;
+  }
+  *out = list;
+  return true;
+}
+
+bool IsHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+}  // namespace
+
+bool LoadRoomsConfig(const std::string& path, RoomsConfig* config, std::string* error) {
+  std::ifstream file(path);
+  if (!file) {
+    *error = "cannot read the configuration file " + path;
+    return false;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string parseError;
+  json::Value doc = json::Parse(text.str(), &parseError);
+  if (!parseError.empty() || !doc.IsObject()) {
+    *error = path + ": " + (parseError.empty() ? "expected a JSON object" : parseError);
+    return false;
+  }
+  RoomsConfig c = *config;
+  std::string e, listen;
+  bool ok = ReadString(doc, "listen", &listen, &e) && ReadList(doc, "instances", &c.instances, &e) &&
+            ReadString(doc, "self", &c.self, &e) && ReadString(doc, "authUrl", &c.authUrl, &e) &&
+            ReadString(doc, "authSecret", &c.authSecret, &e) && ReadString(doc, "hookUrl", &c.hookUrl, &e) &&
+            ReadString(doc, "hookSecret", &c.hookSecret, &e) &&
+            ReadNumber(doc, "maxConnections", &c.maxConnections, 1, 1000000, &e) &&
+            ReadNumber(doc, "maxRooms", &c.maxRooms, 1, 10000000, &e) &&
+            ReadNumber(doc, "authWorkers", &c.authWorkers, 1, 256, &e) &&
+            ReadNumber(doc, "maxPendingAuth", &c.maxPendingAuth, 1, 1000000, &e) &&
+            ReadNumber(doc, "maxPendingHooks", &c.maxPendingHooks, 1, 10000000, &e) &&
+            ReadNumber(doc, "helloTimeoutSeconds", &c.helloTimeoutSeconds, 0.1, 3600, &e) &&
+            ReadNumber(doc, "messagesPerSecond", &c.messagesPerSecond, 1, 100000, &e) &&
+            ReadNumber(doc, "messageBurst", &c.messageBurst, 1, 1000000, &e) &&
+            ReadNumber(doc, "statsSeconds", &c.statsSeconds, 0, 86400, &e) &&
+            ReadNumber(doc, "peersPerHost", &c.peersPerHost, 1, 4095, &e);
+  if (ok && !listen.empty() && !servers::SplitHostPort(listen, &c.listenHost, &c.listenPort)) {
+    e = "\"listen\" must be HOST:PORT";
+    ok = false;
+  }
+  if (!ok) {
+    *error = path + ": " + e;
+    return false;
+  }
+  *config = c;
+  return true;
+}
+
+bool FinishRoomsConfig(RoomsConfig* config, std::string* error) {
+  if (config->self.empty()) config->self = config->listenHost + ":" + std::to_string(config->listenPort);
+  if (config->instances.empty()) config->instances = {config->self};
+  for (const std::string& instance : config->instances) {
+    std::string host;
+    int port = 0;
+    if (!servers::SplitHostPort(instance, &host, &port) || port == 0) {
+      *error = "instance \"" + instance + "\" must be HOST:PORT with a port from 1 to 65535";
+      return false;
+    }
+  }
+  if (std::find(config->instances.begin(), config->instances.end(), config->self) == config->instances.end()) {
+    *error = "this instance (\"" + config->self + "\") is not among the instances";
+    return false;
+  }
+  if (!config->authUrl.empty() && !IsHttpUrl(config->authUrl)) {
+    *error = "authUrl must be an http or https address";
+    return false;
+  }
+  while (!config->authUrl.empty() && config->authUrl.back() == '/') config->authUrl.pop_back();
+  if (config->hookUrl.empty() && !config->authUrl.empty()) config->hookUrl = config->authUrl + "/roomHook";
+  if (!config->hookUrl.empty() && !IsHttpUrl(config->hookUrl)) {
+    *error = "hookUrl must be an http or https address";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace rooms_server

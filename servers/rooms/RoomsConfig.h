@@ -1,0 +1,47 @@
+#pragma once
+// The operator's settings of the room service, from the JSON file given with --config, with
+// the command line and DRAVO_ROOMS_* variables over it (app/rooms/main.cpp). Example:
+//
+//   {"instances": ["10.0.0.5:5055", "10.0.0.6:5055"], "self": "10.0.0.5:5055",
+//    "authUrl": "http://10.0.0.2:8080", "authSecret": "...", "hookSecret": "..."}
+#include <string>
+#include <vector>
+
+namespace rooms_server {
+
+struct RoomsConfig {
+  std::string listenHost = "127.0.0.1";
+  int listenPort = 5055;
+  // Every instance as clients reach it ("host:port"), in the same order on every instance;
+  // empty: this instance alone. `self` is this instance's entry (default: the listen address).
+  std::vector<std::string> instances;
+  std::string self;
+  // The game server: custom authentication at authUrl + "/roomAuth" with `authSecret` in
+  // X-Room-Secret; forwarded properties to hookUrl (default authUrl + "/roomHook") signed
+  // with `hookSecret` (empty: nothing is forwarded).
+  std::string authUrl, authSecret, hookUrl, hookSecret;
+  int maxConnections = 10000;
+  int maxRooms = 50000;
+  int authWorkers = 4;
+  int maxPendingAuth = 2000;
+  int maxPendingHooks = 10000;
+  // A connection that has not signed in by then is closed.
+  double helloTimeoutSeconds = 10;
+  // Per connection: a bucket of `messageBurst` refilled at `messagesPerSecond`; beyond it
+  // messages are dropped, and a connection that keeps flooding is closed.
+  double messagesPerSecond = 100;
+  int messageBurst = 200;
+  // How often a stats line is logged (0: never).
+  double statsSeconds = 60;
+  // Peers per ENet host (at most 4,095); more connections open more hosts on the same port.
+  int peersPerHost = 4095;
+};
+
+// Reads the file over `config`. False and `error` on unreadable text or a value of the wrong
+// kind; `config` is then unchanged.
+bool LoadRoomsConfig(const std::string& path, RoomsConfig* config, std::string* error);
+// Fills defaults that depend on other settings and checks the whole: false and `error` when
+// `self` is not among the instances or an address is unusable.
+bool FinishRoomsConfig(RoomsConfig* config, std::string* error);
+
+}  // namespace rooms_server

@@ -1,0 +1,241 @@
+// Duels settled from the room service's signed hooks: once per room, checked against what each
+// side's player published for itself, with both ratings and both duel boards, on both stores.
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "ServerHarness.h"
+#include "platform/rating/TwoPlayerCalculator.h"
+#include "servers/common/HookSignature.h"
+#include "servers/common/RoomHook.h"
+
+namespace {
+
+using namespace test_support;
+
+const char* kHookSecret = "hook-secret-for-tests";
+
+struct Member {
+  int actorNr;
+  std::string user;
+  json::Value isTeam1;             // null: the member never said
+  json::Value published = json::Value::MakeObject();  // room properties it set itself
+  bool present = true;
+};
+
+// The hook the room service sends when `setter` publishes the final scores.
+std::string ResultHook(const std::string& roomId, int setter, json::Value team1, json::Value team2,
+                       const std::vector<Member>& members) {
+  json::Value hook = json::Value::MakeObject();
+  hook.Set(room_hook::kEvent, room_hook::kRoomProperties);
+  hook.Set(room_hook::kRoom, "duel-" + roomId);
+  hook.Set(room_hook::kRoomId, roomId);
+  hook.Set(room_hook::kTime, std::int64_t{1});
+  hook.Set(room_hook::kActor, setter);
+  json::Value changed = json::Value::MakeObject();
+  changed.Set("team1Score", std::move(team1));
+  changed.Set("team2Score", std::move(team2));
+  hook.Set(room_hook::kChanged, std::move(changed));
+  json::Value& actors = hook.Set(room_hook::kActors, json::Value::MakeArray());
+  for (const Member& m : members) {
+    json::Value& a = actors.Push(json::Value::MakeObject());
+    a.Set(room_hook::kActorNr, m.actorNr);
+    a.Set(room_hook::kUser, m.user);
+    a.Set(room_hook::kPresent, m.present);
+    json::Value& props = a.Set(room_hook::kProperties, json::Value::MakeObject());
+    props.Set("mu", 25.0);
+    if (!m.isTeam1.IsNull()) props.Set("isTeam1", m.isTeam1);
+    a.Set(room_hook::kRoomPropertiesSet, m.published);
+  }
+  return json::Write(hook);
+}
+
+json::Value Published(const char* key, json::Value value) {
+  json::Value v = json::Value::MakeObject();
+  v.Set(key, std::move(value));
+  return v;
+}
+
+class DuelSettlementTest : public GameServerTest {
+ protected:
+  void SetUp() override {
+    GameServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    gameserver::Config config = TestConfig();
+    config.roomHookSecret = kHookSecret;
+    server_ = StartServer(config);
+    client_ = std::make_unique<Client>(server_->port());
+    a_ = client_->SignIn("duel-device-secret-a-0123456789abcdef", "Alda");
+    b_ = client_->SignIn("duel-device-secret-b-0123456789abcdef", "Brun");
+  }
+
+  Reply Post(const std::string& body, const std::string& signature, int port = 0) {
+    httplib::Client http("127.0.0.1", port ? port : server_->port());
+    httplib::Headers headers;
+    if (!signature.empty()) headers.emplace(servers::kHookSignatureHeader, signature);
+    auto r = http.Post(room_hook::kPath, headers, body, "application/json");
+    Reply reply;
+    if (r) reply = {r->status, r->body, json::Parse(r->body)};
+    return reply;
+  }
+  Reply PostSigned(const std::string& body, int port = 0) {
+    return Post(body, servers::SignHook(kHookSecret, body), port);
+  }
+
+  // The ordinary members of a duel: Alda on side 1 who published `s1`, Brun on side 2 with `s2`.
+  std::vector<Member> Duel(int s1, int s2) {
+    return {{1, a_.id, true, Published("team1Score", s1)}, {2, b_.id, false, Published("team2Score", s2)}};
+  }
+
+  rating::Rating RatingOf(const Player& p) {
+    Reply r = client_->Get("/roomAuth", {{"user", p.id}, {"username", "x"}}, p.token,
+                           {{"X-Room-Secret", "room-secret-for-tests"}});
+    return {std::stod(r.json["mu"].AsString()), std::stod(r.json["sigma"].AsString())};
+  }
+
+  // The player's own entry on a board: (score, playedDuelThisWeek), or (-1, -1) when absent.
+  std::pair<std::int64_t, int> Entry(const char* path, const Player& p) {
+    Reply board = client_->Board(path, p);
+    for (const json::Value& e : board.json.Items())
+      if (e["playerId"].AsString() == p.id) return {std::stoll(e["dailyHighScore"].AsString()), e["playedDuelThisWeek"].AsInt()};
+    return {-1, -1};
+  }
+
+  std::unique_ptr<gameserver::GameServer> server_;
+  std::unique_ptr<Client> client_;
+  Player a_, b_;
+};
+DRAVO_ON_EVERY_STORE(DuelSettlementTest);
+
+TEST_P(DuelSettlementTest, AResultSettlesOnceWithBothRatingsAndBoards) {
+  std::string hook = ResultHook("room1", 1, 12, 10, Duel(12, 10));
+  Reply first = PostSigned(hook);
+  ASSERT_EQ(first.status, 200) << first.body;
+  EXPECT_TRUE(first.json["settled"].AsBool());
+
+  rating::TwoPlayerCalculator calculator;
+  auto [winner, loser] = calculator.Rate({25, 25.0 / 3}, {25, 25.0 / 3}, rating::Outcome::Win);
+  for (auto [player, expected] : {std::pair{a_, winner}, std::pair{b_, loser}}) {
+    rating::Rating got = RatingOf(player);
+    EXPECT_EQ(got.mu, expected.mu);
+    EXPECT_EQ(got.sigma, expected.sigma);
+    EXPECT_EQ(Entry("/getOverallDuelLeaderboardData.php", player).first,
+              static_cast<std::int64_t>((expected.mu - 3 * expected.sigma) * 40 + 1000));
+  }
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", a_), std::make_pair(std::int64_t{1}, 1));
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", b_), std::make_pair(std::int64_t{0}, 1)) << "the loser is on the week's board too";
+
+  // The same hook again, and the same room with another result: nothing moves.
+  Reply again = PostSigned(hook);
+  EXPECT_EQ(again.status, 200);
+  EXPECT_FALSE(again.json["settled"].AsBool());
+  EXPECT_FALSE(PostSigned(ResultHook("room1", 2, 3, 30, Duel(3, 30))).json["settled"].AsBool());
+  EXPECT_EQ(RatingOf(a_).mu, winner.mu);
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", a_).first, 1);
+
+  // A draw with points in another room is rated; a second room's win adds a point.
+  ASSERT_TRUE(PostSigned(ResultHook("room2", 2, 7, 7, Duel(7, 7))).json["settled"].AsBool());
+  auto [drawA, drawB] = calculator.Rate(winner, loser, rating::Outcome::Draw);
+  EXPECT_EQ(RatingOf(a_).mu, drawA.mu);
+  EXPECT_EQ(RatingOf(b_).sigma, drawB.sigma);
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", a_).first, 1);
+}
+
+TEST_P(DuelSettlementTest, NilNilChangesNoRating) {
+  Reply r = PostSigned(ResultHook("room0", 1, 0, 0, {{1, a_.id, true}, {2, b_.id, false}}));
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(RatingOf(a_).mu, 25.0);
+  EXPECT_EQ(RatingOf(b_).sigma, 25.0 / 3);
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", a_).first, -1);
+  EXPECT_EQ(client_->Board("/getDailyLeaderboardData.php", a_).status, 200);
+}
+
+TEST_P(DuelSettlementTest, SignaturesAndContradictionsAreRefused) {
+  std::string good = ResultHook("room3", 1, 12, 10, Duel(12, 10));
+  std::string tampered = good;
+  tampered.replace(tampered.find("12"), 2, "99");
+  struct {
+    const char* what;
+    std::string body, signature;
+    int status;
+  } const cases[] = {
+      {"no signature", good, "", 401},
+      {"another key's signature", good, servers::SignHook("other-secret", good), 401},
+      {"a body changed after signing", tampered, servers::SignHook(kHookSecret, good), 401},
+      {"a signature without its prefix", good, servers::SignHook(kHookSecret, good).substr(7), 401},
+      {"not JSON", "{]", servers::SignHook(kHookSecret, "{]"), 400},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Post(c.body, c.signature).status, c.status) << c.what;
+
+  Member outsider{3, "outsider", json::Value(), Published("team1Score", 12)};
+  const struct {
+    const char* what;
+    std::string hook;
+    int status;
+  } contradictions[] = {
+      {"side 1 claims more than it published", ResultHook("room3", 1, 15, 10, Duel(12, 10)), 409},
+      {"side 2 published less than the result says", ResultHook("room3", 1, 12, 10, Duel(12, 8)), 409},
+      {"a score for a side that never published one", ResultHook("room3", 1, 12, 10, {{1, a_.id, true, Published("team1Score", 12)}, {2, b_.id, false}}), 409},
+      {"the result set by someone outside the duel", ResultHook("room3", 3, 12, 10, [&] { auto m = Duel(12, 10); m.push_back(outsider); return m; }()), 409},
+      {"one player on both sides", ResultHook("room3", 1, 12, 10, {{1, a_.id, true, Published("team1Score", 12)}, {2, a_.id, false, Published("team2Score", 10)}}), 409},
+      {"two players on one side", ResultHook("room3", 1, 12, 10, {{1, a_.id, true, Published("team1Score", 12)}, {2, b_.id, true, Published("team2Score", 10)}}), 409},
+      {"a score that is not a whole number", ResultHook("room3", 1, 12.5, 10, Duel(12, 10)), 400},
+      {"a negative score", ResultHook("room3", 1, -1, 10, Duel(12, 10)), 400},
+      {"a player the server does not know", ResultHook("room3", 1, 12, 10, {{1, a_.id, true, Published("team1Score", 12)}, {2, "nobody", false, Published("team2Score", 10)}}), 404},
+  };
+  for (const auto& c : contradictions) EXPECT_EQ(PostSigned(c.hook).status, c.status) << c.what;
+  EXPECT_EQ(RatingOf(a_).mu, 25.0) << "nothing refused moved a rating";
+
+  // What a player set under the other side's key, or under a key differing only in case, is not
+  // what that side published; the refusals above did not use the room up either.
+  std::vector<Member> members = Duel(12, 10);
+  members[1].published.Set("team1Score", 0);
+  members[0].published = json::Value(json::Value::Object{{"team1Score", 12}, {"TEAM1SCORE", 3}});
+  Reply settled = PostSigned(ResultHook("room3", 2, 12, 10, members));
+  EXPECT_EQ(settled.status, 200) << settled.body;
+  EXPECT_TRUE(settled.json["settled"].AsBool());
+  EXPECT_GT(RatingOf(a_).mu, 25.0);
+}
+
+TEST_P(DuelSettlementTest, ADepartedPlayersScoreStillCounts) {
+  std::vector<Member> members = Duel(4, 9);
+  members[1].present = false;
+  members.push_back({3, b_.id, false, json::Value::MakeObject()});  // Brun came back as a new member
+  members[2].published.Set("team2Score", 9);
+  Reply r = PostSigned(ResultHook("room4", 1, 4, 9, members));
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_LT(RatingOf(a_).mu, 25.0);
+}
+
+TEST_P(DuelSettlementTest, ConcurrentHooksOnTwoServersLoseNoUpdate) {
+  gameserver::Config config = TestConfig();
+  config.roomHookSecret = kHookSecret;
+  auto other = StartServer(config);
+  Player c = client_->SignIn("duel-device-secret-c-0123456789abcdef", "Cato");
+  // Alda wins against Brun and loses to Cato in two rooms settled at once, each hook sent four
+  // times to each server.
+  std::string ab = ResultHook("roomAB", 1, 20, 10, Duel(20, 10));
+  std::string ca = ResultHook("roomCA", 1, 30, 5, {{1, c.id, true, Published("team1Score", 30)}, {2, a_.id, false, Published("team2Score", 5)}});
+  std::atomic<int> settled{0}, failed{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 16; ++i)
+    threads.emplace_back([&, i] {
+      Reply r = PostSigned(i % 2 ? ab : ca, i % 4 < 2 ? server_->port() : other->port());
+      if (r.status != 200) ++failed;
+      if (r.json["settled"].AsBool()) ++settled;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(settled.load(), 2);
+
+  rating::TwoPlayerCalculator calc;
+  rating::Rating fresh{25, 25.0 / 3};
+  // Either order is a correct history; a lost update matches neither.
+  auto abFirst = calc.Rate(calc.Rate(fresh, fresh, rating::Outcome::Win).first, fresh, rating::Outcome::Loss).first;
+  auto caFirst = calc.Rate(calc.Rate(fresh, fresh, rating::Outcome::Loss).first, fresh, rating::Outcome::Win).first;
+  double mu = RatingOf(a_).mu;
+  EXPECT_TRUE(std::fabs(mu - abFirst.mu) < 1e-9 || std::fabs(mu - caFirst.mu) < 1e-9)
+      << mu << " is neither " << abFirst.mu << " nor " << caFirst.mu;
+}
+
+}  // namespace

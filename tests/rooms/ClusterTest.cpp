@@ -1,0 +1,68 @@
+// Two instances of the room service on loopback: a room's name leads every player to the one
+// instance that holds it, whichever instance they entered the lobby on.
+#include "RoomsHarness.h"
+#include "servers/rooms/ConsistentHash.h"
+
+namespace {
+
+using namespace rooms_test;
+
+// The first of "duel-0", "duel-1" ... that `hash` gives to `instance`.
+std::string NameOn(const rooms_server::ConsistentHash& hash, int instance) {
+  for (int i = 0;; ++i)
+    if (hash.InstanceFor("duel-" + std::to_string(i)) == instance) return "duel-" + std::to_string(i);
+}
+
+TEST(RoomsClusterTest, PlayersFromEitherLobbyMeetOnTheInstanceThatHoldsTheRoom) {
+  FakeGameServer game;
+  Instance one(game), two(game);
+  std::vector<std::string> list{one.address(), two.address()};
+  std::string error;
+  for (Instance* i : {&one, &two}) ASSERT_TRUE(i->server().SetCluster(list, i->address(), &error)) << error;
+  one.Run();
+  two.Run();
+  rooms_server::ConsistentHash hash(list);
+
+  for (int holder : {0, 1}) {
+    std::string room = NameOn(hash, holder);
+    Instance& home = holder == 0 ? one : two;
+    Instance& away = holder == 0 ? two : one;
+    TestPlayer a("alda", away.port()), b("brun", home.port());
+    a.client.SetLocalPlayerProperties({{"isTeam1", true}}, false);
+    SignInAndJoin(a, room);
+    SignInAndJoin(b, room);
+    ASSERT_TRUE(Until({&a, &b}, [&] { return a.Has("entered brun"); })) << ::testing::PrintToString(a.events);
+    EXPECT_EQ(a.events, (std::vector<std::string>{"auth", "connected", "lobby", "created", "joined", "entered brun"}))
+        << "the move to the other instance is the client's own business";
+    EXPECT_EQ(home.server().stats().rooms, 1u);
+    EXPECT_EQ(away.server().stats().rooms, 0u);
+    EXPECT_EQ(away.server().stats().redirects, 1u);
+    EXPECT_EQ(rooms::Get<bool>(b.client.CurrentRoom()->players.at(1).customProperties, "isTeam1"), true)
+        << "the player's properties moved with it";
+    a.client.SetRoomProperties({{"team1Score", 4}}, false);
+    ASSERT_TRUE(Until({&a, &b}, [&] { return b.Has("room team1Score=4") && a.client.HasServerTime(); }));
+    EXPECT_NEAR(a.client.ServerTime(), b.client.ServerTime(), 0.05);
+  }
+}
+
+TEST(RoomsClusterTest, TheHashIsStableAndMovesLittleWhenAnInstanceIsAdded) {
+  rooms_server::ConsistentHash two({"10.0.0.1:5055", "10.0.0.2:5055"});
+  rooms_server::ConsistentHash swapped({"10.0.0.2:5055", "10.0.0.1:5055"});
+  rooms_server::ConsistentHash three({"10.0.0.1:5055", "10.0.0.2:5055", "10.0.0.3:5055"});
+  int moved = 0, counts[3] = {};
+  const int kNames = 30000;
+  for (int i = 0; i < kNames; ++i) {
+    std::string name = "room-" + std::to_string(i);
+    int before = two.InstanceFor(name), after = three.InstanceFor(name);
+    EXPECT_EQ(two.instances()[before], swapped.instances()[swapped.InstanceFor(name)]) << "the list's order does not matter";
+    if (before != after) {
+      ++moved;
+      EXPECT_EQ(after, 2) << "a name moves only to the new instance";
+    }
+    ++counts[after];
+  }
+  for (int c : counts) EXPECT_NEAR(c, kNames / 3, kNames / 3 * 0.2) << "the instances share the rooms";
+  EXPECT_NEAR(moved, kNames / 3, kNames / 3 * 0.2);
+}
+
+}  // namespace

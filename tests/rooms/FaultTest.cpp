@@ -1,0 +1,118 @@
+// The room service against bad peers and a bad link: fuzzed, truncated and oversized messages
+// and raw datagrams never crash or stall it, and through a link that drops, delays,
+// duplicates and reorders datagrams calls still arrive in order, the clock estimate stays
+// close, and a dead link is noticed within the time-out.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "../support/UdpProxy.h"
+#include "RoomsHarness.h"
+#include "platform/net/Client.h"
+
+namespace {
+
+using namespace rooms_test;
+
+class RoomsFaultTest : public ::testing::Test {
+ protected:
+  RoomsFaultTest() { instance_.Run(); }
+  // A player that signs in, joins and sees a property change come back: the service still serves.
+  void ExpectServing(const std::string& user) {
+    TestPlayer p(user, instance_.port());
+    SignInAndJoin(p, "still-" + user);
+    p.client.SetRoomProperties({{"k", 1}}, false);
+    EXPECT_TRUE(Until({&p}, [&] { return p.Has("room k=1"); }));
+  }
+  FakeGameServer game_;
+  Instance instance_{game_};
+};
+
+TEST_F(RoomsFaultTest, FuzzedMessagesAndDatagramsNeverCrashOrStallTheService) {
+  std::mt19937 random(7);
+  net::PeerSettings settings;
+  settings.appIdentifier = rooms::protocol::kAppIdentifier;
+  settings.maxMessageBytes = 64 * 1024;
+  net::Client fuzzer(settings);
+  ASSERT_TRUE(fuzzer.Start());
+  // A signed-in peer and one that never signed in, each sending garbage until the service
+  // closes it, then coming back: thousands of messages in all.
+  int sent = 0, closed = 0, rounds = 0;
+  for (int round = 0; round < 400 && sent < 5000; ++round, ++rounds) {
+    net::Connection c = fuzzer.Connect("127.0.0.1", instance_.port());
+    while (c.status() == net::ConnectionStatus::Connecting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (round % 2 == 0) {
+      net::MessageWriter hello;
+      rooms::protocol::Begin(hello, rooms::protocol::Op::Hello);
+      rooms::protocol::Write(hello, rooms::protocol::Hello{1, "1.0", "fuzz", "fuzz", "token-fuzz"});
+      c.Send(hello);
+    }
+    for (int i = 0; i < 150 && c.status() == net::ConnectionStatus::Connected; ++i) {
+      net::MessageWriter w;
+      // Mostly real operations with broken or truncated bodies, some pure noise, some large.
+      std::uint8_t op = random() % 4 ? static_cast<std::uint8_t>(random() % 12) : static_cast<std::uint8_t>(random());
+      w.WriteByte(op);
+      int length = random() % 10 == 0 ? 20000 + random() % 20000 : random() % 64;
+      for (int b = 0; b < length; ++b) w.WriteByte(static_cast<std::uint8_t>(random()));
+      if (c.Send(w)) ++sent;
+      if (i % 16 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int wait = 0; wait < 2000 && c.status() != net::ConnectionStatus::Disconnected; ++wait) {
+      while (auto m = fuzzer.ReadMessage()) fuzzer.Recycle(std::move(m));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    closed += c.status() == net::ConnectionStatus::Disconnected;
+    c.Disconnect("bye");
+  }
+  fuzzer.Shutdown("bye");
+  EXPECT_GE(sent, 5000);
+  EXPECT_GE(closed, rounds * 3 / 4) << "a peer that keeps sending garbage is closed";
+  EXPECT_GT(instance_.server().stats().malformed, 500u);
+
+  // Raw datagrams that are no messages at all.
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<std::uint16_t>(instance_.port()));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (int i = 0; i < 5000; ++i) {
+    std::vector<std::uint8_t> datagram(random() % 1400);
+    for (auto& b : datagram) b = static_cast<std::uint8_t>(random());
+    sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+  close(fd);
+  ExpectServing("alda");
+}
+
+TEST_F(RoomsFaultTest, ABadLinkKeepsCallsInOrderAndTheClockCloseAndADeadOneIsNoticed) {
+  test_support::UdpProxy proxy(instance_.port(), {0.1, 0.05, 0.1, 5, 10});
+  TestPlayer far("alda", proxy.port()), near("brun", instance_.port());
+  SignInAndJoin(near, "lossy");
+  near.client.InstantiateRoomObject("DuelManager", {});
+  ASSERT_TRUE(Until({&near}, [&] { return near.client.CurrentRoom()->objects.size() == 1; }));
+  std::uint32_t view = near.client.CurrentRoom()->objects[0].viewId;
+  SignInAndJoin(far, "lossy");
+  far.client.SetRpcHandler(view, [&](const rooms::RpcCall& call) { far.rpcs.push_back(call); });
+  ASSERT_TRUE(Until({&far, &near}, [&] { return near.Has("entered alda") && near.client.HasServerTime(); }));
+
+  // Within the service's per-connection allowance (a burst of 200).
+  const int kCalls = 150;
+  for (int i = 0; i < kCalls; ++i) near.client.Rpc(view, "NewNpcWaveInfo", {i});
+  ASSERT_TRUE(Until({&far, &near}, [&] { return far.rpcs.size() == kCalls; })) << far.rpcs.size();
+  for (int i = 0; i < kCalls; ++i) ASSERT_EQ(std::get<std::int32_t>(far.rpcs[i].args[0]), i);
+
+  // Give the estimate a few quiet round trips, then compare: the link adds 5 to 15 ms each way.
+  Until({&far, &near}, [] { return false; }, 3.0);
+  EXPECT_NEAR(far.client.ServerTime(), instance_.server().ServerTime(), 0.03);
+  EXPECT_NEAR(far.client.ServerTime(), near.client.ServerTime(), 0.03);
+
+  proxy.SetBlackhole(true);
+  ASSERT_TRUE(Until({&far, &near}, [&] { return !far.client.IsConnected() && near.Has("gone alda"); }))
+      << ::testing::PrintToString(far.events);
+  EXPECT_EQ(far.events.back(), std::string("disconnected ") + net::reasons::kTimedOut);
+}
+
+}  // namespace
