@@ -2,8 +2,10 @@
 // - BM_RemoteCallVsEnetPingPong: the latency of a remote call through the service (sender's
 //   call to the other member's handler, and there and back) beside a plain ENet ping-pong on
 //   loopback in the same run; both cross two legs of loopback and one process in between.
-// - BM_TwoThousandRooms: 2,000 rooms of two (4,000 clients, 20 messages a second each) on the
-//   service's one thread: its CPU share of one core, the calls delivered and their latency.
+// - BM_Rooms/N: N rooms of two (2N clients, 20 messages a second each; the goal is 2,000) on
+//   the service's one thread: its CPU share of one core, the messages it took in, the calls
+//   delivered and their latency. On loopback the kernel charges the receiving side's work to
+//   the sender, so the service's share includes part of its clients' receiving.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 #include <httplib.h>
@@ -191,13 +193,18 @@ void BM_RemoteCallVsEnetPingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_RemoteCallVsEnetPingPong)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_TwoThousandRooms(benchmark::State& state) {
+// Rooms of two at 20 messages a second per client; the argument is the number of rooms.
+void BM_Rooms(benchmark::State& state) {
   static OpenAuth auth;
-  static Service service(auth.url());
-  static rooms_bench::LoadFleet fleet(service.server->port(), 2000, 8, 20);
-  static bool ready = fleet.WaitReady(120);
-  if (!ready) {
-    state.SkipWithError("the 4,000 clients did not all get into their rooms");
+  const int rooms = static_cast<int>(state.range(0));
+  Service service(auth.url());
+  rooms_bench::LoadFleet fleet(service.server->port(), rooms, 8, 20);
+  if (!fleet.WaitReady(120)) {
+    auto s = service.server->stats();
+    std::fprintf(stderr, "%d of %d ready; service: %llu connections, %llu rooms, %llu sign-ins\n", fleet.readyCount(),
+                 2 * rooms, static_cast<unsigned long long>(s.sessions), static_cast<unsigned long long>(s.rooms),
+                 static_cast<unsigned long long>(s.authAccepted));
+    state.SkipWithError("the clients did not all get into their rooms");
     return;
   }
   fleet.SetSending(true);
@@ -218,10 +225,9 @@ void BM_TwoThousandRooms(benchmark::State& state) {
     state.counters["calls_delivered_per_s"] = (fleet.delivered() - delivered0) / wall;
     state.counters["call_p50_ms"] = Percentile(latencies, 0.5) * 1e3;
     state.counters["call_p99_ms"] = Percentile(latencies, 0.99) * 1e3;
-    state.counters["rate_limited"] = static_cast<double>(s1.rateLimited);
   }
   fleet.SetSending(false);
 }
-BENCHMARK(BM_TwoThousandRooms)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Rooms)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
