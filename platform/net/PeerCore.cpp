@@ -80,6 +80,17 @@ ENetHost* CreateHost(const sockaddr_in* bindTo, bool sharePort, std::size_t peer
   return host;
 }
 
+// Sets `addr`'s port to one the system hands a socket bound without sharing, then frees it.
+bool FreeUdpPort(sockaddr_in* addr, std::string* error) {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  socklen_t len = sizeof *addr;
+  bool ok = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(addr), sizeof *addr) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(addr), &len) == 0;
+  if (!ok) *error = std::string("cannot find a free UDP port: ") + std::strerror(errno);
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
 }  // namespace
 
 struct PeerCore::Counters {
@@ -122,8 +133,14 @@ bool PeerCore::OpenHosts(std::string* error) {
       *error = "the listen address \"" + settings_.listenAddress + "\" is not an IPv4 address";
       return false;
     }
+    // A shared port must be chosen alone first: bound to port 0 with SO_REUSEPORT, the system
+    // may hand out a port another shared group of the same user already holds, and the two
+    // servers would then split each other's clients.
+    if (needed > 1 && settings_.listenPort == 0 && !FreeUdpPort(&addr, error)) return false;
+    // Room for twice the share, so an unlucky host still takes the clients sent its way.
+    std::size_t slots = needed > 1 ? std::min<std::size_t>(2 * perHost, kMaxPeersPerHost) : perHost;
     for (std::size_t i = 0; i < needed; ++i) {
-      ENetHost* host = CreateHost(&addr, needed > 1, perHost, error);
+      ENetHost* host = CreateHost(&addr, needed > 1, slots, error);
       if (!host) return false;
       hosts_.push_back(host);
       // Port 0 chose a port for the first host: the others join it there.
@@ -142,6 +159,7 @@ bool PeerCore::OpenHosts(std::string* error) {
     host->maximumWaitingData = std::max<std::size_t>(64 * settings_.maxMessageBytes, 4u << 20);
     sockets_.push_back(host->socket);
   }
+  readable_.assign(hosts_.size(), false);
   return true;
 }
 
@@ -196,6 +214,7 @@ void PeerCore::Shutdown(std::string_view reason) {
   for (ENetHost* host : hosts_) enet_host_destroy(host);
   hosts_.clear();
   sockets_.clear();
+  readable_.clear();
   boundPort_ = 0;
   running_ = false;
   shuttingDown_ = false;
@@ -213,14 +232,20 @@ void PeerCore::ThreadMain() {
 
 void PeerCore::Pump(std::chrono::milliseconds wait) {
   if (settings_.ownThread || !running_) return;
+  int events;
   {
     std::lock_guard lock(mutex_);
-    ServiceLocked();
+    events = ServiceLocked();
   }
-  if (wait.count() > 0) {
-    WaitForDatagrams(wait);
+  // Waiting after events would hold back what just arrived; a datagram without one (an
+  // acknowledgement, a ping) keeps the wait going.
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  while (events == 0) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    WaitForDatagrams(left);
     std::lock_guard lock(mutex_);
-    ServiceLocked();
+    events = ServiceLocked();
   }
 }
 
@@ -229,13 +254,31 @@ void PeerCore::WaitForDatagrams(std::chrono::milliseconds wait) {
   // the pumping thread) before closing them.
   std::vector<pollfd> fds;
   for (int fd : sockets_) fds.push_back({fd, POLLIN, 0});
-  poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
+  if (poll(fds.data(), fds.size(), static_cast<int>(wait.count())) <= 0) return;
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < fds.size() && i < readable_.size(); ++i)
+    if (fds[i].revents & POLLIN) readable_[i] = true;
 }
 
-void PeerCore::ServiceLocked() {
+int PeerCore::ServiceLocked() {
+  // Each call visits every peer of the host and stops at the first event: with thousands of
+  // peers on one host that visit is the cost per message (bench_net measures it), which a
+  // lower peersPerHost divides. Serviced without an event to fill, ENet reads many datagrams a
+  // pass, but a closing connection then waited for a resend time-out (about half a second)
+  // before it closed, so each event is taken as it comes.
+  // A host is serviced when its socket has datagrams, and every host every few milliseconds
+  // for its timers (resends, pings, time-outs): a quiet host costs nothing per message.
+  auto now = std::chrono::steady_clock::now();
+  bool everyHost = hosts_.size() == 1 || now >= nextFullPass_;
+  if (everyHost) nextFullPass_ = now + std::chrono::milliseconds(5);
   ENetEvent event;
-  for (ENetHost* host : hosts_) {
+  int events = 0;
+  for (std::size_t i = 0; i < hosts_.size(); ++i) {
+    if (!everyHost && !readable_[i]) continue;
+    readable_[i] = false;
+    ENetHost* host = hosts_[i];
     while (enet_host_service(host, &event, 0) > 0) {
+      ++events;
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: HandleConnect(event); break;
         case ENET_EVENT_TYPE_RECEIVE: HandleReceive(event); break;
@@ -245,6 +288,7 @@ void PeerCore::ServiceLocked() {
     }
     enet_host_flush(host);
   }
+  return events;
 }
 
 void PeerCore::ConfigurePeer(ENetPeer* peer) const {

@@ -74,7 +74,7 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   struct Counters;
   bool OpenHosts(std::string* error);
   void ThreadMain();
-  void ServiceLocked();
+  int ServiceLocked();  // the events handled
   void WaitForDatagrams(std::chrono::milliseconds wait);
   void HandleConnect(const _ENetEvent& event);
   void HandleReceive(const _ENetEvent& event);
@@ -97,6 +97,8 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   mutable std::mutex mutex_;  // every ENet call, the hosts and the connection map
   std::vector<_ENetHost*> hosts_;
   std::vector<int> sockets_;
+  std::vector<bool> readable_;  // hosts whose socket the last wait found datagrams on
+  std::chrono::steady_clock::time_point nextFullPass_;
   std::unordered_map<_ENetPeer*, std::shared_ptr<ConnectionState>> live_;
   bool shuttingDown_ = false;
 

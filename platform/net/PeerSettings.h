@@ -28,7 +28,10 @@ struct PeerSettings {
   int listenPort = 0;
   // Server only: connections per socket. One ENet host holds at most 4,095 peers, so a server
   // with more connections opens several hosts on the same port and the system spreads the
-  // clients among them by address. Tests lower it to exercise several hosts.
+  // clients among them by address (each host has room for twice its share, as the spread is
+  // uneven). Every service pass of a host visits all its peers, once per message that
+  // arrives: a busy server with thousands of connections does better with a few hundred a
+  // host (bench_net shows the cost).
   int peersPerHost = 4095;
   // True: a network thread of the library's own services the connections, and the owner only
   // reads the queue. False: the owner calls Pump() often (a server's single-threaded loop).

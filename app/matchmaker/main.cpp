@@ -1,0 +1,59 @@
+// dravo-matchmaker [--listen HOST:PORT] [--config FILE] [--metrics HOST:PORT]
+// Every option may instead come from DRAVO_MATCHMAKER_LISTEN, _CONFIG and _METRICS; the command
+// line wins over the environment, and both over the file.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "servers/common/HttpServer.h"
+#include "servers/common/Log.h"
+#include "servers/common/Options.h"
+#include "servers/matchmaker/Config.h"
+#include "servers/matchmaker/Matchmaker.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: dravo-matchmaker [--listen HOST:PORT] [--config FILE] [--metrics HOST:PORT]\n"
+    "  --listen   UDP address for players (DRAVO_MATCHMAKER_LISTEN; default 127.0.0.1:1946;\n"
+    "             port 0 takes a free one, named in the log)\n"
+    "  --config   JSON settings file (DRAVO_MATCHMAKER_CONFIG)\n"
+    "  --metrics  HTTP address of /metrics (DRAVO_MATCHMAKER_METRICS; default none)\n";
+
+int Fail(const std::string& message) {
+  servers::LogError(message);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  servers::BlockShutdownSignals();
+  servers::Options options("MATCHMAKER", {"listen", "config", "metrics"});
+  std::string error;
+  if (!options.Parse(argc, argv, &error)) {
+    std::fprintf(stderr, "%s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (options.helpAsked()) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  matchmaker::Config config;
+  if (auto path = options.Get("config"); path && !matchmaker::LoadConfigFile(*path, &config, &error)) return Fail(error);
+  if (auto listen = options.Get("listen")) config.listen = *listen;
+  if (auto metrics = options.Get("metrics")) config.metricsListen = *metrics;
+
+  matchmaker::Matchmaker server(config);
+  if (!server.Start(&error)) return Fail(error);
+  std::thread loop([&] { server.Run(); });
+  int sig = servers::WaitForShutdownSignal();
+  servers::LogInfo(std::string("stopping on ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT") +
+                   ": closing every connection with \"" + matchmaker::reasons::kStopping + "\"");
+  server.Stop();
+  loop.join();
+  servers::LogInfo(server.StatsLine());
+  servers::LogInfo("stopped");
+  return 0;
+}
