@@ -77,8 +77,10 @@ struct Service {
   std::thread thread;
 };
 
-// Raw ENet: an echo host on a thread and a client that waits for each answer.
-std::vector<double> EnetPingPong(int samples) {
+// Raw ENet: an echo host on a thread and a client that waits for each answer, both in ENet's
+// service call with `waitMs`: 0 spins (the quickest round trip plain ENet makes here, at the
+// price of two busy cores), 1 sleeps in ENet's own wait, which rounds to whole milliseconds.
+std::vector<double> EnetPingPong(int samples, int waitMs) {
   enet_initialize();
   ENetAddress address{};
   enet_address_set_host(&address, "127.0.0.1");
@@ -89,7 +91,7 @@ std::vector<double> EnetPingPong(int samples) {
   std::thread echo([&] {
     ENetEvent event;
     while (!stop) {
-      while (enet_host_service(server, &event, 1) > 0)
+      while (enet_host_service(server, &event, waitMs) > 0)
         if (event.type == ENET_EVENT_TYPE_RECEIVE) {
           enet_peer_send(event.peer, 0, enet_packet_create(event.packet->data, event.packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
           enet_packet_destroy(event.packet);
@@ -108,7 +110,7 @@ std::vector<double> EnetPingPong(int samples) {
     enet_peer_send(peer, 0, enet_packet_create(&t0, sizeof t0, ENET_PACKET_FLAG_RELIABLE));
     enet_host_flush(client);
     for (bool back = false; !back;)
-      while (enet_host_service(client, &event, 1) > 0)
+      while (enet_host_service(client, &event, waitMs) > 0)
         if (event.type == ENET_EVENT_TYPE_RECEIVE) {
           enet_packet_destroy(event.packet);
           back = true;
@@ -178,15 +180,17 @@ void BM_RemoteCallVsEnetPingPong(benchmark::State& state) {
       roundTrip.push_back(arrivedAtA - t0);
     }
     if (lost) return state.SkipWithError("a call went missing");
-    std::vector<double> enet = EnetPingPong(kSamples);
-    double e50 = Percentile(enet, 0.5), e99 = Percentile(enet, 0.99);
+    std::vector<double> spin = EnetPingPong(kSamples, 0), sleep = EnetPingPong(kSamples, 1);
     double r50 = Percentile(oneWay, 0.5), r99 = Percentile(oneWay, 0.99);
-    state.counters["enet_p50_us"] = e50 * 1e6;
-    state.counters["enet_p99_us"] = e99 * 1e6;
     state.counters["rpc_p50_us"] = r50 * 1e6;
     state.counters["rpc_p99_us"] = r99 * 1e6;
-    state.counters["rpc_vs_enet_p50"] = r50 / e50;
-    state.counters["rpc_vs_enet_p99"] = r99 / e99;
+    for (auto [name, enet] : {std::pair{"enet_spin", &spin}, std::pair{"enet_wait", &sleep}}) {
+      double e50 = Percentile(*enet, 0.5), e99 = Percentile(*enet, 0.99);
+      state.counters[std::string(name) + "_p50_us"] = e50 * 1e6;
+      state.counters[std::string(name) + "_p99_us"] = e99 * 1e6;
+      state.counters[std::string("rpc_vs_") + name + "_p50"] = r50 / e50;
+      state.counters[std::string("rpc_vs_") + name + "_p99"] = r99 / e99;
+    }
     state.counters["rpc_there_and_back_p50_us"] = Percentile(roundTrip, 0.5) * 1e6;
     state.counters["rpc_there_and_back_p99_us"] = Percentile(roundTrip, 0.99) * 1e6;
   }
