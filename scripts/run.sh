@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs the game against servers of its own on 127.0.0.1: the
-# game server (its SQLite file and log in the data directory), the room service on UDP port 5055
-# and the matchmaking server on UDP port 1946, where the game looks for them (their logs beside
-# the game server's). All stop when the game ends. With DRAVO_SERVER set the game talks to that
-# game server instead (and no room service starts); with DRAVO_NO_MATCHMAKER=1 no matchmaker
-# starts. Extra arguments go to the game (for example: --headless --seconds 10 --dump /tmp/dump.json).
+# game server (its SQLite file and log in the data directory), the room service beside it
+# (sharing two secrets made fresh for the run) and the matchmaking server on UDP port 1946,
+# where the game looks for it (their logs beside the game server's). All stop when the game
+# ends. With DRAVO_SERVER set the game talks to that game server instead (and no room service
+# starts); with DRAVO_NO_MATCHMAKER=1 no matchmaker starts. Extra arguments go to the game (for
+# example: --headless --seconds 10 --dump /tmp/dump.json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -22,8 +23,7 @@ trap stop_servers EXIT
 
 if [ -z "${DRAVO_SERVER:-}" ]; then
   port="${DRAVO_LOCAL_PORT:-8080}"
-  # The room service and the game server share two secrets, fresh for each run and passed in
-  # the environment (not on a command line anyone can read).
+  # The secrets go in the environment, not on a command line anyone can read.
   room_secret="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
   hook_secret="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
   DRAVO_GAMESERVER_ROOM_SECRET="$room_secret" DRAVO_GAMESERVER_ROOM_HOOK_SECRET="$hook_secret" \
@@ -31,12 +31,6 @@ if [ -z "${DRAVO_SERVER:-}" ]; then
     >>"$data/gameserver.log" 2>&1 &
   server=$!
   started+=("$server")
-  rooms_port="${DRAVO_LOCAL_ROOMS_PORT:-5055}"
-  DRAVO_ROOMS_AUTH_SECRET="$room_secret" DRAVO_ROOMS_HOOK_SECRET="$hook_secret" \
-    ./build/bin/dravo-rooms --listen "127.0.0.1:$rooms_port" --auth-url "http://127.0.0.1:$port" \
-    >>"$data/rooms.log" 2>&1 &
-  started+=("$!")
-  export DRAVO_ROOMS="127.0.0.1:$rooms_port"
   for _ in $(seq 50); do
     if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
     if ! kill -0 "$server" 2>/dev/null; then
@@ -46,6 +40,13 @@ if [ -z "${DRAVO_SERVER:-}" ]; then
     sleep 0.1
   done
   export DRAVO_SERVER="http://127.0.0.1:$port"
+
+  rooms_port="${DRAVO_LOCAL_ROOMS_PORT:-5055}"
+  DRAVO_ROOMS_AUTH_SECRET="$room_secret" DRAVO_ROOMS_HOOK_SECRET="$hook_secret" \
+    ./build/bin/dravo-rooms --listen "127.0.0.1:$rooms_port" --auth-url "$DRAVO_SERVER" \
+    >>"$data/rooms.log" 2>&1 &
+  started+=("$!")
+  export DRAVO_ROOMS="127.0.0.1:$rooms_port"
 fi
 
 if [ "${DRAVO_NO_MATCHMAKER:-0}" != "1" ]; then

@@ -48,11 +48,10 @@ LoadFleet::LoadFleet(int port, int rooms, int threads, double messagesPerSecond)
       Shard::Bot bot;
       bot.room = "load-" + std::to_string(r);
       bot.first = k == 0;
-      bot.connection = shard.client->Connect("127.0.0.1", port);
       shard.bots.push_back(std::move(bot));
     }
   }
-  for (auto& shard : shards_) threads_.emplace_back([this, s = shard.get()] { Run(*s); });
+  for (auto& shard : shards_) threads_.emplace_back([this, s = shard.get(), port] { Run(*s, port); });
 }
 
 LoadFleet::~LoadFleet() {
@@ -72,12 +71,21 @@ std::vector<double> LoadFleet::TakeLatencies() {
   return std::exchange(latencies_, {});
 }
 
-void LoadFleet::Run(Shard& shard) {
+void LoadFleet::Run(Shard& shard, int port) {
   std::unordered_map<std::uint64_t, Shard::Bot*> byConnection;
-  for (auto& bot : shard.bots) byConnection[bot.connection.id()] = &bot;
   net::MessageWriter w;
-  double lastFlushOfSamples = Now();
+  double lastFlushOfSamples = Now(), nextConnect = 0;
+  std::size_t connected = 0;
   while (!stop_) {
+    // Players arrive over a few seconds, not all in one instant.
+    if (connected < shard.bots.size() && Now() >= nextConnect) {
+      for (int i = 0; i < 10 && connected < shard.bots.size(); ++i, ++connected) {
+        Shard::Bot& bot = shard.bots[connected];
+        bot.connection = shard.client->Connect("127.0.0.1", port);
+        byConnection[bot.connection.id()] = &bot;
+      }
+      nextConnect = Now() + 0.02;
+    }
     shard.client->Pump(std::chrono::milliseconds(1));
     while (auto m = shard.client->ReadMessage()) {
       auto it = byConnection.find(m->connection().id());

@@ -27,6 +27,7 @@ class LoadFleet {
   std::vector<double> TakeLatencies();
   std::uint64_t delivered() const { return delivered_; }
   std::uint64_t sent() const { return sent_; }
+  int readyCount() const { return ready_; }
 
  private:
   struct Shard;
@@ -39,7 +40,7 @@ class LoadFleet {
   double interval_;
   std::mutex latencyMutex_;
   std::vector<double> latencies_;
-  void Run(Shard& shard);
+  void Run(Shard& shard, int port);
 };
 
 }  // namespace rooms_bench

@@ -2,8 +2,10 @@
 // - BM_RemoteCallVsEnetPingPong: the latency of a remote call through the service (sender's
 //   call to the other member's handler, and there and back) beside a plain ENet ping-pong on
 //   loopback in the same run; both cross two legs of loopback and one process in between.
-// - BM_TwoThousandRooms: 2,000 rooms of two (4,000 clients, 20 messages a second each) on the
-//   service's one thread: its CPU share of one core, the calls delivered and their latency.
+// - BM_Rooms/N: N rooms of two (2N clients, 20 messages a second each; the goal is 2,000) on
+//   the service's one thread: its CPU share of one core, the messages it took in, the calls
+//   delivered and their latency. On loopback the kernel charges the receiving side's work to
+//   the sender, so the service's share includes part of its clients' receiving.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 #include <httplib.h>
@@ -75,8 +77,10 @@ struct Service {
   std::thread thread;
 };
 
-// Raw ENet: an echo host on a thread and a client that waits for each answer.
-std::vector<double> EnetPingPong(int samples) {
+// Raw ENet: an echo host on a thread and a client that waits for each answer, both in ENet's
+// service call with `waitMs`: 0 spins (the quickest round trip plain ENet makes here, at the
+// price of two busy cores), 1 sleeps in ENet's own wait, which rounds to whole milliseconds.
+std::vector<double> EnetPingPong(int samples, int waitMs) {
   enet_initialize();
   ENetAddress address{};
   enet_address_set_host(&address, "127.0.0.1");
@@ -87,7 +91,7 @@ std::vector<double> EnetPingPong(int samples) {
   std::thread echo([&] {
     ENetEvent event;
     while (!stop) {
-      while (enet_host_service(server, &event, 1) > 0)
+      while (enet_host_service(server, &event, waitMs) > 0)
         if (event.type == ENET_EVENT_TYPE_RECEIVE) {
           enet_peer_send(event.peer, 0, enet_packet_create(event.packet->data, event.packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
           enet_packet_destroy(event.packet);
@@ -106,7 +110,7 @@ std::vector<double> EnetPingPong(int samples) {
     enet_peer_send(peer, 0, enet_packet_create(&t0, sizeof t0, ENET_PACKET_FLAG_RELIABLE));
     enet_host_flush(client);
     for (bool back = false; !back;)
-      while (enet_host_service(client, &event, 1) > 0)
+      while (enet_host_service(client, &event, waitMs) > 0)
         if (event.type == ENET_EVENT_TYPE_RECEIVE) {
           enet_packet_destroy(event.packet);
           back = true;
@@ -176,28 +180,35 @@ void BM_RemoteCallVsEnetPingPong(benchmark::State& state) {
       roundTrip.push_back(arrivedAtA - t0);
     }
     if (lost) return state.SkipWithError("a call went missing");
-    std::vector<double> enet = EnetPingPong(kSamples);
-    double e50 = Percentile(enet, 0.5), e99 = Percentile(enet, 0.99);
+    std::vector<double> spin = EnetPingPong(kSamples, 0), sleep = EnetPingPong(kSamples, 1);
     double r50 = Percentile(oneWay, 0.5), r99 = Percentile(oneWay, 0.99);
-    state.counters["enet_p50_us"] = e50 * 1e6;
-    state.counters["enet_p99_us"] = e99 * 1e6;
     state.counters["rpc_p50_us"] = r50 * 1e6;
     state.counters["rpc_p99_us"] = r99 * 1e6;
-    state.counters["rpc_vs_enet_p50"] = r50 / e50;
-    state.counters["rpc_vs_enet_p99"] = r99 / e99;
+    for (auto [name, enet] : {std::pair{"enet_spin", &spin}, std::pair{"enet_wait", &sleep}}) {
+      double e50 = Percentile(*enet, 0.5), e99 = Percentile(*enet, 0.99);
+      state.counters[std::string(name) + "_p50_us"] = e50 * 1e6;
+      state.counters[std::string(name) + "_p99_us"] = e99 * 1e6;
+      state.counters[std::string("rpc_vs_") + name + "_p50"] = r50 / e50;
+      state.counters[std::string("rpc_vs_") + name + "_p99"] = r99 / e99;
+    }
     state.counters["rpc_there_and_back_p50_us"] = Percentile(roundTrip, 0.5) * 1e6;
     state.counters["rpc_there_and_back_p99_us"] = Percentile(roundTrip, 0.99) * 1e6;
   }
 }
 BENCHMARK(BM_RemoteCallVsEnetPingPong)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_TwoThousandRooms(benchmark::State& state) {
+// Rooms of two at 20 messages a second per client; the argument is the number of rooms.
+void BM_Rooms(benchmark::State& state) {
   static OpenAuth auth;
-  static Service service(auth.url());
-  static rooms_bench::LoadFleet fleet(service.server->port(), 2000, 8, 20);
-  static bool ready = fleet.WaitReady(120);
-  if (!ready) {
-    state.SkipWithError("the 4,000 clients did not all get into their rooms");
+  const int rooms = static_cast<int>(state.range(0));
+  Service service(auth.url());
+  rooms_bench::LoadFleet fleet(service.server->port(), rooms, 8, 20);
+  if (!fleet.WaitReady(120)) {
+    auto s = service.server->stats();
+    std::fprintf(stderr, "%d of %d ready; service: %llu connections, %llu rooms, %llu sign-ins\n", fleet.readyCount(),
+                 2 * rooms, static_cast<unsigned long long>(s.sessions), static_cast<unsigned long long>(s.rooms),
+                 static_cast<unsigned long long>(s.authAccepted));
+    state.SkipWithError("the clients did not all get into their rooms");
     return;
   }
   fleet.SetSending(true);
@@ -218,10 +229,9 @@ void BM_TwoThousandRooms(benchmark::State& state) {
     state.counters["calls_delivered_per_s"] = (fleet.delivered() - delivered0) / wall;
     state.counters["call_p50_ms"] = Percentile(latencies, 0.5) * 1e3;
     state.counters["call_p99_ms"] = Percentile(latencies, 0.99) * 1e3;
-    state.counters["rate_limited"] = static_cast<double>(s1.rateLimited);
   }
   fleet.SetSending(false);
 }
-BENCHMARK(BM_TwoThousandRooms)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Rooms)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -80,6 +80,17 @@ ENetHost* CreateHost(const sockaddr_in* bindTo, bool sharePort, std::size_t peer
   return host;
 }
 
+// Sets `addr`'s port to one the system hands a socket bound without sharing, then frees it.
+bool FreeUdpPort(sockaddr_in* addr, std::string* error) {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  socklen_t len = sizeof *addr;
+  bool ok = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(addr), sizeof *addr) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(addr), &len) == 0;
+  if (!ok) *error = std::string("cannot find a free UDP port: ") + std::strerror(errno);
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
 }  // namespace
 
 struct PeerCore::Counters {
@@ -122,6 +133,10 @@ bool PeerCore::OpenHosts(std::string* error) {
       *error = "the listen address \"" + settings_.listenAddress + "\" is not an IPv4 address";
       return false;
     }
+    // A shared port must be chosen alone first: bound to port 0 with SO_REUSEPORT, the system
+    // may hand out a port another shared group of the same user already holds, and the two
+    // servers would then split each other's clients.
+    if (needed > 1 && settings_.listenPort == 0 && !FreeUdpPort(&addr, error)) return false;
     // Room for twice the share, so an unlucky host still takes the clients sent its way.
     std::size_t slots = needed > 1 ? std::min<std::size_t>(2 * perHost, kMaxPeersPerHost) : perHost;
     for (std::size_t i = 0; i < needed; ++i) {

@@ -1,36 +1,10 @@
 #include "servers/gameserver/Config.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/json/Document.h"
+#include "servers/common/ConfigFile.h"
 
 namespace gameserver {
 namespace {
-
-bool ReadString(const json::Value& doc, const char* key, std::string* out, std::string* error) {
-  const json::Value* v = doc.Find(key);
-  if (!v) return true;
-  if (!v->IsString()) {
-    *error = std::string("\"") + key + "\" must be a string";
-    return false;
-  }
-  *out = v->AsString();
-  return true;
-}
-
-template <class T>
-bool ReadNumber(const json::Value& doc, const char* key, T* out, double low, double high, std::string* error) {
-  const json::Value* v = doc.Find(key);
-  if (!v) return true;
-  if (!v->IsNumber() || v->AsDouble() < low || v->AsDouble() > high) {
-    *error = std::string("\"") + key + "\" must be a number from " + std::to_string(static_cast<long long>(low)) +
-             " to " + std::to_string(static_cast<long long>(high));
-    return false;
-  }
-  *out = static_cast<T>(v->AsDouble());
-  return true;
-}
 
 bool ReadRewards(const json::Value& doc, const char* key, std::array<std::string, kBandCount>* out,
                  std::string* error) {
@@ -66,32 +40,21 @@ bool ValidRewardString(const std::string& reward) {
 }
 
 bool LoadConfigFile(const std::string& path, Config* config, std::string* error) {
-  std::ifstream file(path);
-  if (!file) {
-    *error = "cannot read the configuration file " + path;
-    return false;
-  }
-  std::stringstream text;
-  text << file.rdbuf();
-  std::string parseError;
-  json::Value doc = json::Parse(text.str(), &parseError);
-  if (!parseError.empty() || !doc.IsObject()) {
-    *error = path + ": " + (parseError.empty() ? "expected a JSON object" : parseError);
-    return false;
-  }
+  json::Value doc;
+  if (!servers::ReadConfigFile(path, &doc, error)) return false;
   Config c = *config;
   std::string e;
-  bool ok = ReadString(doc, "duelIp", &c.duelIp, &e) && ReadString(doc, "roomAuthSecret", &c.roomAuthSecret, &e) &&
-            ReadString(doc, "roomHookSecret", &c.roomHookSecret, &e) &&
-            ReadString(doc, "certFile", &c.certFile, &e) &&
-            ReadString(doc, "promotionsFile", &c.promotionsFile, &e) && ReadString(doc, "keyFile", &c.keyFile, &e) &&
-            ReadNumber(doc, "scoreCap", &c.scoreCap, 1, 2147483647.0, &e) &&
-            ReadNumber(doc, "multiplierCap", &c.multiplierCap, 1, 2147483647.0, &e) &&
-            ReadNumber(doc, "postsPerMinute", &c.postsPerMinute, 0.1, 100000, &e) &&
-            ReadNumber(doc, "postBurst", &c.postBurst, 1, 100000, &e) &&
-            ReadNumber(doc, "threads", &c.threads, 1, 1024, &e) &&
-            ReadNumber(doc, "dbConnections", &c.dbConnections, 1, 1024, &e) &&
-            ReadNumber(doc, "resetCheckSeconds", &c.resetCheckSeconds, 0, 86400, &e) &&
+  bool ok = servers::ReadConfigString(doc, "duelIp", &c.duelIp, &e) && servers::ReadConfigString(doc, "roomAuthSecret", &c.roomAuthSecret, &e) &&
+            servers::ReadConfigString(doc, "roomHookSecret", &c.roomHookSecret, &e) &&
+            servers::ReadConfigString(doc, "certFile", &c.certFile, &e) &&
+            servers::ReadConfigString(doc, "promotionsFile", &c.promotionsFile, &e) && servers::ReadConfigString(doc, "keyFile", &c.keyFile, &e) &&
+            servers::ReadConfigNumber(doc, "scoreCap", &c.scoreCap, 1, 2147483647.0, &e) &&
+            servers::ReadConfigNumber(doc, "multiplierCap", &c.multiplierCap, 1, 2147483647.0, &e) &&
+            servers::ReadConfigNumber(doc, "postsPerMinute", &c.postsPerMinute, 0.1, 100000, &e) &&
+            servers::ReadConfigNumber(doc, "postBurst", &c.postBurst, 1, 100000, &e) &&
+            servers::ReadConfigNumber(doc, "threads", &c.threads, 1, 1024, &e) &&
+            servers::ReadConfigNumber(doc, "dbConnections", &c.dbConnections, 1, 1024, &e) &&
+            servers::ReadConfigNumber(doc, "resetCheckSeconds", &c.resetCheckSeconds, 0, 86400, &e) &&
             ReadRewards(doc, "dailyRewards", &c.dailyRewards, &e) && ReadRewards(doc, "weeklyRewards", &c.weeklyRewards, &e);
   if (!ok) {
     *error = path + ": " + e;

@@ -1,37 +1,12 @@
 #include "servers/rooms/RoomsConfig.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
-#include "platform/json/Document.h"
+#include "servers/common/ConfigFile.h"
 #include "servers/common/Options.h"
 
 namespace rooms_server {
 namespace {
-
-bool ReadString(const json::Value& doc, const char* key, std::string* out, std::string* error) {
-  const json::Value* v = doc.Find(key);
-  if (!v) return true;
-  if (!v->IsString()) {
-    *error = std::string("\"") + key + "\" must be a string";
-    return false;
-  }
-  *out = v->AsString();
-  return true;
-}
-
-template <class T>
-bool ReadNumber(const json::Value& doc, const char* key, T* out, double low, double high, std::string* error) {
-  const json::Value* v = doc.Find(key);
-  if (!v) return true;
-  if (!v->IsNumber() || v->AsDouble() < low || v->AsDouble() > high) {
-    *error = std::string("\"") + key + "\" must be a number from " + std::to_string(low) + " to " + std::to_string(high);
-    return false;
-  }
-  *out = static_cast<T>(v->AsDouble());
-  return true;
-}
 
 bool ReadList(const json::Value& doc, const char* key, std::vector<std::string>* out, std::string* error) {
   const json::Value* v = doc.Find(key);
@@ -54,35 +29,24 @@ bool IsHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || 
 }  // namespace
 
 bool LoadRoomsConfig(const std::string& path, RoomsConfig* config, std::string* error) {
-  std::ifstream file(path);
-  if (!file) {
-    *error = "cannot read the configuration file " + path;
-    return false;
-  }
-  std::stringstream text;
-  text << file.rdbuf();
-  std::string parseError;
-  json::Value doc = json::Parse(text.str(), &parseError);
-  if (!parseError.empty() || !doc.IsObject()) {
-    *error = path + ": " + (parseError.empty() ? "expected a JSON object" : parseError);
-    return false;
-  }
+  json::Value doc;
+  if (!servers::ReadConfigFile(path, &doc, error)) return false;
   RoomsConfig c = *config;
   std::string e, listen;
-  bool ok = ReadString(doc, "listen", &listen, &e) && ReadList(doc, "instances", &c.instances, &e) &&
-            ReadString(doc, "self", &c.self, &e) && ReadString(doc, "authUrl", &c.authUrl, &e) &&
-            ReadString(doc, "authSecret", &c.authSecret, &e) && ReadString(doc, "hookUrl", &c.hookUrl, &e) &&
-            ReadString(doc, "hookSecret", &c.hookSecret, &e) &&
-            ReadNumber(doc, "maxConnections", &c.maxConnections, 1, 1000000, &e) &&
-            ReadNumber(doc, "maxRooms", &c.maxRooms, 1, 10000000, &e) &&
-            ReadNumber(doc, "authWorkers", &c.authWorkers, 1, 256, &e) &&
-            ReadNumber(doc, "maxPendingAuth", &c.maxPendingAuth, 1, 1000000, &e) &&
-            ReadNumber(doc, "maxPendingHooks", &c.maxPendingHooks, 1, 10000000, &e) &&
-            ReadNumber(doc, "helloTimeoutSeconds", &c.helloTimeoutSeconds, 0.1, 3600, &e) &&
-            ReadNumber(doc, "messagesPerSecond", &c.messagesPerSecond, 1, 100000, &e) &&
-            ReadNumber(doc, "messageBurst", &c.messageBurst, 1, 1000000, &e) &&
-            ReadNumber(doc, "statsSeconds", &c.statsSeconds, 0, 86400, &e) &&
-            ReadNumber(doc, "peersPerHost", &c.peersPerHost, 1, 4095, &e);
+  bool ok = servers::ReadConfigString(doc, "listen", &listen, &e) && ReadList(doc, "instances", &c.instances, &e) &&
+            servers::ReadConfigString(doc, "self", &c.self, &e) && servers::ReadConfigString(doc, "authUrl", &c.authUrl, &e) &&
+            servers::ReadConfigString(doc, "authSecret", &c.authSecret, &e) && servers::ReadConfigString(doc, "hookUrl", &c.hookUrl, &e) &&
+            servers::ReadConfigString(doc, "hookSecret", &c.hookSecret, &e) &&
+            servers::ReadConfigNumber(doc, "maxConnections", &c.maxConnections, 1, 1000000, &e) &&
+            servers::ReadConfigNumber(doc, "maxRooms", &c.maxRooms, 1, 10000000, &e) &&
+            servers::ReadConfigNumber(doc, "authWorkers", &c.authWorkers, 1, 256, &e) &&
+            servers::ReadConfigNumber(doc, "maxPendingAuth", &c.maxPendingAuth, 1, 1000000, &e) &&
+            servers::ReadConfigNumber(doc, "maxPendingHooks", &c.maxPendingHooks, 1, 10000000, &e) &&
+            servers::ReadConfigNumber(doc, "helloTimeoutSeconds", &c.helloTimeoutSeconds, 0.1, 3600, &e) &&
+            servers::ReadConfigNumber(doc, "messagesPerSecond", &c.messagesPerSecond, 1, 100000, &e) &&
+            servers::ReadConfigNumber(doc, "messageBurst", &c.messageBurst, 1, 1000000, &e) &&
+            servers::ReadConfigNumber(doc, "statsSeconds", &c.statsSeconds, 0, 86400, &e) &&
+            servers::ReadConfigNumber(doc, "peersPerHost", &c.peersPerHost, 1, 4095, &e);
   if (ok && !listen.empty() && !servers::SplitHostPort(listen, &c.listenHost, &c.listenPort)) {
     e = "\"listen\" must be HOST:PORT";
     ok = false;

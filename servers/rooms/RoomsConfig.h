@@ -20,7 +20,9 @@ struct RoomsConfig {
   // X-Room-Secret; forwarded properties to hookUrl (default authUrl + "/roomHook") signed
   // with `hookSecret` (empty: nothing is forwarded).
   std::string authUrl, authSecret, hookUrl, hookSecret;
-  int maxConnections = 10000;
+  // One ENet host holds 4,095; past that the service opens more hosts on its port, and every
+  // service pass walks all their peer slots, so more instances are the cheaper way to grow.
+  int maxConnections = 4095;
   int maxRooms = 50000;
   int authWorkers = 4;
   int maxPendingAuth = 2000;

@@ -20,7 +20,7 @@ struct RoomsServer::Session {
   net::Connection connection;
   State state = State::AwaitingHello;
   std::int64_t openedMs = 0;
-  std::string user, nickname, gameVersion, token;
+  std::string user, nickname, gameVersion;
   rooms::Properties properties;  // the player's own, carried into every room it joins
   bool inLobby = false;
   Room* room = nullptr;
@@ -254,24 +254,13 @@ void RoomsServer::Broadcast(Room& room, std::int32_t except) {
 void RoomsServer::Dispatch(Session& s, net::MessageReader& in) {
   auto op = static_cast<Op>(in.ReadByte());
   if (!in.ok()) return Malformed(s, "empty message");
+  // The clock runs from the first moment: a client estimates it while it signs in.
+  if (op == Op::Ping) return OnPing(s, in);
   if (s.state != Session::State::Ready) {
     if (op == Op::Hello && s.state == Session::State::AwaitingHello) return OnHello(s, in);
-    if (op == Op::Ping) goto ping;
     return Malformed(s, "a message before signing in");
   }
   switch (op) {
-    case Op::Ping:
-    ping: {
-      double clientTime = in.ReadDouble();
-      if (!in.ok()) return Malformed(s, "ping");
-      rooms::protocol::Begin(out_, Op::Pong);
-      out_.WriteDouble(clientTime);
-      out_.WriteDouble(ServerTime());
-      // Pongs leave at once: a pong held until the loop's flush would tell the client the
-      // service's clock late.
-      if (s.connection.Send(out_, true)) ++counters_.out;
-      return;
-    }
     case Op::JoinLobby:
       s.inLobby = true;
       rooms::protocol::Begin(out_, Op::JoinedLobby);
@@ -288,6 +277,17 @@ void RoomsServer::Dispatch(Session& s, net::MessageReader& in) {
     case Op::Rpc: return OnRpc(s, in);
     default: return Malformed(s, "unknown operation");
   }
+}
+
+void RoomsServer::OnPing(Session& s, net::MessageReader& in) {
+  double clientTime = in.ReadDouble();
+  if (!in.ok()) return Malformed(s, "ping");
+  rooms::protocol::Begin(out_, Op::Pong);
+  out_.WriteDouble(clientTime);
+  out_.WriteDouble(ServerTime());
+  // Pongs leave at once: a pong held until the loop's flush would tell the client the
+  // service's clock late.
+  if (s.connection.Send(out_, true)) ++counters_.out;
 }
 
 void RoomsServer::OnHello(Session& s, net::MessageReader& in) {

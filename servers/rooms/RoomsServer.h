@@ -65,6 +65,7 @@ class RoomsServer {
   void Opened(const net::Connection& connection);
   void Closed(const net::Connection& connection);
   void Dispatch(Session& s, net::MessageReader& in);
+  void OnPing(Session& s, net::MessageReader& in);
   void OnHello(Session& s, net::MessageReader& in);
   void OnAuthResults();
   void OnJoinOrCreate(Session& s, net::MessageReader& in);

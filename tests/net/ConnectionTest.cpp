@@ -1,6 +1,10 @@
 // Clients and servers on loopback: opening, messages in order, reasons at closing, refusals and
 // limits.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "NetTestSupport.h"
 #include "platform/net/MessageWriter.h"
@@ -127,10 +131,15 @@ TEST(ConnectionTest, NoServerMeansNoAnswerWithinTheTimeOut) {
   auto settings = Settings();
   settings.connectionTimeoutSeconds = 1;
   settings.pingIntervalSeconds = 0.2;
-  net::Server closed(Settings());  // takes a port, then frees it, so nobody listens there
-  ASSERT_TRUE(closed.Start());
-  int port = closed.port();
-  closed.Shutdown("gone");
+  // A socket that never answers holds the port, so no other server can take it meanwhile.
+  int silent = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  int port = ntohs(addr.sin_port);
 
   net::Client client(settings);
   ASSERT_TRUE(client.Start());
@@ -143,6 +152,7 @@ TEST(ConnectionTest, NoServerMeansNoAnswerWithinTheTimeOut) {
   ASSERT_TRUE(ReadUntil(client, log, [&] { return Count(log, MessageKind::StatusChanged, ConnectionStatus::Disconnected) == 2; }));
   EXPECT_EQ(log.back().reason, net::reasons::kCannotResolve);
   EXPECT_EQ(unresolved.status(), ConnectionStatus::Disconnected);
+  close(silent);
 }
 
 TEST(ConnectionTest, OversizedMessagesAreDroppedAndCountedAndTheConnectionGoesOn) {

@@ -65,4 +65,28 @@ TEST(RoomsClusterTest, TheHashIsStableAndMovesLittleWhenAnInstanceIsAdded) {
   EXPECT_NEAR(moved, kNames / 3, kNames / 3 * 0.2);
 }
 
+TEST(RoomsClusterTest, AClusterThatDoesNotNameThisInstanceIsRefused) {
+  const struct {
+    std::vector<std::string> instances;
+    std::string self, authUrl;
+    bool ok;
+  } cases[] = {
+      {{"10.0.0.1:5055", "10.0.0.2:5055"}, "10.0.0.2:5055", "http://10.0.0.9:8080/", true},
+      {{"10.0.0.1:5055", "10.0.0.2:5055"}, "10.0.0.3:5055", "", false},
+      {{"10.0.0.1:5055", "10.0.0.2"}, "10.0.0.1:5055", "", false},
+      {{"10.0.0.1:0"}, "10.0.0.1:0", "", false},
+      {{}, "", "ftp://10.0.0.9", false},
+  };
+  for (const auto& c : cases) {
+    rooms_server::RoomsConfig config;
+    config.instances = c.instances;
+    config.self = c.self;
+    config.authUrl = c.authUrl;
+    std::string error;
+    EXPECT_EQ(rooms_server::FinishRoomsConfig(&config, &error), c.ok) << c.self << " " << error;
+    if (c.ok) EXPECT_EQ(config.hookUrl, "http://10.0.0.9:8080/roomHook");
+    else EXPECT_FALSE(error.empty());
+  }
+}
+
 }  // namespace
