@@ -1,5 +1,6 @@
 #include "platform/skeleton/Skeleton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -134,28 +135,51 @@ bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachm
 
 void Skeleton::BuildDrawList(DrawList& out) const {
   out.Clear();
+  // Sized once for every attachment shown and written in place (cut to what was used at the end):
+  // this runs for every figure every frame, and growing element by element cost more than the
+  // arithmetic.
+  size_t vertexRoom = 0, indexRoom = 0;
+  for (const Slot& slot : slots_) {
+    if (!slot.attachment) continue;
+    vertexRoom += slot.attachment->vertices.size();
+    indexRoom += slot.attachment->triangles.size();
+  }
+  out.vertices.resize(vertexRoom);
+  out.indices.resize(indexRoom);
+  std::uint32_t vertices = 0, indices = 0;
   for (size_t i = 0; i < slots_.size(); ++i) {
     const Slot& slot = slots_[i];
     const Attachment* att = slot.attachment;
     if (!att || att->vertices.empty()) continue;
-    DrawItem item;
+    const engine::Color c = {color.r * slot.color.r * att->color.r, color.g * slot.color.g * att->color.g,
+                             color.b * slot.color.b * att->color.b, color.a * slot.color.a * att->color.a};
+    if (c.a <= 0) continue;
+    DrawItem& item = out.items.emplace_back();
     item.slot = static_cast<int>(i);
     item.texture = att->type == Attachment::Type::Region ? &att->texture : nullptr;
-    item.color = {color.r * slot.color.r * att->color.r, color.g * slot.color.g * att->color.g,
-                  color.b * slot.color.b * att->color.b, color.a * slot.color.a * att->color.a};
-    if (item.color.a <= 0) continue;
-    item.firstVertex = static_cast<std::uint32_t>(out.vertices.size());
+    item.color = c;
+    item.firstVertex = vertices;
     item.vertexCount = static_cast<std::uint32_t>(att->vertices.size());
-    item.firstIndex = static_cast<std::uint32_t>(out.indices.size());
+    item.firstIndex = indices;
     item.indexCount = static_cast<std::uint32_t>(att->triangles.size());
-    for (size_t v = 0; v < att->vertices.size(); ++v) {
-      const engine::Vec2 p = slot.bone->LocalToWorld(att->vertices[v]);
-      const engine::Vec2 uv = v < att->uvs.size() ? att->uvs[v] : engine::Vec2{};
-      out.vertices.push_back({p.x, p.y, uv.x, uv.y});
+    vertices += item.vertexCount;
+    indices += item.indexCount;
+    const Bone& bone = *slot.bone;
+    const engine::Vec2* local = att->vertices.data();
+    const size_t uvs = std::min(att->uvs.size(), att->vertices.size());
+    DrawVertex* v = out.vertices.data() + item.firstVertex;
+    for (size_t k = 0; k < item.vertexCount; ++k) {
+      v[k].x = bone.a * local[k].x + bone.b * local[k].y + bone.worldX;
+      v[k].y = bone.c * local[k].x + bone.d * local[k].y + bone.worldY;
+      v[k].u = k < uvs ? att->uvs[k].x : 0;
+      v[k].v = k < uvs ? att->uvs[k].y : 0;
     }
-    for (std::uint16_t t : att->triangles) out.indices.push_back(static_cast<int>(item.firstVertex + t));
-    out.items.push_back(item);
+    int* index = out.indices.data() + item.firstIndex;
+    const int base = static_cast<int>(item.firstVertex);
+    for (size_t k = 0; k < item.indexCount; ++k) index[k] = base + att->triangles[k];
   }
+  out.vertices.resize(vertices);
+  out.indices.resize(indices);
 }
 
 }  // namespace skeleton

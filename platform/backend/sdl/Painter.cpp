@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/backend/sdl/PictureMemo.h"
 #include "platform/backend/sdl/TextureCache.h"
 
 namespace backend::sdl {
@@ -16,11 +18,29 @@ SDL_Color ToSdl(const engine::Color& c) {
 
 }  // namespace
 
+// Growing a vector element by element, or resizing it (which zeroes what it adds), cost more than
+// the vertices' own arithmetic: the batch keeps its buffers at their largest size and counts what
+// is in use, and callers write straight into the room they ask for.
 struct Painter::Batch {
   SDL_Texture* texture = nullptr;
   render::BlendMode blend = render::BlendMode::Alpha;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
+  size_t vertexCount = 0, indexCount = 0;
+
+  // Room for `n` more vertices and `m` more indices; the first new vertex's number is `base`.
+  SDL_Vertex* AddVertices(size_t n, int& base) {
+    if (vertexCount + n > vertices.size()) vertices.resize(std::max(vertices.size() * 2, vertexCount + n));
+    base = static_cast<int>(vertexCount);
+    vertexCount += n;
+    return vertices.data() + base;
+  }
+  int* AddIndices(size_t m) {
+    if (indexCount + m > indices.size()) indices.resize(std::max(indices.size() * 2, indexCount + m));
+    int* at = indices.data() + indexCount;
+    indexCount += m;
+    return at;
+  }
 };
 
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer), batch_(std::make_unique<Batch>()) {
@@ -39,18 +59,27 @@ Painter::~Painter() { Flush(); }
 
 void Painter::Flush() {
   Batch& b = *batch_;
-  if (!b.indices.empty()) {
+  const std::span<const SDL_Vertex> vertices(b.vertices.data(), b.vertexCount);
+  const std::span<const int> indices(b.indices.data(), b.indexCount);
+  if (!indices.empty() && sink_) {
+    ++calls_;
+    sink_->Submit(b.texture, b.blend, vertices, indices);
+  } else if (!indices.empty()) {
     // Untextured geometry blends by the renderer's draw mode, textured by the texture's own.
     SDL_SetRenderDrawBlendMode(renderer_, ToSdl(b.blend));
     if (b.texture) SDL_SetTextureBlendMode(b.texture, ToSdl(b.blend));
     ++calls_;
-    SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()), b.indices.data(),
-                       static_cast<int>(b.indices.size()));
+    SDL_RenderGeometry(renderer_, b.texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
     if (b.texture && b.blend != render::BlendMode::Alpha) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
-  b.vertices.clear();
-  b.indices.clear();
+  b.vertexCount = b.indexCount = 0;
+}
+
+void Painter::SetSink(GeometrySink* sink) {
+  Flush();
+  sink_ = sink;
 }
 
 void Painter::Use(SDL_Texture* texture, render::BlendMode blend) {
@@ -63,6 +92,9 @@ void Painter::Use(SDL_Texture* texture, render::BlendMode blend) {
 
 void Painter::Draw(const skeleton::DrawList& list, const PixelMap& toPixels, const RegionPictures& pictures,
                    const Recolour& recolour) {
+  // Most items of a figure share one colour: convert it once.
+  engine::Color last{-1, -1, -1, -1};
+  SDL_Color lastSdl{};
   for (const skeleton::DrawItem& item : list.items) {
     SDL_Texture* texture = nullptr;
     engine::Color color = item.color;
@@ -72,21 +104,33 @@ void Painter::Draw(const skeleton::DrawList& list, const PixelMap& toPixels, con
     }
     color = {color.r * recolour.tint.r, color.g * recolour.tint.g, color.b * recolour.tint.b, color.a * recolour.tint.a};
     if (item.texture) {
-      const TextureCache::Texture* found = pictures.textures ? pictures.textures->Get(*item.texture) : nullptr;
+      const TextureCache::Texture* found = pictures.memo       ? pictures.memo->Get(*item.texture)
+                                           : pictures.textures ? pictures.textures->Get(*item.texture)
+                                                               : nullptr;
       if (found) texture = found->texture;
       else if (pictures.standIn) color = {pictures.standIn->r, pictures.standIn->g, pictures.standIn->b, pictures.standIn->a * color.a};
       else continue;
     }
     Use(texture);
     Batch& b = *batch_;
-    const SDL_Color c = ToSdl(color);
-    const int base = static_cast<int>(b.vertices.size()) - static_cast<int>(item.firstVertex);
-    for (uint32_t v = 0; v < item.vertexCount; ++v) {
-      const skeleton::DrawVertex& dv = list.vertices[item.firstVertex + v];
-      const engine::Vec2 p = toPixels.Apply({dv.x, dv.y});
-      b.vertices.push_back({{p.x, p.y}, c, {dv.u, dv.v}});
+    if (color.r != last.r || color.g != last.g || color.b != last.b || color.a != last.a) {
+      last = color;
+      lastSdl = ToSdl(color);
     }
-    for (uint32_t i = 0; i < item.indexCount; ++i) b.indices.push_back(list.indices[item.firstIndex + i] + base);
+    const SDL_Color c = lastSdl;
+    int at = 0;
+    SDL_Vertex* out = b.AddVertices(item.vertexCount, at);
+    const skeleton::DrawVertex* in = list.vertices.data() + item.firstVertex;
+    for (uint32_t v = 0; v < item.vertexCount; ++v) {
+      out[v].position = {toPixels.a * in[v].x + toPixels.c * in[v].y + toPixels.tx,
+                         toPixels.b * in[v].x + toPixels.d * in[v].y + toPixels.ty};
+      out[v].color = c;
+      out[v].tex_coord = {in[v].u, in[v].v};
+    }
+    const int base = at - static_cast<int>(item.firstVertex);
+    int* index = b.AddIndices(item.indexCount);
+    const int* from = list.indices.data() + item.firstIndex;
+    for (uint32_t i = 0; i < item.indexCount; ++i) index[i] = from[i] + base;
   }
 }
 
@@ -96,9 +140,11 @@ void Painter::Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corn
   const SDL_Color c = ToSdl(tint);
   const float left = flipX ? 1.f : 0.f, right = 1 - left;
   const SDL_FPoint uvs[4] = {{left, 0}, {right, 0}, {right, 1}, {left, 1}};
-  const int base = static_cast<int>(b.vertices.size());
-  for (int i = 0; i < 4; ++i) b.vertices.push_back({{corners[i].x, corners[i].y}, c, uvs[i]});
-  for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);
+  int base = 0;
+  SDL_Vertex* out = b.AddVertices(4, base);
+  for (int i = 0; i < 4; ++i) out[i] = {{corners[i].x, corners[i].y}, c, uvs[i]};
+  int* index = b.AddIndices(6);
+  for (int i : {0, 1, 2, 0, 2, 3}) *index++ = base + i;
 }
 
 void Painter::Triangles(SDL_Texture* texture, std::span<const TexturedPoint> points, std::span<const int> indices,
@@ -107,9 +153,11 @@ void Painter::Triangles(SDL_Texture* texture, std::span<const TexturedPoint> poi
   Use(texture);
   Batch& b = *batch_;
   const SDL_Color c = ToSdl(tint);
-  const int base = static_cast<int>(b.vertices.size());
-  for (const TexturedPoint& p : points) b.vertices.push_back({{p.position.x, p.position.y}, c, {p.uv.x, p.uv.y}});
-  for (int i : indices) b.indices.push_back(base + i);
+  int base = 0;
+  SDL_Vertex* out = b.AddVertices(points.size(), base);
+  for (const TexturedPoint& p : points) *out++ = {{p.position.x, p.position.y}, c, {p.uv.x, p.uv.y}};
+  int* index = b.AddIndices(indices.size());
+  for (int i : indices) *index++ = base + i;
 }
 
 }  // namespace backend::sdl
@@ -120,12 +168,14 @@ void Painter::Mesh(const render::GlowMesh& mesh, const PixelMap& toPixels, rende
   if (mesh.indices.empty()) return;
   Use(nullptr, blend);
   Batch& b = *batch_;
-  const int base = static_cast<int>(b.vertices.size());
+  int base = 0;
+  SDL_Vertex* out = b.AddVertices(mesh.positions.size(), base);
   for (size_t i = 0; i < mesh.positions.size(); ++i) {
     const engine::Vec2 p = toPixels.Apply(mesh.positions[i]);
-    b.vertices.push_back({{p.x, p.y}, ToSdl(mesh.colors[i]), {0, 0}});
+    out[i] = {{p.x, p.y}, ToSdl(mesh.colors[i]), {0, 0}};
   }
-  for (int i : mesh.indices) b.indices.push_back(base + i);
+  int* index = b.AddIndices(mesh.indices.size());
+  for (int i : mesh.indices) *index++ = base + i;
 }
 
 }  // namespace backend::sdl

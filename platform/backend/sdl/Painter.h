@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "platform/backend/sdl/GeometrySink.h"
 #include "platform/backend/sdl/PixelMap.h"
 #include "platform/engine/Math.h"
 #include "platform/render/BlendMode.h"
@@ -20,6 +21,7 @@ struct SDL_Texture;
 
 namespace backend::sdl {
 
+class PictureMemo;
 class TextureCache;
 
 // A corner of a triangle: where it lands in pixels (origin top left) and the picture's point there.
@@ -34,6 +36,7 @@ struct RegionPictures {
   TextureCache* textures = nullptr;  // null: no pictures at all
   // A region without a picture is filled with this colour (times its own alpha); unset skips it.
   std::optional<engine::Color> standIn;
+  PictureMemo* memo = nullptr;  // when set, pictures are found through it (it wraps `textures`)
 };
 
 // How a draw list's colours change: by slot, a colour that replaces the item's own (alpha 0 keeps
@@ -63,8 +66,12 @@ class Painter {
                  engine::Color tint);
   // Untextured coloured triangles, carried to pixels by `toPixels`.
   void Mesh(const render::GlowMesh& mesh, const PixelMap& toPixels, render::BlendMode blend);
-  // Hands what is batched to the renderer. Call before drawing on the renderer by other means.
+  // Hands what is batched to the renderer (or the sink). Call before drawing on the renderer by
+  // other means.
   void Flush();
+  // Batches go to `sink` from now on instead of the renderer (null: the renderer again). The sink
+  // must outlive its use here.
+  void SetSink(GeometrySink* sink);
   // Geometry calls handed to the renderer since the painter was made.
   uint64_t calls() const { return calls_; }
 
@@ -73,6 +80,7 @@ class Painter {
   void Use(SDL_Texture* texture, render::BlendMode blend = render::BlendMode::Alpha);
 
   SDL_Renderer* renderer_;
+  GeometrySink* sink_ = nullptr;
   std::unique_ptr<Batch> batch_;
   uint64_t calls_ = 0;
 };

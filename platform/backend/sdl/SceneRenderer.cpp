@@ -49,14 +49,20 @@ bool MeshBox(const render::GlowMesh& mesh, const PixelMap& map, PixelBox& box) {
   return true;
 }
 
+// Where the list lands, mapped by `map`: the box of its skeleton-space box's mapped corners, which
+// holds every mapped vertex (exactly the same box unless the map rotates); false for an empty list.
 bool DrawListBox(const skeleton::DrawList& list, const PixelMap& map, PixelBox& box) {
   if (list.vertices.empty()) return false;
-  const engine::Vec2 first = map.Apply({list.vertices[0].x, list.vertices[0].y});
-  box = {first.x, first.y, first.x, first.y};
+  float minX = list.vertices[0].x, maxX = minX, minY = list.vertices[0].y, maxY = minY;
   for (const skeleton::DrawVertex& v : list.vertices) {
-    const engine::Vec2 q = map.Apply({v.x, v.y});
-    box.Grow({q.x, q.y, q.x, q.y});
+    minX = std::min(minX, v.x);
+    maxX = std::max(maxX, v.x);
+    minY = std::min(minY, v.y);
+    maxY = std::max(maxY, v.y);
   }
+  const std::array<engine::Vec2, 4> corners = {map.Apply({minX, minY}), map.Apply({maxX, minY}),
+                                               map.Apply({maxX, maxY}), map.Apply({minX, maxY})};
+  box = BoxOf(corners);
   return true;
 }
 
@@ -65,6 +71,7 @@ bool DrawListBox(const skeleton::DrawList& list, const PixelMap& map, PixelBox& 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
     : renderer_(renderer),
       textures_(renderer),
+      memo_(textures_),
       interface_(renderer, textures_),
       painter_(std::make_unique<Painter>(renderer)),
       mesh_(std::make_unique<render::GlowMesh>()),
@@ -73,6 +80,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
 SceneRenderer::~SceneRenderer() = default;
 
 uint64_t SceneRenderer::drawCalls() const { return painter_->calls(); }
+
+void SceneRenderer::SetGeometrySink(GeometrySink* sink) { painter_->SetSink(sink); }
 
 PixelMap SceneRenderer::CameraMap(const render::Camera& camera, int width, int height) {
   // The same mapping as Camera::WorldToScreenPoint, with y turned to run down.
@@ -95,6 +104,7 @@ void SceneRenderer::Draw(int width, int height) {
   Clear(renderer_, camera ? camera->backgroundColor : engine::Color::black());
   if (width <= 0 || height <= 0) return;
   Painter& painter = *painter_;
+  memo_.NewFrame();
   if (camera && camera->orthographicSize > 0) {
     const PixelMap view = CameraMap(*camera, width, height);
     const float margin = culling_ ? kCullMargin : std::numeric_limits<float>::max() / 4;
@@ -158,7 +168,7 @@ void SceneRenderer::DrawSkeleton(Painter& painter, const skeleton::SkeletonAnima
   if (!DrawListBox(list_, map, box) || !box.Overlaps(sight_)) return;
   const render::MeshRenderer* renderer = render::MeshRenderer::On(anim.gameObject());
   if (!renderer) {
-    painter.Draw(list_, map, {&textures_, std::nullopt});
+    painter.Draw(list_, map, {&textures_, std::nullopt, &memo_});
     return;
   }
   const render::MaterialPropertyBlock& block = renderer->propertyBlock();
@@ -168,7 +178,7 @@ void SceneRenderer::DrawSkeleton(Painter& painter, const skeleton::SkeletonAnima
   }
   recolour.tint = block.GetColor(render::MaterialPropertyBlock::kTint).value_or(engine::Color::white());
   if (renderer->sharedMaterial) recolour.tint = Times(recolour.tint, renderer->sharedMaterial->color);
-  painter.Draw(list_, map, {&textures_, std::nullopt}, recolour);
+  painter.Draw(list_, map, {&textures_, std::nullopt, &memo_}, recolour);
   DrawGlows(painter, *renderer, *posed, map);
 }
 
