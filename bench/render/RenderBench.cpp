@@ -47,6 +47,12 @@ class Recorder : public backend::sdl::GeometrySink {
   uint64_t submitted = 0;
 };
 
+// One timed frame, a function of its own so a profiler can be pointed at the frames alone.
+[[gnu::noinline]] void DrawFrame(backend::sdl::SceneRenderer& scene, SDL_Renderer* renderer) {
+  scene.Draw(1280, 720);
+  SDL_RenderFlush(renderer);  // only the clear: the geometry went to the recorder
+}
+
 // A wave brings at most 20 a side, so the larger crowds come in several.
 constexpr const char* kFullWave = "11111111111111111111 | 11111111111111111111";
 
@@ -95,10 +101,7 @@ void BM_DrawDenseFight(benchmark::State& state) {
     for (const auto* fig : figures) benchmark::DoNotOptimize(fig->Pose());
     const long before = test_support::allocations;
     test_support::counting = true;
-    for (auto _ : state) {
-      scene.Draw(1280, 720);
-      SDL_RenderFlush(renderer);  // only the clear: the geometry went to the recorder
-    }
+    for (auto _ : state) DrawFrame(scene, renderer);
     test_support::counting = false;
     const long allocs = test_support::allocations - before;
     const double frames = static_cast<double>(state.iterations());

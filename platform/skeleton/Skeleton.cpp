@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -147,6 +148,8 @@ void Skeleton::BuildDrawList(DrawList& out) const {
   out.vertices.resize(vertexRoom);
   out.indices.resize(indexRoom);
   std::uint32_t vertices = 0, indices = 0;
+  constexpr float kFar = std::numeric_limits<float>::max();
+  float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
   for (size_t i = 0; i < slots_.size(); ++i) {
     const Slot& slot = slots_[i];
     const Attachment* att = slot.attachment;
@@ -164,22 +167,35 @@ void Skeleton::BuildDrawList(DrawList& out) const {
     item.indexCount = static_cast<std::uint32_t>(att->triangles.size());
     vertices += item.vertexCount;
     indices += item.indexCount;
-    const Bone& bone = *slot.bone;
+    // Everything the loops read in locals: their stores could otherwise alias it, and they
+    // would load it again for every vertex.
+    const float a = slot.bone->a, b = slot.bone->b, c2 = slot.bone->c, d = slot.bone->d;
+    const float wx = slot.bone->worldX, wy = slot.bone->worldY;
     const engine::Vec2* local = att->vertices.data();
-    const size_t uvs = std::min(att->uvs.size(), att->vertices.size());
+    const engine::Vec2* uv = att->uvs.data();
+    const size_t count = item.vertexCount, uvs = std::min(att->uvs.size(), att->vertices.size());
     DrawVertex* v = out.vertices.data() + item.firstVertex;
-    for (size_t k = 0; k < item.vertexCount; ++k) {
-      v[k].x = bone.a * local[k].x + bone.b * local[k].y + bone.worldX;
-      v[k].y = bone.c * local[k].x + bone.d * local[k].y + bone.worldY;
-      v[k].u = k < uvs ? att->uvs[k].x : 0;
-      v[k].v = k < uvs ? att->uvs[k].y : 0;
+    for (size_t k = 0; k < count; ++k) {
+      const engine::Vec2 p = local[k], t = k < uvs ? uv[k] : engine::Vec2{};
+      const float x = a * p.x + b * p.y + wx, y = c2 * p.x + d * p.y + wy;
+      v[k] = {x, y, t.x, t.y};
+      minX = x < minX ? x : minX;
+      maxX = x > maxX ? x : maxX;
+      minY = y < minY ? y : minY;
+      maxY = y > maxY ? y : maxY;
     }
     int* index = out.indices.data() + item.firstIndex;
+    const std::uint16_t* triangles = att->triangles.data();
+    const size_t indexCount = item.indexCount;
     const int base = static_cast<int>(item.firstVertex);
-    for (size_t k = 0; k < item.indexCount; ++k) index[k] = base + att->triangles[k];
+    for (size_t k = 0; k < indexCount; ++k) index[k] = base + triangles[k];
   }
   out.vertices.resize(vertices);
   out.indices.resize(indices);
+  out.minX = minX;
+  out.minY = minY;
+  out.maxX = maxX;
+  out.maxY = maxY;
 }
 
 }  // namespace skeleton

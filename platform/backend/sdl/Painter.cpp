@@ -11,8 +11,14 @@
 namespace backend::sdl {
 namespace {
 
-SDL_Color ToSdl(const engine::Color& c) {
-  auto u8 = [](float v) { return static_cast<Uint8>(engine::mathf::Clamp01(v) * 255.0f + 0.5f); };
+// Called for most items of every figure, so written to compile to a few min/max instructions
+// (a NaN channel gives 0).
+inline SDL_Color ToSdl(const engine::Color& c) {
+  auto u8 = [](float v) {
+    v = v > 0 ? v : 0;
+    v = v < 1 ? v : 1;
+    return static_cast<Uint8>(static_cast<int>(v * 255.0f + 0.5f));
+  };
   return {u8(c.r), u8(c.g), u8(c.b), u8(c.a)};
 }
 
@@ -95,6 +101,7 @@ void Painter::Draw(const skeleton::DrawList& list, const PixelMap& toPixels, con
   // Most items of a figure share one colour: convert it once.
   engine::Color last{-1, -1, -1, -1};
   SDL_Color lastSdl{};
+  const PixelMap m = toPixels;  // a local: the stores below could otherwise alias it
   for (const skeleton::DrawItem& item : list.items) {
     SDL_Texture* texture = nullptr;
     engine::Color color = item.color;
@@ -118,19 +125,20 @@ void Painter::Draw(const skeleton::DrawList& list, const PixelMap& toPixels, con
       lastSdl = ToSdl(color);
     }
     const SDL_Color c = lastSdl;
+    // Counts in locals: the stores below could otherwise alias them, and the loops would load them
+    // again for every vertex.
+    const uint32_t vertexCount = item.vertexCount, indexCount = item.indexCount;
     int at = 0;
-    SDL_Vertex* out = b.AddVertices(item.vertexCount, at);
+    SDL_Vertex* out = b.AddVertices(vertexCount, at);
     const skeleton::DrawVertex* in = list.vertices.data() + item.firstVertex;
-    for (uint32_t v = 0; v < item.vertexCount; ++v) {
-      out[v].position = {toPixels.a * in[v].x + toPixels.c * in[v].y + toPixels.tx,
-                         toPixels.b * in[v].x + toPixels.d * in[v].y + toPixels.ty};
-      out[v].color = c;
-      out[v].tex_coord = {in[v].u, in[v].v};
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+      const skeleton::DrawVertex dv = in[v];
+      out[v] = {{m.a * dv.x + m.c * dv.y + m.tx, m.b * dv.x + m.d * dv.y + m.ty}, c, {dv.u, dv.v}};
     }
     const int base = at - static_cast<int>(item.firstVertex);
-    int* index = b.AddIndices(item.indexCount);
+    int* index = b.AddIndices(indexCount);
     const int* from = list.indices.data() + item.firstIndex;
-    for (uint32_t i = 0; i < item.indexCount; ++i) index[i] = from[i] + base;
+    for (uint32_t i = 0; i < indexCount; ++i) index[i] = from[i] + base;
   }
 }
 

@@ -53,15 +53,8 @@ bool MeshBox(const render::GlowMesh& mesh, const PixelMap& map, PixelBox& box) {
 // holds every mapped vertex (exactly the same box unless the map rotates); false for an empty list.
 bool DrawListBox(const skeleton::DrawList& list, const PixelMap& map, PixelBox& box) {
   if (list.vertices.empty()) return false;
-  float minX = list.vertices[0].x, maxX = minX, minY = list.vertices[0].y, maxY = minY;
-  for (const skeleton::DrawVertex& v : list.vertices) {
-    minX = std::min(minX, v.x);
-    maxX = std::max(maxX, v.x);
-    minY = std::min(minY, v.y);
-    maxY = std::max(maxY, v.y);
-  }
-  const std::array<engine::Vec2, 4> corners = {map.Apply({minX, minY}), map.Apply({maxX, minY}),
-                                               map.Apply({maxX, maxY}), map.Apply({minX, maxY})};
+  const std::array<engine::Vec2, 4> corners = {map.Apply({list.minX, list.minY}), map.Apply({list.maxX, list.minY}),
+                                               map.Apply({list.maxX, list.maxY}), map.Apply({list.minX, list.maxY})};
   box = BoxOf(corners);
   return true;
 }
