@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -7,6 +8,8 @@
 
 #include "servers/common/ConnectionPool.h"
 #include "servers/common/Log.h"
+#include "servers/common/PostgresListener.h"
+#include "servers/gameserver/PlayerCache.h"
 #include "servers/gameserver/Schema.h"
 #include "servers/gameserver/Store.h"
 #include "servers/gameserver/WriterQueue.h"
@@ -23,6 +26,13 @@ constexpr int kLevels = 6;
 constexpr int kBits = 6;
 constexpr I kFanout = I{1} << kBits;
 constexpr int kTopLevel = kLevels - 1;
+
+// Where every write to a player's data is announced (PostgreSQL only), with the player's key or
+// kEveryone as the payload; see PlayerCache.h.
+constexpr const char* kChangeChannel = "dravo_player_changes";
+constexpr const char* kEveryone = "*";
+// Players whose data one server keeps in memory.
+constexpr std::size_t kCachedPlayers = 100000;
 
 I BoardId(Board board) { return static_cast<I>(board); }
 
@@ -44,11 +54,24 @@ class SqlStore : public Store {
       MigrateSchema(*lease);
     }
     if (pool_.dialect() == sql::Dialect::Sqlite) sqliteWriterPool_.emplace(url, 1);
+    // On SQLite a read costs less than hearing of changes would, and its servers share one
+    // machine: it keeps nothing.
+    if (pool_.dialect() == sql::Dialect::Postgres) {
+      cache_.emplace(kCachedPlayers);
+      listener_.emplace(url, kChangeChannel,
+                        sql::PostgresListener::Handlers{
+                            [this] { cache_->SetKeeping(true); }, [this] { cache_->SetKeeping(false); },
+                            [this](const std::string& payload) { Heard(payload); }});
+    }
+  }
+
+  ~SqlStore() override {
+    listener_.reset();  // its thread uses the cache
   }
 
   Account SignIn(const std::string& deviceHash, const std::string& tokenHash, const std::string& newPlayerId,
                  const std::string& name, I nowMs) override {
-    return Retry([&] {
+    Account account = Retry([&] {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
@@ -63,9 +86,12 @@ class SqlStore : public Store {
                      "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id, public_id, name",
                      {newPlayerId, deviceHash, tokenHash, name, kInitialMu, kInitialSigma, nowMs})
                    .rows;
+      Announce(*db, std::to_string(rows[0].Int(0)));
       tx.Commit();
       return Account{rows[0].Int(0), rows[0].Text(1), rows[0].Text(2)};
     });
+    Forget(account.key);
+    return account;
   }
 
   std::optional<Account> FindByToken(const std::string& tokenHash) override {
@@ -86,13 +112,26 @@ class SqlStore : public Store {
     Retry([&] {
       auto writer = Writer();
       auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
       db->Run("UPDATE players SET name = ? WHERE id = ?", {name, key});
+      Announce(*db, std::to_string(key));
+      tx.Commit();
       return 0;
     });
+    Forget(key);
   }
 
   std::optional<std::pair<Account, PlayerSnapshot>> SnapshotByToken(const std::string& tokenHash,
                                                                      I dailyPeriod) override {
+    if (!cache_) return ReadSnapshot(tokenHash, dailyPeriod);
+    if (auto kept = cache_->Find(tokenHash, dailyPeriod)) return kept;
+    const std::uint64_t ticket = cache_->Ticket();
+    auto read = ReadSnapshot(tokenHash, dailyPeriod);
+    if (read) cache_->Keep(ticket, tokenHash, dailyPeriod, *read);
+    return read;
+  }
+
+  std::optional<std::pair<Account, PlayerSnapshot>> ReadSnapshot(const std::string& tokenHash, I dailyPeriod) {
     auto db = pool_.Acquire();
     auto rows = db->Run(
                       "SELECT p.mu, p.sigma,"
@@ -122,9 +161,11 @@ class SqlStore : public Store {
       db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
       SetEntry(*db, Board::DailySurvival, dailyPeriod, key, score, nowMs, true);
       SetEntry(*db, Board::OverallSurvival, 0, key, score, nowMs, true);
+      Announce(*db, std::to_string(key));
       tx.Commit();
       return 0;
     });
+    Forget(key);
   }
 
   void SetEquipment(I key, I multiplier, const std::string& itemsList) override {
@@ -146,9 +187,11 @@ class SqlStore : public Store {
       I points = (week ? week->score : 0) + (outcome == DuelOutcome::Win ? 1 : 0);
       SetEntry(*db, Board::WeeklyDuel, weekPeriod, key, points, nowMs, false);
       SetEntry(*db, Board::OverallDuel, 0, key, std::max<I>(0, DisplayedRating(mu, sigma)), nowMs, false);
+      Announce(*db, std::to_string(key));
       tx.Commit();
       return 0;
     });
+    Forget(key);
   }
 
   std::vector<BoardEntry> Window(Board board, I period, std::optional<I> key, int size, I weekPeriod) override {
@@ -195,7 +238,7 @@ class SqlStore : public Store {
   }
 
   bool ClosePeriod(Board board, I period, const std::function<std::string(I, I)>& rewardOf, I nowMs) override {
-    return Retry([&] {
+    const bool closed = Retry([&] {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
@@ -236,9 +279,12 @@ class SqlStore : public Store {
       // Older periods were closed before; the one just closed stays for a look afterwards.
       db->Run("DELETE FROM entries WHERE board = ? AND period < ?", {BoardId(board), period});
       db->Run("DELETE FROM buckets WHERE board = ? AND period < ?", {BoardId(board), period});
+      Announce(*db, kEveryone);  // rewards for the whole board
       tx.Commit();
       return true;
     });
+    if (closed && cache_) cache_->ForgetAll();
+    return closed;
   }
 
   std::vector<I> UnclosedPeriodsBefore(Board board, I period) override {
@@ -255,16 +301,23 @@ class SqlStore : public Store {
   }
 
   bool AckReward(I key, RewardKind kind, const std::string& expected) override {
-    return Retry([&] {
+    const bool removed = Retry([&] {
       auto writer = Writer();
       auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
       I k = static_cast<I>(kind);
-      return db->Run(
-                   "DELETE FROM rewards WHERE player = ? AND kind = ? AND (? = '' OR reward = ?) AND period = "
-                   "(SELECT MIN(period) FROM rewards WHERE player = ? AND kind = ?)",
-                   {key, k, expected, expected, key, k})
-                 .affected > 0;
+      const bool any = db->Run(
+                             "DELETE FROM rewards WHERE player = ? AND kind = ? AND (? = '' OR reward = ?) AND period = "
+                             "(SELECT MIN(period) FROM rewards WHERE player = ? AND kind = ?)",
+                             {key, k, expected, expected, key, k})
+                           .affected > 0;
+      if (any) Announce(*db, std::to_string(key));
+      tx.Commit();
+      return any;
     });
+    // Even when nothing was pending: what this server answers next agrees with what it just found.
+    Forget(key);
+    return removed;
   }
 
   void CountEvents(const std::vector<std::string>& names, I day) override {
@@ -290,6 +343,22 @@ class SqlStore : public Store {
   }
 
  private:
+  // Announces a change to the player `key` (or kEveryone) to every server, in the transaction
+  // that makes it: PostgreSQL delivers it when the transaction commits, and never if it does not.
+  void Announce(sql::Connection& db, const std::string& key) {
+    if (cache_) db.Run("SELECT pg_notify(?, ?)", {std::string(kChangeChannel), key});
+  }
+  // After this server's own committed write: no answer older than it is given from now on.
+  void Forget(I key) {
+    if (cache_) cache_->Forget(key);
+  }
+  void Heard(const std::string& payload) {
+    I key = 0;
+    auto [end, ec] = std::from_chars(payload.data(), payload.data() + payload.size(), key);
+    if (payload == kEveryone || ec != std::errc() || end != payload.data() + payload.size()) cache_->ForgetAll();
+    else cache_->Forget(key);
+  }
+
   // SQLite takes one writer at a time; its own wait for the file lock sleeps in steps of up to
   // 100 ms, so the writers of this process queue here instead, first come first served (other
   // processes on the same file still meet SQLite's wait).
@@ -409,6 +478,8 @@ class SqlStore : public Store {
   sql::ConnectionPool pool_;
   std::optional<sql::ConnectionPool> sqliteWriterPool_;
   WriterQueue sqliteWriter_;
+  std::optional<PlayerCache> cache_;
+  std::optional<sql::PostgresListener> listener_;  // after cache_, which it uses
 };
 
 }  // namespace
