@@ -150,30 +150,23 @@ void Skeleton::BuildDrawList(DrawList& out) const {
   std::uint32_t vertices = 0, indices = 0;
   constexpr float kFar = std::numeric_limits<float>::max();
   float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    const Slot& slot = slots_[i];
-    const Attachment* att = slot.attachment;
-    if (!att || att->vertices.empty()) continue;
-    const engine::Color c = {color.r * slot.color.r * att->color.r, color.g * slot.color.g * att->color.g,
-                             color.b * slot.color.b * att->color.b, color.a * slot.color.a * att->color.a};
-    if (c.a <= 0) continue;
+  ForEachDrawn([&](int slot, const Attachment& att, const Bone& bone, engine::Color c) {
     DrawItem& item = out.items.emplace_back();
-    item.slot = static_cast<int>(i);
-    item.texture = att->type == Attachment::Type::Region ? &att->texture : nullptr;
+    item.slot = slot;
+    item.texture = att.type == Attachment::Type::Region ? &att.texture : nullptr;
     item.color = c;
     item.firstVertex = vertices;
-    item.vertexCount = static_cast<std::uint32_t>(att->vertices.size());
+    item.vertexCount = static_cast<std::uint32_t>(att.vertices.size());
     item.firstIndex = indices;
-    item.indexCount = static_cast<std::uint32_t>(att->triangles.size());
+    item.indexCount = static_cast<std::uint32_t>(att.triangles.size());
     vertices += item.vertexCount;
     indices += item.indexCount;
     // Everything the loops read in locals: their stores could otherwise alias it, and they
     // would load it again for every vertex.
-    const float a = slot.bone->a, b = slot.bone->b, c2 = slot.bone->c, d = slot.bone->d;
-    const float wx = slot.bone->worldX, wy = slot.bone->worldY;
-    const engine::Vec2* local = att->vertices.data();
-    const engine::Vec2* uv = att->uvs.data();
-    const size_t count = item.vertexCount, uvs = std::min(att->uvs.size(), att->vertices.size());
+    const float a = bone.a, b = bone.b, c2 = bone.c, d = bone.d, wx = bone.worldX, wy = bone.worldY;
+    const engine::Vec2* local = att.vertices.data();
+    const engine::Vec2* uv = att.uvs.data();
+    const size_t count = item.vertexCount, uvs = std::min(att.uvs.size(), att.vertices.size());
     DrawVertex* v = out.vertices.data() + item.firstVertex;
     for (size_t k = 0; k < count; ++k) {
       const engine::Vec2 p = local[k], t = k < uvs ? uv[k] : engine::Vec2{};
@@ -185,11 +178,11 @@ void Skeleton::BuildDrawList(DrawList& out) const {
       maxY = y > maxY ? y : maxY;
     }
     int* index = out.indices.data() + item.firstIndex;
-    const std::uint16_t* triangles = att->triangles.data();
+    const std::uint16_t* triangles = att.triangles.data();
     const size_t indexCount = item.indexCount;
     const int base = static_cast<int>(item.firstVertex);
     for (size_t k = 0; k < indexCount; ++k) index[k] = base + triangles[k];
-  }
+  });
   out.vertices.resize(vertices);
   out.indices.resize(indices);
   out.minX = minX;

@@ -159,9 +159,11 @@ class SqlStore : public Store {
       Transaction tx(*db, Mode::Write);
       // The update takes the player's row lock first, so one player's posts never interleave.
       db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
-      SetEntry(*db, Board::DailySurvival, dailyPeriod, key, score, nowMs, true);
+      const bool newBest = SetEntry(*db, Board::DailySurvival, dailyPeriod, key, score, nowMs, true);
       SetEntry(*db, Board::OverallSurvival, 0, key, score, nowMs, true);
-      Announce(*db, std::to_string(key));
+      // Player data shows only the day's best. PostgreSQL commits announcing transactions one at
+      // a time, so a post that changes nothing there announces nothing.
+      if (newBest) Announce(*db, std::to_string(key));
       tx.Commit();
       return 0;
     });
@@ -399,10 +401,10 @@ class SqlStore : public Store {
   }
 
   // Sets the player's score on a board (only upwards when `onlyHigher`), keeping the bucket
-  // counts in step within the same transaction.
-  static void SetEntry(sql::Connection& db, Board board, I period, I key, I score, I nowMs, bool onlyHigher) {
+  // counts in step within the same transaction. False when the score stays as it was.
+  static bool SetEntry(sql::Connection& db, Board board, I period, I key, I score, I nowMs, bool onlyHigher) {
     auto old = OwnKey(db, board, period, key);
-    if (old && (score == old->score || (onlyHigher && score < old->score))) return;
+    if (old && (score == old->score || (onlyHigher && score < old->score))) return false;
     std::map<std::pair<I, I>, I> deltas;
     for (int level = 0; level < kLevels; ++level) {
       if (old) deltas[{level, old->score >> (kBits * level)}] -= 1;
@@ -423,8 +425,9 @@ class SqlStore : public Store {
       statement += rows++ ? ",(?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?)";
       params.insert(params.end(), {BoardId(board), period, bucket.first, bucket.second, delta});
     }
-    if (rows == 0) return;
-    db.Run(statement + " ON CONFLICT (board, period, lvl, b) DO UPDATE SET n = buckets.n + excluded.n", params);
+    if (rows > 0)
+      db.Run(statement + " ON CONFLICT (board, period, lvl, b) DO UPDATE SET n = buckets.n + excluded.n", params);
+    return true;
   }
 
   static I TotalCount(sql::Connection& db, Board board, I period) {

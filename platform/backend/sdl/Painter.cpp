@@ -96,35 +96,45 @@ void Painter::Use(SDL_Texture* texture, render::BlendMode blend) {
   }
 }
 
+struct Painter::LastColour {
+  engine::Color color{-1, -1, -1, -1};
+  SDL_Color sdl{};
+};
+
+// The colour and picture an item draws with, its batch begun; false when it draws nothing. Most
+// items of a figure share one colour, converted once through `last`.
+bool Painter::BeginItem(engine::Color color, int slot, const std::string* picture, const RegionPictures& pictures,
+                        const Recolour& recolour, LastColour& last) {
+  SDL_Texture* texture = nullptr;
+  if (static_cast<size_t>(slot) < recolour.slotColors.size()) {
+    const engine::Color& mask = recolour.slotColors[static_cast<size_t>(slot)];
+    if (mask.a > 0) color = {mask.r, mask.g, mask.b, color.a};
+  }
+  color = {color.r * recolour.tint.r, color.g * recolour.tint.g, color.b * recolour.tint.b, color.a * recolour.tint.a};
+  if (picture) {
+    const TextureCache::Texture* found = pictures.memo       ? pictures.memo->Get(*picture)
+                                         : pictures.textures ? pictures.textures->Get(*picture)
+                                                             : nullptr;
+    if (found) texture = found->texture;
+    else if (pictures.standIn) color = {pictures.standIn->r, pictures.standIn->g, pictures.standIn->b, pictures.standIn->a * color.a};
+    else return false;
+  }
+  Use(texture);
+  if (color.r != last.color.r || color.g != last.color.g || color.b != last.color.b || color.a != last.color.a) {
+    last.color = color;
+    last.sdl = ToSdl(color);
+  }
+  return true;
+}
+
 void Painter::Draw(const skeleton::DrawList& list, const PixelMap& toPixels, const RegionPictures& pictures,
                    const Recolour& recolour) {
-  // Most items of a figure share one colour: convert it once.
-  engine::Color last{-1, -1, -1, -1};
-  SDL_Color lastSdl{};
+  LastColour last;
   const PixelMap m = toPixels;  // a local: the stores below could otherwise alias it
   for (const skeleton::DrawItem& item : list.items) {
-    SDL_Texture* texture = nullptr;
-    engine::Color color = item.color;
-    if (static_cast<size_t>(item.slot) < recolour.slotColors.size()) {
-      const engine::Color& mask = recolour.slotColors[static_cast<size_t>(item.slot)];
-      if (mask.a > 0) color = {mask.r, mask.g, mask.b, color.a};
-    }
-    color = {color.r * recolour.tint.r, color.g * recolour.tint.g, color.b * recolour.tint.b, color.a * recolour.tint.a};
-    if (item.texture) {
-      const TextureCache::Texture* found = pictures.memo       ? pictures.memo->Get(*item.texture)
-                                           : pictures.textures ? pictures.textures->Get(*item.texture)
-                                                               : nullptr;
-      if (found) texture = found->texture;
-      else if (pictures.standIn) color = {pictures.standIn->r, pictures.standIn->g, pictures.standIn->b, pictures.standIn->a * color.a};
-      else continue;
-    }
-    Use(texture);
+    if (!BeginItem(item.color, item.slot, item.texture, pictures, recolour, last)) continue;
     Batch& b = *batch_;
-    if (color.r != last.r || color.g != last.g || color.b != last.b || color.a != last.a) {
-      last = color;
-      lastSdl = ToSdl(color);
-    }
-    const SDL_Color c = lastSdl;
+    const SDL_Color c = last.sdl;
     // Counts in locals: the stores below could otherwise alias them, and the loops would load them
     // again for every vertex.
     const uint32_t vertexCount = item.vertexCount, indexCount = item.indexCount;
@@ -140,6 +150,34 @@ void Painter::Draw(const skeleton::DrawList& list, const PixelMap& toPixels, con
     const int* from = list.indices.data() + item.firstIndex;
     for (uint32_t i = 0; i < indexCount; ++i) index[i] = from[i] + base;
   }
+}
+
+void Painter::Draw(const skeleton::Skeleton& posed, const PixelMap& toPixels, const RegionPictures& pictures,
+                   const Recolour& recolour) {
+  LastColour last;
+  const PixelMap m = toPixels;
+  posed.ForEachDrawn([&](int slot, const skeleton::Attachment& att, const skeleton::Bone& bone, engine::Color color) {
+    const bool region = att.type == skeleton::Attachment::Type::Region;
+    if (!BeginItem(color, slot, region ? &att.texture : nullptr, pictures, recolour, last)) return;
+    Batch& b = *batch_;
+    const SDL_Color c = last.sdl;
+    // The same arithmetic, in the same order, as the skeleton's own list and Draw above, so the
+    // pixels are the same.
+    const float ba = bone.a, bb = bone.b, bc = bone.c, bd = bone.d, wx = bone.worldX, wy = bone.worldY;
+    const engine::Vec2* local = att.vertices.data();
+    const engine::Vec2* uv = att.uvs.data();
+    const size_t count = att.vertices.size(), uvs = std::min(att.uvs.size(), count), indexCount = att.triangles.size();
+    int at = 0;
+    SDL_Vertex* out = b.AddVertices(count, at);
+    for (size_t k = 0; k < count; ++k) {
+      const engine::Vec2 p = local[k], t = k < uvs ? uv[k] : engine::Vec2{};
+      const float x = ba * p.x + bb * p.y + wx, y = bc * p.x + bd * p.y + wy;
+      out[k] = {{m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty}, c, {t.x, t.y}};
+    }
+    int* index = b.AddIndices(indexCount);
+    const std::uint16_t* triangles = att.triangles.data();
+    for (size_t i = 0; i < indexCount; ++i) index[i] = at + triangles[i];
+  });
 }
 
 void Painter::Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, bool flipX) {

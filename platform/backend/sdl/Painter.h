@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "platform/backend/sdl/GeometrySink.h"
 #include "platform/backend/sdl/PixelMap.h"
@@ -15,6 +16,7 @@
 #include "platform/render/BlendMode.h"
 #include "platform/render/GlowMesh.h"
 #include "platform/skeleton/DrawList.h"
+#include "platform/skeleton/Skeleton.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -57,6 +59,10 @@ class Painter {
   // Every item of `list`, back to front, its vertices carried to pixels by `toPixels`.
   void Draw(const skeleton::DrawList& list, const PixelMap& toPixels, const RegionPictures& pictures,
             const Recolour& recolour = {});
+  // The same for what the posed skeleton's draw list would hold, written straight into the batch
+  // without a list in between (the pixels are the same).
+  void Draw(const skeleton::Skeleton& posed, const PixelMap& toPixels, const RegionPictures& pictures,
+            const Recolour& recolour = {});
   // A picture (a plain tint when `texture` is null) on a quad with corners in pixels, in the order
   // top left, top right, bottom right, bottom left of the picture; `flipX` mirrors it.
   void Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, bool flipX);
@@ -77,6 +83,9 @@ class Painter {
 
  private:
   struct Batch;
+  struct LastColour;
+  bool BeginItem(engine::Color color, int slot, const std::string* picture, const RegionPictures& pictures,
+                 const Recolour& recolour, LastColour& last);
   void Use(SDL_Texture* texture, render::BlendMode blend = render::BlendMode::Alpha);
 
   SDL_Renderer* renderer_;

@@ -59,6 +59,29 @@ bool DrawListBox(const skeleton::DrawList& list, const PixelMap& map, PixelBox& 
   return true;
 }
 
+// The same box for what the posed skeleton's list would hold, worked out without the list.
+bool PosedBox(const skeleton::Skeleton& posed, const PixelMap& map, PixelBox& box) {
+  constexpr float kFar = std::numeric_limits<float>::max();
+  float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
+  bool any = false;
+  posed.ForEachDrawn([&](int, const skeleton::Attachment& att, const skeleton::Bone& bone, engine::Color) {
+    any = true;
+    const float a = bone.a, b = bone.b, c = bone.c, d = bone.d, wx = bone.worldX, wy = bone.worldY;
+    for (const engine::Vec2 p : att.vertices) {
+      const float x = a * p.x + b * p.y + wx, y = c * p.x + d * p.y + wy;
+      minX = x < minX ? x : minX;
+      maxX = x > maxX ? x : maxX;
+      minY = y < minY ? y : minY;
+      maxY = y > maxY ? y : maxY;
+    }
+  });
+  if (!any) return false;
+  const std::array<engine::Vec2, 4> corners = {map.Apply({minX, minY}), map.Apply({maxX, minY}),
+                                               map.Apply({maxX, maxY}), map.Apply({minX, maxY})};
+  box = BoxOf(corners);
+  return true;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
@@ -155,15 +178,17 @@ void SceneRenderer::DrawSprite(Painter& painter, const Drawable& d) {
 
 void SceneRenderer::DrawSkeleton(Painter& painter, const skeleton::SkeletonAnimation& anim, const PixelMap& view) {
   const skeleton::Skeleton* posed = anim.Pose();
-  posed->BuildDrawList(list_);
   const PixelMap map = view.After(ObjectMap(anim.transform()));
   PixelBox box;
-  if (!DrawListBox(list_, map, box) || !box.Overlaps(sight_)) return;
   const render::MeshRenderer* renderer = render::MeshRenderer::On(anim.gameObject());
   if (!renderer) {
-    painter.Draw(list_, map, {&textures_, std::nullopt, &memo_});
+    // A plain figure (the crowd) needs no list: its vertices go straight to the painter, once
+    // its box is known to be in sight.
+    if (PosedBox(*posed, map, box) && box.Overlaps(sight_)) painter.Draw(*posed, map, {&textures_, std::nullopt, &memo_});
     return;
   }
+  posed->BuildDrawList(list_);
+  if (!DrawListBox(list_, map, box) || !box.Overlaps(sight_)) return;
   const render::MaterialPropertyBlock& block = renderer->propertyBlock();
   Recolour recolour;
   if (const std::string* mask = block.GetTexture(render::MaterialPropertyBlock::kMaskTexture)) {
