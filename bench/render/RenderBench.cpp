@@ -32,10 +32,10 @@ void Step() {
   engine::Engine::Step(kDt);
 }
 
-// Takes each call's geometry as a GPU driver would be handed it, and keeps only its size. (A copy
-// of every call's vertices, as an upload makes, adds about nothing at 40 enemies but jumps at 160,
-// where a frame's half megabyte leaves the caches of this machine: that is the memory system's
-// cost, not ours.)
+// Takes each call's geometry as a GPU driver would be handed it, and keeps only its size. (Copying
+// every call's vertices, as an upload does, measured about nothing more at 40 enemies, and at 160,
+// half a megabyte a frame, about as much again as the drawing on this machine: the memory's cost,
+// which a phone's driver pays in its own way.)
 class Recorder : public backend::sdl::GeometrySink {
  public:
   void Submit(SDL_Texture*, render::BlendMode, std::span<const SDL_Vertex> vertices,
