@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/backend/sdl/PictureMemo.h"
@@ -152,10 +153,21 @@ void Painter::Draw(const skeleton::DrawList& list, const PixelMap& toPixels, con
   }
 }
 
-void Painter::Draw(const skeleton::Skeleton& posed, const PixelMap& toPixels, const RegionPictures& pictures,
-                   const Recolour& recolour) {
+Painter::Mark Painter::Marked() const { return {calls_, batch_->vertexCount, batch_->indexCount}; }
+
+void Painter::Undo(const Mark& mark) {
+  if (mark.calls != calls_) return;
+  batch_->vertexCount = mark.vertices;
+  batch_->indexCount = mark.indices;
+}
+
+std::optional<Painter::Box> Painter::Draw(const skeleton::Skeleton& posed, const PixelMap& toPixels,
+                                          const RegionPictures& pictures, const Recolour& recolour) {
   LastColour last;
   const PixelMap m = toPixels;
+  constexpr float kFar = std::numeric_limits<float>::max();
+  float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
+  bool any = false;
   posed.ForEachDrawn([&](int slot, const skeleton::Attachment& att, const skeleton::Bone& bone, engine::Color color) {
     const bool region = att.type == skeleton::Attachment::Type::Region;
     if (!BeginItem(color, slot, region ? &att.texture : nullptr, pictures, recolour, last)) return;
@@ -173,11 +185,18 @@ void Painter::Draw(const skeleton::Skeleton& posed, const PixelMap& toPixels, co
       const engine::Vec2 p = local[k], t = k < uvs ? uv[k] : engine::Vec2{};
       const float x = ba * p.x + bb * p.y + wx, y = bc * p.x + bd * p.y + wy;
       out[k] = {{m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty}, c, {t.x, t.y}};
+      minX = x < minX ? x : minX;
+      maxX = x > maxX ? x : maxX;
+      minY = y < minY ? y : minY;
+      maxY = y > maxY ? y : maxY;
     }
+    any = any || count > 0;
     int* index = b.AddIndices(indexCount);
     const std::uint16_t* triangles = att.triangles.data();
     for (size_t i = 0; i < indexCount; ++i) index[i] = at + triangles[i];
   });
+  if (!any) return std::nullopt;
+  return Box{minX, minY, maxX, maxY};
 }
 
 void Painter::Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, bool flipX) {

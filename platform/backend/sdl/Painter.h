@@ -60,9 +60,21 @@ class Painter {
   void Draw(const skeleton::DrawList& list, const PixelMap& toPixels, const RegionPictures& pictures,
             const Recolour& recolour = {});
   // The same for what the posed skeleton's draw list would hold, written straight into the batch
-  // without a list in between (the pixels are the same).
-  void Draw(const skeleton::Skeleton& posed, const PixelMap& toPixels, const RegionPictures& pictures,
-            const Recolour& recolour = {});
+  // without a list in between (the pixels are the same). Returns the box around its vertices in
+  // skeleton space, as the list's would be; nothing when it drew nothing.
+  struct Box {
+    float minX, minY, maxX, maxY;
+  };
+  std::optional<Box> Draw(const skeleton::Skeleton& posed, const PixelMap& toPixels, const RegionPictures& pictures,
+                          const Recolour& recolour = {});
+  // What is batched so far, to take back what follows (a figure found out of sight once drawn).
+  struct Mark {
+    uint64_t calls = 0;
+    size_t vertices = 0, indices = 0;
+  };
+  Mark Marked() const;
+  // Drops what was batched since `mark`, unless some of it was handed over already.
+  void Undo(const Mark& mark);
   // A picture (a plain tint when `texture` is null) on a quad with corners in pixels, in the order
   // top left, top right, bottom right, bottom left of the picture; `flipX` mirrors it.
   void Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, bool flipX);

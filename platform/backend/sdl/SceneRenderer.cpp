@@ -49,37 +49,12 @@ bool MeshBox(const render::GlowMesh& mesh, const PixelMap& map, PixelBox& box) {
   return true;
 }
 
-// Where the list lands, mapped by `map`: the box of its skeleton-space box's mapped corners, which
-// holds every mapped vertex (exactly the same box unless the map rotates); false for an empty list.
-bool DrawListBox(const skeleton::DrawList& list, const PixelMap& map, PixelBox& box) {
-  if (list.vertices.empty()) return false;
-  const std::array<engine::Vec2, 4> corners = {map.Apply({list.minX, list.minY}), map.Apply({list.maxX, list.minY}),
-                                               map.Apply({list.maxX, list.maxY}), map.Apply({list.minX, list.maxY})};
-  box = BoxOf(corners);
-  return true;
-}
-
-// The same box for what the posed skeleton's list would hold, worked out without the list.
-bool PosedBox(const skeleton::Skeleton& posed, const PixelMap& map, PixelBox& box) {
-  constexpr float kFar = std::numeric_limits<float>::max();
-  float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
-  bool any = false;
-  posed.ForEachDrawn([&](int, const skeleton::Attachment& att, const skeleton::Bone& bone, engine::Color) {
-    any = true;
-    const float a = bone.a, b = bone.b, c = bone.c, d = bone.d, wx = bone.worldX, wy = bone.worldY;
-    for (const engine::Vec2 p : att.vertices) {
-      const float x = a * p.x + b * p.y + wx, y = c * p.x + d * p.y + wy;
-      minX = x < minX ? x : minX;
-      maxX = x > maxX ? x : maxX;
-      minY = y < minY ? y : minY;
-      maxY = y > maxY ? y : maxY;
-    }
-  });
-  if (!any) return false;
+// Where a skeleton-space box lands, mapped by `map`: the box of its mapped corners, which holds
+// every mapped point inside it (exactly the same box unless the map rotates).
+PixelBox Mapped(const PixelMap& map, float minX, float minY, float maxX, float maxY) {
   const std::array<engine::Vec2, 4> corners = {map.Apply({minX, minY}), map.Apply({maxX, minY}),
                                                map.Apply({maxX, maxY}), map.Apply({minX, maxY})};
-  box = BoxOf(corners);
-  return true;
+  return BoxOf(corners);
 }
 
 }  // namespace
@@ -179,16 +154,17 @@ void SceneRenderer::DrawSprite(Painter& painter, const Drawable& d) {
 void SceneRenderer::DrawSkeleton(Painter& painter, const skeleton::SkeletonAnimation& anim, const PixelMap& view) {
   const skeleton::Skeleton* posed = anim.Pose();
   const PixelMap map = view.After(ObjectMap(anim.transform()));
-  PixelBox box;
   const render::MeshRenderer* renderer = render::MeshRenderer::On(anim.gameObject());
   if (!renderer) {
-    // A plain figure (the crowd) needs no list: its vertices go straight to the painter, once
-    // its box is known to be in sight.
-    if (PosedBox(*posed, map, box) && box.Overlaps(sight_)) painter.Draw(*posed, map, {&textures_, std::nullopt, &memo_});
+    // A plain figure (the crowd) needs no list: its vertices go straight to the painter, which
+    // takes them back when they turn out to lie out of sight (the same test as for a list).
+    const Painter::Mark mark = painter.Marked();
+    const auto drawn = painter.Draw(*posed, map, {&textures_, std::nullopt, &memo_});
+    if (!drawn || !Mapped(map, drawn->minX, drawn->minY, drawn->maxX, drawn->maxY).Overlaps(sight_)) painter.Undo(mark);
     return;
   }
   posed->BuildDrawList(list_);
-  if (!DrawListBox(list_, map, box) || !box.Overlaps(sight_)) return;
+  if (list_.vertices.empty() || !Mapped(map, list_.minX, list_.minY, list_.maxX, list_.maxY).Overlaps(sight_)) return;
   const render::MaterialPropertyBlock& block = renderer->propertyBlock();
   Recolour recolour;
   if (const std::string* mask = block.GetTexture(render::MaterialPropertyBlock::kMaskTexture)) {
