@@ -102,10 +102,12 @@ struct Painter::LastColour {
   SDL_Color sdl{};
 };
 
-// The colour and picture an item draws with, its batch begun; false when it draws nothing. Most
-// items of a figure share one colour, converted once through `last`.
-bool Painter::BeginItem(engine::Color color, int slot, const std::string* picture, const RegionPictures& pictures,
-                        const Recolour& recolour, LastColour& last) {
+// The colour and picture an item draws with, its batch begun. Most items of a figure share one
+// colour, converted once through `last`. Unless `mayFlush`, an item that would hand over the
+// batch gathered so far is refused instead.
+Painter::ItemStart Painter::BeginItem(engine::Color color, int slot, const std::string* picture,
+                                      const RegionPictures& pictures, const Recolour& recolour, LastColour& last,
+                                      bool mayFlush) {
   SDL_Texture* texture = nullptr;
   if (static_cast<size_t>(slot) < recolour.slotColors.size()) {
     const engine::Color& mask = recolour.slotColors[static_cast<size_t>(slot)];
@@ -118,14 +120,17 @@ bool Painter::BeginItem(engine::Color color, int slot, const std::string* pictur
                                                              : nullptr;
     if (found) texture = found->texture;
     else if (pictures.standIn) color = {pictures.standIn->r, pictures.standIn->g, pictures.standIn->b, pictures.standIn->a * color.a};
-    else return false;
+    else return ItemStart::Skipped;
   }
+  const Batch& b = *batch_;
+  if (!mayFlush && b.indexCount > 0 && (texture != b.texture || b.blend != render::BlendMode::Alpha))
+    return ItemStart::Refused;
   Use(texture);
   if (color.r != last.color.r || color.g != last.color.g || color.b != last.color.b || color.a != last.color.a) {
     last.color = color;
     last.sdl = ToSdl(color);
   }
-  return true;
+  return ItemStart::Begun;
 }
 
 void Painter::Draw(const skeleton::DrawList& list, const PixelMap& toPixels, const RegionPictures& pictures,
@@ -133,7 +138,7 @@ void Painter::Draw(const skeleton::DrawList& list, const PixelMap& toPixels, con
   LastColour last;
   const PixelMap m = toPixels;  // a local: the stores below could otherwise alias it
   for (const skeleton::DrawItem& item : list.items) {
-    if (!BeginItem(item.color, item.slot, item.texture, pictures, recolour, last)) continue;
+    if (BeginItem(item.color, item.slot, item.texture, pictures, recolour, last, true) != ItemStart::Begun) continue;
     Batch& b = *batch_;
     const SDL_Color c = last.sdl;
     // Counts in locals: the stores below could otherwise alias them, and the loops would load them
@@ -161,8 +166,10 @@ void Painter::Undo(const Mark& mark) {
   batch_->indexCount = mark.indices;
 }
 
-std::optional<Painter::Box> Painter::Draw(const skeleton::Skeleton& posed, const PixelMap& toPixels,
-                                          const RegionPictures& pictures, const Recolour& recolour) {
+Painter::Posed Painter::Draw(const skeleton::Skeleton& posed, const PixelMap& toPixels, const RegionPictures& pictures,
+                             const Recolour& recolour) {
+  const Mark start = Marked();
+  bool refused = false;
   LastColour last;
   const PixelMap m = toPixels;
   constexpr float kFar = std::numeric_limits<float>::max();
@@ -170,7 +177,10 @@ std::optional<Painter::Box> Painter::Draw(const skeleton::Skeleton& posed, const
   bool any = false;
   posed.ForEachDrawn([&](int slot, const skeleton::Attachment& att, const skeleton::Bone& bone, engine::Color color) {
     const bool region = att.type == skeleton::Attachment::Type::Region;
-    if (!BeginItem(color, slot, region ? &att.texture : nullptr, pictures, recolour, last)) return;
+    if (refused) return;
+    const ItemStart begun = BeginItem(color, slot, region ? &att.texture : nullptr, pictures, recolour, last, false);
+    refused = begun == ItemStart::Refused;
+    if (begun != ItemStart::Begun) return;
     Batch& b = *batch_;
     const SDL_Color c = last.sdl;
     // The same arithmetic, in the same order, as the skeleton's own list and Draw above, so the
@@ -195,8 +205,12 @@ std::optional<Painter::Box> Painter::Draw(const skeleton::Skeleton& posed, const
     const std::uint16_t* triangles = att.triangles.data();
     for (size_t i = 0; i < indexCount; ++i) index[i] = at + triangles[i];
   });
-  if (!any) return std::nullopt;
-  return Box{minX, minY, maxX, maxY};
+  if (refused) {
+    Undo(start);
+    return {Posed::Outcome::NeedsList, {}};
+  }
+  if (!any) return {Posed::Outcome::Nothing, {}};
+  return {Posed::Outcome::Drawn, {minX, minY, maxX, maxY}};
 }
 
 void Painter::Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, bool flipX) {

@@ -60,13 +60,18 @@ class Painter {
   void Draw(const skeleton::DrawList& list, const PixelMap& toPixels, const RegionPictures& pictures,
             const Recolour& recolour = {});
   // The same for what the posed skeleton's draw list would hold, written straight into the batch
-  // without a list in between (the pixels are the same). Returns the box around its vertices in
-  // skeleton space, as the list's would be; nothing when it drew nothing.
-  struct Box {
-    float minX, minY, maxX, maxY;
+  // without a list in between (the pixels are the same), with the box around its vertices in
+  // skeleton space, as the list's would be. So that a figure found out of sight afterwards can be
+  // taken back whole (Undo), it hands over nothing: a figure that would need the batch gathered
+  // so far handed over (another picture) adds nothing and is to be drawn through its list.
+  struct Posed {
+    enum class Outcome { Drawn, Nothing, NeedsList } outcome;
+    struct {
+      float minX, minY, maxX, maxY;
+    } box;
   };
-  std::optional<Box> Draw(const skeleton::Skeleton& posed, const PixelMap& toPixels, const RegionPictures& pictures,
-                          const Recolour& recolour = {});
+  Posed Draw(const skeleton::Skeleton& posed, const PixelMap& toPixels, const RegionPictures& pictures,
+             const Recolour& recolour = {});
   // What is batched so far, to take back what follows (a figure found out of sight once drawn).
   struct Mark {
     uint64_t calls = 0;
@@ -96,8 +101,9 @@ class Painter {
  private:
   struct Batch;
   struct LastColour;
-  bool BeginItem(engine::Color color, int slot, const std::string* picture, const RegionPictures& pictures,
-                 const Recolour& recolour, LastColour& last);
+  enum class ItemStart { Begun, Skipped, Refused };
+  ItemStart BeginItem(engine::Color color, int slot, const std::string* picture, const RegionPictures& pictures,
+                      const Recolour& recolour, LastColour& last, bool mayFlush);
   void Use(SDL_Texture* texture, render::BlendMode blend = render::BlendMode::Alpha);
 
   SDL_Renderer* renderer_;

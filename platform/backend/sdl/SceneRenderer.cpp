@@ -155,16 +155,23 @@ void SceneRenderer::DrawSkeleton(Painter& painter, const skeleton::SkeletonAnima
   const skeleton::Skeleton* posed = anim.Pose();
   const PixelMap map = view.After(ObjectMap(anim.transform()));
   const render::MeshRenderer* renderer = render::MeshRenderer::On(anim.gameObject());
+  const RegionPictures pictures{&textures_, std::nullopt, &memo_};
   if (!renderer) {
     // A plain figure (the crowd) needs no list: its vertices go straight to the painter, which
     // takes them back when they turn out to lie out of sight (the same test as for a list).
     const Painter::Mark mark = painter.Marked();
-    const auto drawn = painter.Draw(*posed, map, {&textures_, std::nullopt, &memo_});
-    if (!drawn || !Mapped(map, drawn->minX, drawn->minY, drawn->maxX, drawn->maxY).Overlaps(sight_)) painter.Undo(mark);
-    return;
+    const Painter::Posed drawn = painter.Draw(*posed, map, pictures);
+    const auto& b = drawn.box;
+    if (drawn.outcome == Painter::Posed::Outcome::Drawn && !Mapped(map, b.minX, b.minY, b.maxX, b.maxY).Overlaps(sight_))
+      painter.Undo(mark);
+    if (drawn.outcome != Painter::Posed::Outcome::NeedsList) return;
   }
   posed->BuildDrawList(list_);
   if (list_.vertices.empty() || !Mapped(map, list_.minX, list_.minY, list_.maxX, list_.maxY).Overlaps(sight_)) return;
+  if (!renderer) {
+    painter.Draw(list_, map, pictures);
+    return;
+  }
   const render::MaterialPropertyBlock& block = renderer->propertyBlock();
   Recolour recolour;
   if (const std::string* mask = block.GetTexture(render::MaterialPropertyBlock::kMaskTexture)) {
@@ -172,7 +179,7 @@ void SceneRenderer::DrawSkeleton(Painter& painter, const skeleton::SkeletonAnima
   }
   recolour.tint = block.GetColor(render::MaterialPropertyBlock::kTint).value_or(engine::Color::white());
   if (renderer->sharedMaterial) recolour.tint = Times(recolour.tint, renderer->sharedMaterial->color);
-  painter.Draw(list_, map, {&textures_, std::nullopt, &memo_}, recolour);
+  painter.Draw(list_, map, pictures, recolour);
   DrawGlows(painter, *renderer, *posed, map);
 }
 
