@@ -1,7 +1,9 @@
 // What drawing the densest fight costs the CPU: the frame's drawing built and handed to the
 // renderer at 1280x720, every figure already posed, with 40 and 160 enemies spread over the
 // field with their range markers shown and the fighter dressed with a cape, two trails and the
-// lightning glow. Reports the geometry calls and heap allocations of a drawn frame beside the time.
+// lightning glow. Reports the geometry calls, vertices and heap allocations of a drawn frame beside
+// the time. The geometry goes to a recorder instead of SDL's software rasteriser, whose cost says
+// nothing of a phone's GPU: what is timed is the drawing our code builds and submits.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include "../support/BenchGame.h"
 #include "game/combat/FightTemplate.h"
 #include "game/data/SetupManager.h"
+#include "platform/backend/sdl/GeometrySink.h"
 #include "platform/backend/sdl/SceneRenderer.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -27,6 +30,27 @@ constexpr float kDt = 1.f / 60;
 void Step() {
   input::Input::BeginFrame();
   engine::Engine::Step(kDt);
+}
+
+// Takes each call's geometry as a GPU driver would be handed it, and keeps only its size. (Copying
+// every call's vertices, as an upload does, measured about nothing more at 40 enemies, and at 160,
+// half a megabyte a frame, about as much again as the drawing on this machine: the memory's cost,
+// which a phone's driver pays in its own way.)
+class Recorder : public backend::sdl::GeometrySink {
+ public:
+  void Submit(SDL_Texture*, render::BlendMode, std::span<const SDL_Vertex> vertices,
+              std::span<const int> indices) override {
+    benchmark::DoNotOptimize(vertices.back());
+    benchmark::DoNotOptimize(indices.back());
+    submitted += vertices.size();
+  }
+  uint64_t submitted = 0;
+};
+
+// One timed frame, a function of its own so a profiler can be pointed at the frames alone.
+[[gnu::noinline]] void DrawFrame(backend::sdl::SceneRenderer& scene, SDL_Renderer* renderer) {
+  scene.Draw(1280, 720);
+  SDL_RenderFlush(renderer);  // only the clear: the geometry went to the recorder
 }
 
 // A wave brings at most 20 a side, so the larger crowds come in several.
@@ -58,8 +82,7 @@ void BM_DrawDenseFight(benchmark::State& state) {
   figures.push_back(fight.player->anim.get());
 
   SDL_SetMainReady();
-  // Batched, the renderer only queues what it is handed until it is flushed, which happens
-  // outside the timing: what is timed is building the frame and handing it over.
+  // The renderer makes the textures and clears the target; the geometry goes to the recorder.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_Init(SDL_INIT_VIDEO);
@@ -67,27 +90,23 @@ void BM_DrawDenseFight(benchmark::State& state) {
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   {
     backend::sdl::SceneRenderer scene(renderer);
+    Recorder recorder;
+    scene.SetGeometrySink(&recorder);
     for (int f = 0; f < 3; ++f) {
       scene.Draw(1280, 720);  // pictures loaded, buffers grown
       SDL_RenderFlush(renderer);
     }
-    const uint64_t calls = scene.drawCalls();
-    long allocs = 0;
-    for (auto _ : state) {
-      state.PauseTiming();
-      for (const auto* fig : figures) benchmark::DoNotOptimize(fig->Pose());
-      const long before = test_support::allocations;
-      test_support::counting = true;
-      state.ResumeTiming();
-      scene.Draw(1280, 720);
-      state.PauseTiming();
-      test_support::counting = false;
-      allocs += test_support::allocations - before;
-      SDL_RenderFlush(renderer);
-      state.ResumeTiming();
-    }
+    const uint64_t calls = scene.drawCalls(), vertices = recorder.submitted;
+    // Every figure is posed already and stays so (nothing steps), so the timing holds no posing.
+    for (const auto* fig : figures) benchmark::DoNotOptimize(fig->Pose());
+    const long before = test_support::allocations;
+    test_support::counting = true;
+    for (auto _ : state) DrawFrame(scene, renderer);
+    test_support::counting = false;
+    const long allocs = test_support::allocations - before;
     const double frames = static_cast<double>(state.iterations());
     state.counters["calls"] = static_cast<double>(scene.drawCalls() - calls) / frames;
+    state.counters["vertices"] = static_cast<double>(recorder.submitted - vertices) / frames;
     state.counters["allocs"] = static_cast<double>(allocs) / frames;
     state.counters["enemies"] = fight.npcManager->GetNpcCount();
   }

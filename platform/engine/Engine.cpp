@@ -266,10 +266,15 @@ void Engine::Reset() {
 
 std::vector<GameObject*> Engine::RootObjects() {
   std::vector<GameObject*> roots;
-  for (auto& go : TheWorld().objects) {
-    if (!go->transform_.parent() && !go->destroyPending_) roots.push_back(go.get());
-  }
+  RootObjects(roots);
   return roots;
+}
+
+void Engine::RootObjects(std::vector<GameObject*>& out) {
+  out.clear();
+  for (auto& go : TheWorld().objects) {
+    if (!go->transform_.parent() && !go->destroyPending_) out.push_back(go.get());
+  }
 }
 
 size_t Engine::objectCount() { return TheWorld().objects.size(); }

@@ -20,6 +20,8 @@ class Engine {
   static void Reset();
   // Every live root object, in creation order.
   static std::vector<GameObject*> RootObjects();
+  // The same into `out` (cleared first, its capacity kept), for callers that ask every frame.
+  static void RootObjects(std::vector<GameObject*>& out);
   static size_t objectCount();
   static size_t componentCount();
   // Runs `fn` at the end of every frame, after destruction (the runner's script and dump hooks).

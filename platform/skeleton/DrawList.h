@@ -25,6 +25,8 @@ struct DrawList {
   std::vector<DrawVertex> vertices;
   std::vector<int> indices;
   std::vector<DrawItem> items;
+  // The box around every vertex, in skeleton space; meaningful only while `vertices` is not empty.
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
   void Clear() {
     vertices.clear();
     indices.clear();

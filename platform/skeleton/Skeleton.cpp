@@ -1,6 +1,8 @@
 #include "platform/skeleton/Skeleton.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -134,28 +136,59 @@ bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachm
 
 void Skeleton::BuildDrawList(DrawList& out) const {
   out.Clear();
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    const Slot& slot = slots_[i];
-    const Attachment* att = slot.attachment;
-    if (!att || att->vertices.empty()) continue;
-    DrawItem item;
-    item.slot = static_cast<int>(i);
-    item.texture = att->type == Attachment::Type::Region ? &att->texture : nullptr;
-    item.color = {color.r * slot.color.r * att->color.r, color.g * slot.color.g * att->color.g,
-                  color.b * slot.color.b * att->color.b, color.a * slot.color.a * att->color.a};
-    if (item.color.a <= 0) continue;
-    item.firstVertex = static_cast<std::uint32_t>(out.vertices.size());
-    item.vertexCount = static_cast<std::uint32_t>(att->vertices.size());
-    item.firstIndex = static_cast<std::uint32_t>(out.indices.size());
-    item.indexCount = static_cast<std::uint32_t>(att->triangles.size());
-    for (size_t v = 0; v < att->vertices.size(); ++v) {
-      const engine::Vec2 p = slot.bone->LocalToWorld(att->vertices[v]);
-      const engine::Vec2 uv = v < att->uvs.size() ? att->uvs[v] : engine::Vec2{};
-      out.vertices.push_back({p.x, p.y, uv.x, uv.y});
-    }
-    for (std::uint16_t t : att->triangles) out.indices.push_back(static_cast<int>(item.firstVertex + t));
-    out.items.push_back(item);
+  // Sized once for every attachment shown and written in place (cut to what was used at the end):
+  // this runs for every figure every frame, and growing element by element cost more than the
+  // arithmetic.
+  size_t vertexRoom = 0, indexRoom = 0;
+  for (const Slot& slot : slots_) {
+    if (!slot.attachment) continue;
+    vertexRoom += slot.attachment->vertices.size();
+    indexRoom += slot.attachment->triangles.size();
   }
+  out.vertices.resize(vertexRoom);
+  out.indices.resize(indexRoom);
+  std::uint32_t vertices = 0, indices = 0;
+  constexpr float kFar = std::numeric_limits<float>::max();
+  float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
+  ForEachDrawn([&](int slot, const Attachment& att, const Bone& bone, engine::Color c) {
+    DrawItem& item = out.items.emplace_back();
+    item.slot = slot;
+    item.texture = att.type == Attachment::Type::Region ? &att.texture : nullptr;
+    item.color = c;
+    item.firstVertex = vertices;
+    item.vertexCount = static_cast<std::uint32_t>(att.vertices.size());
+    item.firstIndex = indices;
+    item.indexCount = static_cast<std::uint32_t>(att.triangles.size());
+    vertices += item.vertexCount;
+    indices += item.indexCount;
+    // Everything the loops read in locals: their stores could otherwise alias it, and they
+    // would load it again for every vertex.
+    const float a = bone.a, b = bone.b, c2 = bone.c, d = bone.d, wx = bone.worldX, wy = bone.worldY;
+    const engine::Vec2* local = att.vertices.data();
+    const engine::Vec2* uv = att.uvs.data();
+    const size_t count = item.vertexCount, uvs = std::min(att.uvs.size(), att.vertices.size());
+    DrawVertex* v = out.vertices.data() + item.firstVertex;
+    for (size_t k = 0; k < count; ++k) {
+      const engine::Vec2 p = local[k], t = k < uvs ? uv[k] : engine::Vec2{};
+      const float x = a * p.x + b * p.y + wx, y = c2 * p.x + d * p.y + wy;
+      v[k] = {x, y, t.x, t.y};
+      minX = x < minX ? x : minX;
+      maxX = x > maxX ? x : maxX;
+      minY = y < minY ? y : minY;
+      maxY = y > maxY ? y : maxY;
+    }
+    int* index = out.indices.data() + item.firstIndex;
+    const std::uint16_t* triangles = att.triangles.data();
+    const size_t indexCount = item.indexCount;
+    const int base = static_cast<int>(item.firstVertex);
+    for (size_t k = 0; k < indexCount; ++k) index[k] = base + triangles[k];
+  });
+  out.vertices.resize(vertices);
+  out.indices.resize(indices);
+  out.minX = minX;
+  out.minY = minY;
+  out.maxX = maxX;
+  out.maxY = maxY;
 }
 
 }  // namespace skeleton

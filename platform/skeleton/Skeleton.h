@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/skeleton/Attachment.h"
 #include "platform/skeleton/Bone.h"
 #include "platform/skeleton/DrawList.h"
 #include "platform/skeleton/SkeletonData.h"
@@ -62,6 +63,20 @@ class Skeleton {
 
   // Fills `out` with what to draw, back to front, in skeleton space.
   void BuildDrawList(DrawList& out) const;
+  // Calls visit(slot index, attachment, bone, colour) for every item BuildDrawList would list, in
+  // its order, for a renderer that writes its vertices without a list in between.
+  template <class Visit>
+  void ForEachDrawn(Visit&& visit) const {
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      const Slot& slot = slots_[i];
+      const Attachment* att = slot.attachment;
+      if (!att || att->vertices.empty()) continue;
+      const engine::Color c = {color.r * slot.color.r * att->color.r, color.g * slot.color.g * att->color.g,
+                               color.b * slot.color.b * att->color.b, color.a * slot.color.a * att->color.a};
+      if (c.a <= 0) continue;
+      visit(static_cast<int>(i), *att, *slot.bone, c);
+    }
+  }
 
  private:
   std::shared_ptr<const SkeletonData> data_;

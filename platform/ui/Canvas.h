@@ -6,6 +6,8 @@
 // anchors spread it over the extra width or height. Canvases with a higher `sortingOrder` draw
 // over lower ones and take the pointer first; equal orders go by the hierarchy, later on top.
 // A canvas below another canvas is a plain element of the outer one.
+#include <span>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -13,6 +15,13 @@ namespace ui {
 
 class Canvas : public engine::Component {
  public:
+  Canvas();
+  ~Canvas() override;
+
+  // Every canvas component that exists, enabled or not, in creation order: the interface's layout
+  // looks for canvases only in the hierarchies that hold one instead of walking every object.
+  static std::span<const Canvas* const> All();
+
   engine::Vec2 referenceResolution{1280, 720};
   int sortingOrder = 0;
 

@@ -40,14 +40,15 @@ void Radial(ImageMesh& m, const Rect& r, float amount) {
   const float toCorner = std::atan2(r.width, r.height);
   const float corners[] = {toCorner, engine::mathf::kPi - toCorner, engine::mathf::kPi + toCorner,
                            2 * engine::mathf::kPi - toCorner};
-  std::vector<Vec2> rim{OnOutline(r, 0)};
+  Vec2 rim[6] = {OnOutline(r, 0)};  // the start, up to four corners, the end
+  int count = 1;
   const Vec2 cornerPoints[] = {{r.xMax(), r.yMax()}, {r.xMax(), r.y}, {r.x, r.y}, {r.x, r.yMax()}};
   for (int i = 0; i < 4; ++i) {
-    if (corners[i] < end) rim.push_back(cornerPoints[i]);
+    if (corners[i] < end) rim[count++] = cornerPoints[i];
   }
-  rim.push_back(amount >= 1 ? rim.front() : OnOutline(r, end));
+  rim[count++] = amount >= 1 ? rim[0] : OnOutline(r, end);
   m.vertices.push_back(At(r, r.center()));
-  for (const Vec2& p : rim) m.vertices.push_back(At(r, p));
+  for (int i = 0; i < count; ++i) m.vertices.push_back(At(r, rim[i]));
   for (int i = 1; i + 1 < static_cast<int>(m.vertices.size()); ++i) {
     m.indices.push_back(0);
     m.indices.push_back(i);
@@ -68,14 +69,20 @@ float ImageMesh::Area() const {
 
 ImageMesh BuildImageMesh(const Rect& rect, Image::FillMethod method, float amount) {
   ImageMesh m;
+  BuildImageMesh(rect, method, amount, m);
+  return m;
+}
+
+void BuildImageMesh(const Rect& rect, Image::FillMethod method, float amount, ImageMesh& m) {
+  m.vertices.clear();
+  m.indices.clear();
   amount = std::isnan(amount) ? 0 : engine::mathf::Clamp01(amount);
-  if (amount <= 0 || !(rect.width > 0) || !(rect.height > 0)) return m;
+  if (amount <= 0 || !(rect.width > 0) || !(rect.height > 0)) return;
   if (amount >= 1 || method == Image::FillMethod::Horizontal) {
     Quad(m, rect, {rect.x, rect.y, rect.width * amount, rect.height});
   } else {
     Radial(m, rect, amount);
   }
-  return m;
 }
 
 Rect FitAspect(const Rect& r, float aspect) {

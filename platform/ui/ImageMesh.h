@@ -24,6 +24,8 @@ struct ImageMesh {
 // The shown part of `rect` for a fill of `amount` (clamped to [0, 1]): nothing at 0, the whole
 // rectangle at 1.
 ImageMesh BuildImageMesh(const Rect& rect, Image::FillMethod method, float amount);
+// The same into `out`, whose buffers are kept (a renderer reuses one mesh every frame).
+void BuildImageMesh(const Rect& rect, Image::FillMethod method, float amount, ImageMesh& out);
 
 // The largest rectangle of the proportions width / height = `aspect` centred in `rect`; `rect`
 // itself when `aspect` is not a positive number.

@@ -68,27 +68,73 @@ void Walk(GameObject& object, const LayoutFrame& frame, Inherited state, std::ve
 struct Root {
   GameObject* object;
   const Canvas* canvas;
+  size_t path = 0, depth = 0;  // where its hierarchy path starts in the paths, and its length
 };
 
-void FindCanvases(GameObject& object, std::vector<Root>& out) {
-  if (!object.activeInHierarchy() || object.destroyPending()) return;
-  if (const Canvas* canvas = CanvasOn(object)) {
-    out.push_back({&object, canvas});
-    return;
+// Whether `canvas` is where a walk from the roots down would stop: on an object alive and active
+// all the way up, it is the canvas found there, and no object above it holds an enabled one.
+bool IsRootCanvas(const Canvas& canvas) {
+  const GameObject& object = canvas.gameObject();
+  if (!object.activeInHierarchy() || CanvasOn(object) != &canvas) return false;
+  for (const engine::Transform* t = &object.transform(); t; t = t->parent()) {
+    if (t->gameObject().destroyPending()) return false;
+    if (t != &object.transform() && CanvasOn(t->gameObject())) return false;
   }
-  for (engine::Transform* child : object.transform().children()) FindCanvases(child->gameObject(), out);
+  return true;
+}
+
+// Appends the object's place in the hierarchy to `paths`: its root's position among `roots`,
+// then its index among its siblings at each level down. Hierarchy order is the order of these.
+void AppendPath(const GameObject& object, const std::vector<GameObject*>& roots, std::vector<size_t>& paths) {
+  const size_t first = paths.size();
+  const engine::Transform* t = &object.transform();
+  for (; t->parent(); t = t->parent()) {
+    const auto& siblings = t->parent()->children();
+    paths.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+  }
+  paths.push_back(static_cast<size_t>(std::find(roots.begin(), roots.end(), &t->gameObject()) - roots.begin()));
+  std::reverse(paths.begin() + static_cast<std::ptrdiff_t>(first), paths.end());
 }
 
 }  // namespace
 
 std::vector<LaidOutElement> LayOutInterface(int width, int height) {
-  std::vector<Root> roots;
-  for (GameObject* root : engine::Engine::RootObjects()) FindCanvases(*root, roots);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Root& a, const Root& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
   std::vector<LaidOutElement> out;
-  for (const Root& r : roots) Walk(*r.object, ScreenFrame(*r.canvas, width, height), FromAbove(*r.object), out);
+  LayOutInterface(width, height, out);
   return out;
+}
+
+void LayOutInterface(int width, int height, std::vector<LaidOutElement>& out) {
+  // Kept between calls, so laying out a steady interface allocates nothing.
+  thread_local std::vector<GameObject*> objects;
+  thread_local std::vector<size_t> paths;
+  thread_local std::vector<Root> roots;
+  // The canvases are found from their own list rather than by walking every object: a fight's
+  // crowd of figures holds none.
+  roots.clear();
+  for (const Canvas* canvas : Canvas::All())
+    if (IsRootCanvas(*canvas)) roots.push_back({&canvas->gameObject(), canvas});
+  if (roots.size() > 1) {
+    engine::Engine::RootObjects(objects);
+    paths.clear();
+    for (Root& r : roots) {
+      r.path = paths.size();
+      AppendPath(*r.object, objects, paths);
+      r.depth = paths.size() - r.path;
+    }
+    auto before = [](const Root& a, const Root& b) {
+      if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+      return std::lexicographical_compare(paths.begin() + static_cast<std::ptrdiff_t>(a.path),
+                                          paths.begin() + static_cast<std::ptrdiff_t>(a.path + a.depth),
+                                          paths.begin() + static_cast<std::ptrdiff_t>(b.path),
+                                          paths.begin() + static_cast<std::ptrdiff_t>(b.path + b.depth));
+    };
+    // Insertion sort allocates nothing, and there are only a few canvases.
+    for (size_t i = 1; i < roots.size(); ++i)
+      for (size_t j = i; j > 0 && before(roots[j], roots[j - 1]); --j) std::swap(roots[j], roots[j - 1]);
+  }
+  out.clear();
+  for (const Root& r : roots) Walk(*r.object, ScreenFrame(*r.canvas, width, height), FromAbove(*r.object), out);
 }
 
 std::optional<Rect> ScreenRectOf(const GameObject& object, int width, int height) {

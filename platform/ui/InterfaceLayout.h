@@ -28,6 +28,8 @@ struct LaidOutElement {
 // canvases by sorting order (ties in hierarchy order), then each canvas's objects in hierarchy
 // order, a parent before its children. Later elements draw over earlier ones.
 std::vector<LaidOutElement> LayOutInterface(int width, int height);
+// The same into `out` (cleared first, its capacity kept): a renderer lays out every frame.
+void LayOutInterface(int width, int height, std::vector<LaidOutElement>& out);
 
 // The rectangle of `object` on a width × height screen, active or not; nothing when no canvas
 // is above it (or on it).

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -7,6 +8,8 @@
 
 #include "servers/common/ConnectionPool.h"
 #include "servers/common/Log.h"
+#include "servers/common/PostgresListener.h"
+#include "servers/gameserver/PlayerCache.h"
 #include "servers/gameserver/Schema.h"
 #include "servers/gameserver/Store.h"
 #include "servers/gameserver/WriterQueue.h"
@@ -23,6 +26,13 @@ constexpr int kLevels = 6;
 constexpr int kBits = 6;
 constexpr I kFanout = I{1} << kBits;
 constexpr int kTopLevel = kLevels - 1;
+
+// Where every write to a player's data is announced (PostgreSQL only), with the player's key or
+// kEveryone as the payload; see PlayerCache.h.
+constexpr const char* kChangeChannel = "dravo_player_changes";
+constexpr const char* kEveryone = "*";
+// Players whose data one server keeps in memory.
+constexpr std::size_t kCachedPlayers = 100000;
 
 I BoardId(Board board) { return static_cast<I>(board); }
 
@@ -44,11 +54,24 @@ class SqlStore : public Store {
       MigrateSchema(*lease);
     }
     if (pool_.dialect() == sql::Dialect::Sqlite) sqliteWriterPool_.emplace(url, 1);
+    // On SQLite a read costs less than hearing of changes would, and its servers share one
+    // machine: it keeps nothing.
+    if (pool_.dialect() == sql::Dialect::Postgres) {
+      cache_.emplace(kCachedPlayers);
+      listener_.emplace(url, kChangeChannel,
+                        sql::PostgresListener::Handlers{
+                            [this] { cache_->SetKeeping(true); }, [this] { cache_->SetKeeping(false); },
+                            [this](const std::string& payload) { Heard(payload); }});
+    }
+  }
+
+  ~SqlStore() override {
+    listener_.reset();  // its thread uses the cache
   }
 
   Account SignIn(const std::string& deviceHash, const std::string& tokenHash, const std::string& newPlayerId,
                  const std::string& name, I nowMs) override {
-    return Retry([&] {
+    Account account = Retry([&] {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
@@ -63,9 +86,12 @@ class SqlStore : public Store {
                      "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id, public_id, name",
                      {newPlayerId, deviceHash, tokenHash, name, kInitialMu, kInitialSigma, nowMs})
                    .rows;
+      Announce(*db, std::to_string(rows[0].Int(0)));
       tx.Commit();
       return Account{rows[0].Int(0), rows[0].Text(1), rows[0].Text(2)};
     });
+    Forget(account.key);
+    return account;
   }
 
   std::optional<Account> FindByToken(const std::string& tokenHash) override {
@@ -86,13 +112,26 @@ class SqlStore : public Store {
     Retry([&] {
       auto writer = Writer();
       auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
       db->Run("UPDATE players SET name = ? WHERE id = ?", {name, key});
+      Announce(*db, std::to_string(key));
+      tx.Commit();
       return 0;
     });
+    Forget(key);
   }
 
   std::optional<std::pair<Account, PlayerSnapshot>> SnapshotByToken(const std::string& tokenHash,
                                                                      I dailyPeriod) override {
+    if (!cache_) return ReadSnapshot(tokenHash, dailyPeriod);
+    if (auto kept = cache_->Find(tokenHash, dailyPeriod)) return kept;
+    const std::uint64_t ticket = cache_->Ticket();
+    auto read = ReadSnapshot(tokenHash, dailyPeriod);
+    if (read) cache_->Keep(ticket, tokenHash, dailyPeriod, *read);
+    return read;
+  }
+
+  std::optional<std::pair<Account, PlayerSnapshot>> ReadSnapshot(const std::string& tokenHash, I dailyPeriod) {
     auto db = pool_.Acquire();
     auto rows = db->Run(
                       "SELECT p.mu, p.sigma,"
@@ -120,11 +159,15 @@ class SqlStore : public Store {
       Transaction tx(*db, Mode::Write);
       // The update takes the player's row lock first, so one player's posts never interleave.
       db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
-      SetEntry(*db, Board::DailySurvival, dailyPeriod, key, score, nowMs, true);
+      const bool newBest = SetEntry(*db, Board::DailySurvival, dailyPeriod, key, score, nowMs, true);
       SetEntry(*db, Board::OverallSurvival, 0, key, score, nowMs, true);
+      // Player data shows only the day's best. PostgreSQL commits announcing transactions one at
+      // a time, so a post that changes nothing there announces nothing.
+      if (newBest) Announce(*db, std::to_string(key));
       tx.Commit();
       return 0;
     });
+    Forget(key);
   }
 
   void SetEquipment(I key, I multiplier, const std::string& itemsList) override {
@@ -142,13 +185,17 @@ class SqlStore : public Store {
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
       RecordDuelIn(*db, key, outcome, mu, sigma, weekPeriod, nowMs);
+      Announce(*db, std::to_string(key));
       tx.Commit();
       return 0;
     });
+    Forget(key);
   }
 
   SettleResult SettleDuel(const DuelSettlement& duel, const Rerate& rerate, I weekPeriod, I nowMs) override {
-    return Retry([&] {
+    std::array<I, 2> rated{};  // the players whose data changed, forgotten once it is committed
+    SettleResult result = Retry([&] {
+      rated = {};
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
@@ -181,7 +228,9 @@ class SqlStore : public Store {
           I mine = duel.scores[side], theirs = duel.scores[1 - side];
           DuelOutcome outcome = mine > theirs ? DuelOutcome::Win : mine < theirs ? DuelOutcome::Loss : DuelOutcome::Draw;
           RecordDuelIn(*db, keys[side], outcome, after[side].mu, after[side].sigma, weekPeriod, nowMs);
+          Announce(*db, std::to_string(keys[side]));
         }
+        rated = keys;
         db->Run("UPDATE duels SET mu1_before = ?, sigma1_before = ?, mu2_before = ?, sigma2_before = ?,"
                 " mu1_after = ?, sigma1_after = ?, mu2_after = ?, sigma2_after = ? WHERE room_id = ?",
                 {before[0].mu, before[0].sigma, before[1].mu, before[1].sigma, after[0].mu, after[0].sigma,
@@ -190,6 +239,9 @@ class SqlStore : public Store {
       tx.Commit();
       return SettleResult::Settled;
     });
+    for (I key : rated)
+      if (key != 0) Forget(key);
+    return result;
   }
 
   std::vector<BoardEntry> Window(Board board, I period, std::optional<I> key, int size, I weekPeriod) override {
@@ -236,7 +288,7 @@ class SqlStore : public Store {
   }
 
   bool ClosePeriod(Board board, I period, const std::function<std::string(I, I)>& rewardOf, I nowMs) override {
-    return Retry([&] {
+    const bool closed = Retry([&] {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
@@ -277,9 +329,12 @@ class SqlStore : public Store {
       // Older periods were closed before; the one just closed stays for a look afterwards.
       db->Run("DELETE FROM entries WHERE board = ? AND period < ?", {BoardId(board), period});
       db->Run("DELETE FROM buckets WHERE board = ? AND period < ?", {BoardId(board), period});
+      Announce(*db, kEveryone);  // rewards for the whole board
       tx.Commit();
       return true;
     });
+    if (closed && cache_) cache_->ForgetAll();
+    return closed;
   }
 
   std::vector<I> UnclosedPeriodsBefore(Board board, I period) override {
@@ -296,16 +351,23 @@ class SqlStore : public Store {
   }
 
   bool AckReward(I key, RewardKind kind, const std::string& expected) override {
-    return Retry([&] {
+    const bool removed = Retry([&] {
       auto writer = Writer();
       auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
       I k = static_cast<I>(kind);
-      return db->Run(
-                   "DELETE FROM rewards WHERE player = ? AND kind = ? AND (? = '' OR reward = ?) AND period = "
-                   "(SELECT MIN(period) FROM rewards WHERE player = ? AND kind = ?)",
-                   {key, k, expected, expected, key, k})
-                 .affected > 0;
+      const bool any = db->Run(
+                             "DELETE FROM rewards WHERE player = ? AND kind = ? AND (? = '' OR reward = ?) AND period = "
+                             "(SELECT MIN(period) FROM rewards WHERE player = ? AND kind = ?)",
+                             {key, k, expected, expected, key, k})
+                           .affected > 0;
+      if (any) Announce(*db, std::to_string(key));
+      tx.Commit();
+      return any;
     });
+    // Even when nothing was pending: what this server answers next agrees with what it just found.
+    Forget(key);
+    return removed;
   }
 
   void CountEvents(const std::vector<std::string>& names, I day) override {
@@ -366,6 +428,22 @@ class SqlStore : public Store {
   }
 
  private:
+  // Announces a change to the player `key` (or kEveryone) to every server, in the transaction
+  // that makes it: PostgreSQL delivers it when the transaction commits, and never if it does not.
+  void Announce(sql::Connection& db, const std::string& key) {
+    if (cache_) db.Run("SELECT pg_notify(?, ?)", {std::string(kChangeChannel), key});
+  }
+  // After this server's own committed write: no answer older than it is given from now on.
+  void Forget(I key) {
+    if (cache_) cache_->Forget(key);
+  }
+  void Heard(const std::string& payload) {
+    I key = 0;
+    auto [end, ec] = std::from_chars(payload.data(), payload.data() + payload.size(), key);
+    if (payload == kEveryone || ec != std::errc() || end != payload.data() + payload.size()) cache_->ForgetAll();
+    else cache_->Forget(key);
+  }
+
   // SQLite takes one writer at a time; its own wait for the file lock sleeps in steps of up to
   // 100 ms, so the writers of this process queue here instead, first come first served (other
   // processes on the same file still meet SQLite's wait).
@@ -417,10 +495,10 @@ class SqlStore : public Store {
   }
 
   // Sets the player's score on a board (only upwards when `onlyHigher`), keeping the bucket
-  // counts in step within the same transaction.
-  static void SetEntry(sql::Connection& db, Board board, I period, I key, I score, I nowMs, bool onlyHigher) {
+  // counts in step within the same transaction. False when the score stays as it was.
+  static bool SetEntry(sql::Connection& db, Board board, I period, I key, I score, I nowMs, bool onlyHigher) {
     auto old = OwnKey(db, board, period, key);
-    if (old && (score == old->score || (onlyHigher && score < old->score))) return;
+    if (old && (score == old->score || (onlyHigher && score < old->score))) return false;
     std::map<std::pair<I, I>, I> deltas;
     for (int level = 0; level < kLevels; ++level) {
       if (old) deltas[{level, old->score >> (kBits * level)}] -= 1;
@@ -441,8 +519,9 @@ class SqlStore : public Store {
       statement += rows++ ? ",(?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?)";
       params.insert(params.end(), {BoardId(board), period, bucket.first, bucket.second, delta});
     }
-    if (rows == 0) return;
-    db.Run(statement + " ON CONFLICT (board, period, lvl, b) DO UPDATE SET n = buckets.n + excluded.n", params);
+    if (rows > 0)
+      db.Run(statement + " ON CONFLICT (board, period, lvl, b) DO UPDATE SET n = buckets.n + excluded.n", params);
+    return true;
   }
 
   static I TotalCount(sql::Connection& db, Board board, I period) {
@@ -496,6 +575,8 @@ class SqlStore : public Store {
   sql::ConnectionPool pool_;
   std::optional<sql::ConnectionPool> sqliteWriterPool_;
   WriterQueue sqliteWriter_;
+  std::optional<PlayerCache> cache_;
+  std::optional<sql::PostgresListener> listener_;  // after cache_, which it uses
 };
 
 }  // namespace

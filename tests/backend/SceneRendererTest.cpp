@@ -284,3 +284,17 @@ TEST_F(SceneRendererTest, WhatLiesFarOutsideTheViewCostsNoCall) {
   ShootWith(true, far);
   EXPECT_EQ(far, empty);
 }
+
+// A figure far out of sight between two sprites of one picture must not split their batch: it is
+// found out of sight only once its vertices are written, so nothing of it may be handed over first.
+TEST_F(SceneRendererTest, AFigureOutOfSightBetweenSpritesOfOnePictureCostsNoCall) {
+  Sprite({-2, 0}, "Pictures/Dot");
+  auto& square = Square({0, -40});
+  Sprite({2, 0}, "Pictures/Dot");
+  uint64_t alone = 0, between = 0;
+  ShootWith(true, between);
+  square.gameObject().SetActive(false);
+  ShootWith(true, alone);
+  EXPECT_EQ(alone, 1u);
+  EXPECT_EQ(between, alone);
+}

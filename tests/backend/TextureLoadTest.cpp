@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/backend/sdl/PictureFile.h"
+#include "platform/backend/sdl/PictureMemo.h"
 #include "platform/backend/sdl/TextureCache.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Preload.h"
@@ -110,4 +112,28 @@ TEST_F(TextureLoad, ListedPicturesAreLoadedBeforeDrawingOnceEach) {
   EXPECT_EQ(loads, 2);
   EXPECT_FLOAT_EQ(engine::Preload::progress(), 1);
   EXPECT_EQ(engine::Preload::waiting(), 0u);
+}
+
+// The drawing finds region pictures by the address of their name within a frame. Past the memo's
+// first size it must still find each one, and in a later frame a name at a reused address must
+// find its own picture, not the one the address stood for before.
+TEST_F(TextureLoad, TheFrameMemoFindsThePicturesTheCacheDoesAcrossGrowthAndReusedAddresses) {
+  TextureCache cache(renderer_);
+  backend::sdl::PictureMemo memo(cache);
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i) {
+    Write("P" + std::to_string(i), 2, 2);
+    names.push_back("Sprites/P" + std::to_string(i));
+  }
+  memo.NewFrame();
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& name : names) ASSERT_EQ(memo.Get(name), cache.Get(name)) << name;
+  EXPECT_EQ(memo.Get("Sprites/Missing"), nullptr);
+
+  memo.NewFrame();
+  std::string reused = names[0];
+  ASSERT_EQ(memo.Get(reused), cache.Get(names[0]));
+  memo.NewFrame();
+  reused = names[1];  // same string object, so the same address, now naming another picture
+  EXPECT_EQ(memo.Get(reused), cache.Get(names[1]));
 }

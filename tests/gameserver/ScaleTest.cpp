@@ -1,9 +1,11 @@
 // Many clients at once, and several servers on one database.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "ServerHarness.h"
+#include "servers/common/Sql.h"
 
 namespace {
 
@@ -86,6 +88,59 @@ TEST_P(ScaleTest, TwoServersOnOneDatabaseAgreeAndCloseOnce) {
   EXPECT_FALSE(cb.PostForm("/ackReward", {{"kind", "daily"}}, top.token).json["acknowledged"].AsBool())
       << "the reward was pending once";
   EXPECT_EQ(cb.PlayerData(top).json["dailyReward"].AsString(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Another server hears of a write shortly after it commits: waits (at most ten seconds, far past
+// any delay on one machine) until `check` holds.
+template <class F>
+bool Eventually(F check) {
+  for (int i = 0; i < 1000; ++i) {
+    if (check()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return check();
+}
+
+TEST_P(ScaleTest, PlayerDataWrittenThroughOneServerIsServedByTheOther) {
+  auto a = StartServer(), b = StartServer();
+  Client ca(a->port()), cb(b->port());
+  Player p = ca.SignIn("cache-device-secret-0123456789-a", "first");
+  ASSERT_EQ(ca.PostScore(p, 100).status, 200);
+  for (Client* c : {&ca, &cb}) {  // both servers have answered it, twice, before the writes
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(c->PlayerData(p).json["dailyHighScore"].AsInt(), 100);
+  }
+
+  ASSERT_EQ(ca.PostScore(p, 250).status, 200);
+  EXPECT_EQ(ca.PlayerData(p).json["dailyHighScore"].AsInt(), 250) << "a server never answers older than its own writes";
+  EXPECT_TRUE(Eventually([&] { return cb.PlayerData(p).json["dailyHighScore"].AsInt() == 250; }));
+
+  // A newer sign-in replaces the token on every server, not only on the one it went through.
+  Player again = ca.SignIn("cache-device-secret-0123456789-a", "second");
+  EXPECT_EQ(cb.PlayerData(again).status, 200);
+  EXPECT_TRUE(Eventually([&] { return cb.PlayerData(p).status == 401; })) << "the old token stops working there too";
+  EXPECT_EQ(ca.PlayerData(p).status, 401);
+}
+
+// Notifications are not kept for a listener that is not connected: a server whose listening
+// connection is cut must not go on answering what it had kept.
+TEST_P(ScaleTest, AServerThatStopsHearingOfChangesKeepsNothingItHeld) {
+  if (GetParam() != "postgres") GTEST_SKIP() << "only PostgreSQL servers keep player data in memory";
+  auto a = StartServer(), b = StartServer();
+  Client ca(a->port()), cb(b->port());
+  Player p = ca.SignIn("cache-device-secret-0123456789-b", "cut");
+  ASSERT_EQ(ca.PostScore(p, 100).status, 200);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(cb.PlayerData(p).json["dailyHighScore"].AsInt(), 100);
+
+  auto admin = sql::Open(dbUrl_);
+  auto cut = admin->Run(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND query LIKE 'LISTEN%'");
+  ASSERT_FALSE(cut.rows.empty()) << "each server listens on a connection of its own";
+  ASSERT_EQ(ca.PostScore(p, 300).status, 200);  // announced while nobody listens
+  EXPECT_TRUE(Eventually([&] { return cb.PlayerData(p).json["dailyHighScore"].AsInt() == 300; }));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "servers/gameserver/Boards.h"
 #include "servers/gameserver/Config.h"
 #include "servers/gameserver/Credentials.h"
+#include "servers/gameserver/PlayerCache.h"
 #include "servers/gameserver/RateLimiter.h"
 #include "servers/gameserver/Validation.h"
 #include "servers/gameserver/WriterQueue.h"
@@ -129,3 +130,58 @@ TEST(Options, CommandLineThenEnvironment) {
 }
 
 }  // namespace
+
+// An answer read from the database is kept only if nothing that may concern its player was
+// forgotten while it was being read: otherwise a read from before a write would outlive the
+// write's announcement.
+TEST(PlayerCache, KeepsOnlyAnswersNoForgettingCouldHaveOvertaken) {
+  using gameserver::PlayerCache;
+  auto entry = [](std::int64_t key, std::int64_t score) {
+    PlayerCache::Entry e;
+    e.first.key = key;
+    e.second.dailyHighScore = score;
+    return e;
+  };
+  PlayerCache cache(100);
+  std::uint64_t t = cache.Ticket();
+  cache.Keep(t, "tok1", 5, entry(1, 10));
+  EXPECT_FALSE(cache.Find("tok1", 5)) << "nothing is kept before the announcements are heard";
+
+  cache.SetKeeping(true);
+  t = cache.Ticket();
+  cache.Forget(2);  // another player
+  cache.Keep(t, "tok1", 5, entry(1, 10));
+  ASSERT_TRUE(cache.Find("tok1", 5));
+  EXPECT_EQ(cache.Find("tok1", 5)->second.dailyHighScore, 10);
+  EXPECT_FALSE(cache.Find("tok1", 6)) << "another day's answer is not this one";
+
+  struct Case {
+    const char* what;
+    void (*between)(PlayerCache&);
+  } cases[] = {
+      {"the player forgotten", [](PlayerCache& c) { c.Forget(1); }},
+      {"everyone forgotten", [](PlayerCache& c) { c.ForgetAll(); }},
+      {"more forgotten than the history holds",
+       [](PlayerCache& c) {
+         for (int i = 0; i < 5000; ++i) c.Forget(1000 + i);
+       }},
+      {"listening lost and found again", [](PlayerCache& c) {
+         c.SetKeeping(false);
+         c.SetKeeping(true);
+       }}};
+  for (const Case& c : cases) {
+    cache.ForgetAll();
+    t = cache.Ticket();
+    c.between(cache);
+    cache.Keep(t, "tok1", 5, entry(1, 20));
+    EXPECT_FALSE(cache.Find("tok1", 5)) << c.what;
+  }
+
+  // Forgetting a player finds it by key, and a newer token replaces the older one's entry.
+  t = cache.Ticket();
+  cache.Keep(t, "tok1", 5, entry(1, 30));
+  cache.Keep(t, "tok2", 5, entry(1, 31));
+  EXPECT_FALSE(cache.Find("tok1", 5));
+  cache.Forget(1);
+  EXPECT_FALSE(cache.Find("tok2", 5));
+}

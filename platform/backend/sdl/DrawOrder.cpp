@@ -83,13 +83,6 @@ void GroupRun(std::vector<Drawable>::iterator first, std::vector<Drawable>::iter
 
 }  // namespace
 
-void PixelBox::Grow(const PixelBox& o) {
-  minX = std::min(minX, o.minX);
-  minY = std::min(minY, o.minY);
-  maxX = std::max(maxX, o.maxX);
-  maxY = std::max(maxY, o.maxY);
-}
-
 std::vector<Drawable> CollectDrawables() {
   std::vector<Drawable> out;
   CollectDrawables(out);

@@ -2,6 +2,7 @@
 // What a frame draws and in which order. Sprites, skeletons, lines and weapon trails share one
 // rule: lower sorting order first (higher draws on top); equal orders in creation order of their
 // components, so a later-made object covers an earlier one.
+#include <algorithm>
 #include <vector>
 
 namespace render {
@@ -19,7 +20,12 @@ namespace backend::sdl {
 struct PixelBox {
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
   bool Overlaps(const PixelBox& o) const { return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY; }
-  void Grow(const PixelBox& o);
+  void Grow(const PixelBox& o) {
+    minX = std::min(minX, o.minX);
+    minY = std::min(minY, o.minY);
+    maxX = std::max(maxX, o.maxX);
+    maxY = std::max(maxY, o.maxY);
+  }
 };
 
 struct Drawable {

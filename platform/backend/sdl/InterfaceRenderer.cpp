@@ -44,7 +44,8 @@ InterfaceRenderer::InterfaceRenderer(SDL_Renderer* renderer, TextureCache& pictu
     : pictures_(pictures), labels_(renderer) {}
 
 void InterfaceRenderer::Draw(Painter& painter, int width, int height) {
-  for (const ui::LaidOutElement& e : ui::LayOutInterface(width, height)) {
+  ui::LayOutInterface(width, height, layout_);
+  for (const ui::LaidOutElement& e : layout_) {
     if (!(e.alpha > 0)) continue;
     for (const auto& c : e.object->components()) {
       if (!c->enabled()) continue;
@@ -61,11 +62,10 @@ void InterfaceRenderer::DrawImage(Painter& painter, const ui::Image& image, cons
   ui::Rect rect = at.rect;
   if (picture && image.preserveAspect && picture->height > 0)
     rect = ui::FitAspect(rect, static_cast<float>(picture->width) / static_cast<float>(picture->height));
-  const ui::ImageMesh mesh = ui::BuildImageMesh(OnWholePixels(rect), image.fillMethod, image.fillAmount());
-  std::vector<TexturedPoint> points;
-  points.reserve(mesh.vertices.size());
-  for (const auto& v : mesh.vertices) points.push_back({{v.position.x, static_cast<float>(height) - v.position.y}, v.uv});
-  painter.Triangles(picture ? picture->texture : nullptr, points, mesh.indices, Faded(image.color, at.alpha));
+  ui::BuildImageMesh(OnWholePixels(rect), image.fillMethod, image.fillAmount(), mesh_);
+  points_.clear();
+  for (const auto& v : mesh_.vertices) points_.push_back({{v.position.x, static_cast<float>(height) - v.position.y}, v.uv});
+  painter.Triangles(picture ? picture->texture : nullptr, points_, mesh_.indices, Faded(image.color, at.alpha));
 }
 
 void InterfaceRenderer::DrawLabel(Painter& painter, const ui::Label& label, const ui::LaidOutElement& at, int height) {

@@ -4,14 +4,18 @@
 // their colour, cut to their fill and faded by their canvas groups; a picture that is missing
 // draws nothing. Labels draw their text (LabelTextures) aligned in their rectangle, at their font
 // size in canvas units, faded by their canvas groups.
+#include <vector>
+
 #include "platform/backend/sdl/LabelTextures.h"
+#include "platform/backend/sdl/Painter.h"
+#include "platform/ui/ImageMesh.h"
+#include "platform/ui/InterfaceLayout.h"
 
 struct SDL_Renderer;
 
 namespace ui {
 class Image;
 class Label;
-struct LaidOutElement;
 }
 
 namespace backend::sdl {
@@ -33,6 +37,10 @@ class InterfaceRenderer {
 
   TextureCache& pictures_;
   LabelTextures labels_;
+  // Reused frame to frame.
+  std::vector<ui::LaidOutElement> layout_;
+  ui::ImageMesh mesh_;
+  std::vector<TexturedPoint> points_;
 };
 
 }  // namespace backend::sdl

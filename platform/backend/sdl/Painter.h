@@ -8,18 +8,22 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
+#include "platform/backend/sdl/GeometrySink.h"
 #include "platform/backend/sdl/PixelMap.h"
 #include "platform/engine/Math.h"
 #include "platform/render/BlendMode.h"
 #include "platform/render/GlowMesh.h"
 #include "platform/skeleton/DrawList.h"
+#include "platform/skeleton/Skeleton.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace backend::sdl {
 
+class PictureMemo;
 class TextureCache;
 
 // A corner of a triangle: where it lands in pixels (origin top left) and the picture's point there.
@@ -34,6 +38,7 @@ struct RegionPictures {
   TextureCache* textures = nullptr;  // null: no pictures at all
   // A region without a picture is filled with this colour (times its own alpha); unset skips it.
   std::optional<engine::Color> standIn;
+  PictureMemo* memo = nullptr;  // when set, pictures are found through it (it wraps `textures`)
 };
 
 // How a draw list's colours change: by slot, a colour that replaces the item's own (alpha 0 keeps
@@ -54,6 +59,27 @@ class Painter {
   // Every item of `list`, back to front, its vertices carried to pixels by `toPixels`.
   void Draw(const skeleton::DrawList& list, const PixelMap& toPixels, const RegionPictures& pictures,
             const Recolour& recolour = {});
+  // The same for what the posed skeleton's draw list would hold, written straight into the batch
+  // without a list in between (the pixels are the same), with the box around its vertices in
+  // skeleton space, as the list's would be. So that a figure found out of sight afterwards can be
+  // taken back whole (Undo), it hands over nothing: a figure that would need the batch gathered
+  // so far handed over (another picture) adds nothing and is to be drawn through its list.
+  struct Posed {
+    enum class Outcome { Drawn, Nothing, NeedsList } outcome;
+    struct {
+      float minX, minY, maxX, maxY;
+    } box;
+  };
+  Posed Draw(const skeleton::Skeleton& posed, const PixelMap& toPixels, const RegionPictures& pictures,
+             const Recolour& recolour = {});
+  // What is batched so far, to take back what follows (a figure found out of sight once drawn).
+  struct Mark {
+    uint64_t calls = 0;
+    size_t vertices = 0, indices = 0;
+  };
+  Mark Marked() const;
+  // Drops what was batched since `mark`, unless some of it was handed over already.
+  void Undo(const Mark& mark);
   // A picture (a plain tint when `texture` is null) on a quad with corners in pixels, in the order
   // top left, top right, bottom right, bottom left of the picture; `flipX` mirrors it.
   void Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, bool flipX);
@@ -63,16 +89,25 @@ class Painter {
                  engine::Color tint);
   // Untextured coloured triangles, carried to pixels by `toPixels`.
   void Mesh(const render::GlowMesh& mesh, const PixelMap& toPixels, render::BlendMode blend);
-  // Hands what is batched to the renderer. Call before drawing on the renderer by other means.
+  // Hands what is batched to the renderer (or the sink). Call before drawing on the renderer by
+  // other means.
   void Flush();
+  // Batches go to `sink` from now on instead of the renderer (null: the renderer again). The sink
+  // must outlive its use here.
+  void SetSink(GeometrySink* sink);
   // Geometry calls handed to the renderer since the painter was made.
   uint64_t calls() const { return calls_; }
 
  private:
   struct Batch;
+  struct LastColour;
+  enum class ItemStart { Begun, Skipped, Refused };
+  ItemStart BeginItem(engine::Color color, int slot, const std::string* picture, const RegionPictures& pictures,
+                      const Recolour& recolour, LastColour& last, bool mayFlush);
   void Use(SDL_Texture* texture, render::BlendMode blend = render::BlendMode::Alpha);
 
   SDL_Renderer* renderer_;
+  GeometrySink* sink_ = nullptr;
   std::unique_ptr<Batch> batch_;
   uint64_t calls_ = 0;
 };

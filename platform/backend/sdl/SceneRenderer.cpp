@@ -49,15 +49,12 @@ bool MeshBox(const render::GlowMesh& mesh, const PixelMap& map, PixelBox& box) {
   return true;
 }
 
-bool DrawListBox(const skeleton::DrawList& list, const PixelMap& map, PixelBox& box) {
-  if (list.vertices.empty()) return false;
-  const engine::Vec2 first = map.Apply({list.vertices[0].x, list.vertices[0].y});
-  box = {first.x, first.y, first.x, first.y};
-  for (const skeleton::DrawVertex& v : list.vertices) {
-    const engine::Vec2 q = map.Apply({v.x, v.y});
-    box.Grow({q.x, q.y, q.x, q.y});
-  }
-  return true;
+// Where a skeleton-space box lands, mapped by `map`: the box of its mapped corners, which holds
+// every mapped point inside it (exactly the same box unless the map rotates).
+PixelBox Mapped(const PixelMap& map, float minX, float minY, float maxX, float maxY) {
+  const std::array<engine::Vec2, 4> corners = {map.Apply({minX, minY}), map.Apply({maxX, minY}),
+                                               map.Apply({maxX, maxY}), map.Apply({minX, maxY})};
+  return BoxOf(corners);
 }
 
 }  // namespace
@@ -65,6 +62,7 @@ bool DrawListBox(const skeleton::DrawList& list, const PixelMap& map, PixelBox& 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
     : renderer_(renderer),
       textures_(renderer),
+      memo_(textures_),
       interface_(renderer, textures_),
       painter_(std::make_unique<Painter>(renderer)),
       mesh_(std::make_unique<render::GlowMesh>()),
@@ -73,6 +71,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
 SceneRenderer::~SceneRenderer() = default;
 
 uint64_t SceneRenderer::drawCalls() const { return painter_->calls(); }
+
+void SceneRenderer::SetGeometrySink(GeometrySink* sink) { painter_->SetSink(sink); }
 
 PixelMap SceneRenderer::CameraMap(const render::Camera& camera, int width, int height) {
   // The same mapping as Camera::WorldToScreenPoint, with y turned to run down.
@@ -95,6 +95,7 @@ void SceneRenderer::Draw(int width, int height) {
   Clear(renderer_, camera ? camera->backgroundColor : engine::Color::black());
   if (width <= 0 || height <= 0) return;
   Painter& painter = *painter_;
+  memo_.NewFrame();
   if (camera && camera->orthographicSize > 0) {
     const PixelMap view = CameraMap(*camera, width, height);
     const float margin = culling_ ? kCullMargin : std::numeric_limits<float>::max() / 4;
@@ -152,13 +153,23 @@ void SceneRenderer::DrawSprite(Painter& painter, const Drawable& d) {
 
 void SceneRenderer::DrawSkeleton(Painter& painter, const skeleton::SkeletonAnimation& anim, const PixelMap& view) {
   const skeleton::Skeleton* posed = anim.Pose();
-  posed->BuildDrawList(list_);
   const PixelMap map = view.After(ObjectMap(anim.transform()));
-  PixelBox box;
-  if (!DrawListBox(list_, map, box) || !box.Overlaps(sight_)) return;
   const render::MeshRenderer* renderer = render::MeshRenderer::On(anim.gameObject());
+  const RegionPictures pictures{&textures_, std::nullopt, &memo_};
   if (!renderer) {
-    painter.Draw(list_, map, {&textures_, std::nullopt});
+    // A plain figure (the crowd) needs no list: its vertices go straight to the painter, which
+    // takes them back when they turn out to lie out of sight (the same test as for a list).
+    const Painter::Mark mark = painter.Marked();
+    const Painter::Posed drawn = painter.Draw(*posed, map, pictures);
+    const auto& b = drawn.box;
+    if (drawn.outcome == Painter::Posed::Outcome::Drawn && !Mapped(map, b.minX, b.minY, b.maxX, b.maxY).Overlaps(sight_))
+      painter.Undo(mark);
+    if (drawn.outcome != Painter::Posed::Outcome::NeedsList) return;
+  }
+  posed->BuildDrawList(list_);
+  if (list_.vertices.empty() || !Mapped(map, list_.minX, list_.minY, list_.maxX, list_.maxY).Overlaps(sight_)) return;
+  if (!renderer) {
+    painter.Draw(list_, map, pictures);
     return;
   }
   const render::MaterialPropertyBlock& block = renderer->propertyBlock();
@@ -168,7 +179,7 @@ void SceneRenderer::DrawSkeleton(Painter& painter, const skeleton::SkeletonAnima
   }
   recolour.tint = block.GetColor(render::MaterialPropertyBlock::kTint).value_or(engine::Color::white());
   if (renderer->sharedMaterial) recolour.tint = Times(recolour.tint, renderer->sharedMaterial->color);
-  painter.Draw(list_, map, {&textures_, std::nullopt}, recolour);
+  painter.Draw(list_, map, pictures, recolour);
   DrawGlows(painter, *renderer, *posed, map);
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/backend/sdl/DrawOrder.h"
 #include "platform/backend/sdl/InterfaceRenderer.h"
+#include "platform/backend/sdl/PictureMemo.h"
 #include "platform/backend/sdl/PixelMap.h"
 #include "platform/backend/sdl/TextureCache.h"
 #include "platform/skeleton/DrawList.h"
@@ -39,6 +40,7 @@ class SkeletonAnimation;
 
 namespace backend::sdl {
 
+class GeometrySink;
 class Painter;
 
 class SceneRenderer {
@@ -62,6 +64,9 @@ class SceneRenderer {
   void SetGrouping(bool on) { grouping_ = on; }
   // Geometry calls handed to the renderer so far.
   uint64_t drawCalls() const;
+  // Hands the frame's geometry to `sink` instead of the renderer (null: the renderer again); the
+  // renderer still clears the target and makes the textures. The sink must outlive its use here.
+  void SetGeometrySink(GeometrySink* sink);
 
   // The pictures this renderer draws with (to load some ahead of drawing).
   TextureCache& textures() { return textures_; }
@@ -81,6 +86,7 @@ class SceneRenderer {
 
   SDL_Renderer* renderer_;
   TextureCache textures_;
+  PictureMemo memo_;  // the skeletons' pictures, after textures_
   InterfaceRenderer interface_;  // after textures_, whose pictures it uses
   std::unique_ptr<Painter> painter_;
   // Reused frame to frame.
