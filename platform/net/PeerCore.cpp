@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -484,6 +485,12 @@ void PeerCore::DisconnectLocked(ConnectionState& state, std::string_view reason)
 std::uint32_t PeerCore::RoundTrip(ConnectionState& state) {
   std::lock_guard lock(mutex_);
   return state.peer ? state.peer->roundTripTime : 0;
+}
+
+std::uint32_t PeerCore::Quiet(ConnectionState& state) {
+  std::lock_guard lock(mutex_);
+  if (!state.peer) return 0;
+  return ENET_TIME_DIFFERENCE(enet_time_get(), state.peer->lastReceiveTime);
 }
 
 void PeerCore::Flush() {
