@@ -124,10 +124,6 @@ TEST(MatchmakerTest, StoppingClosesEveryConnectionWithItsReason) {
   EXPECT_EQ(a.WaitClosed(), matchmaker::reasons::kStopping);
 }
 
-}  // namespace
-
-namespace {
-
 // A searcher whose link dies while it waits still looks connected until the time-out; a
 // newcomer must not be sent into a room with it.
 TEST(MatchmakerTest, ASearcherGoneQuietIsNotPairedAndItsPartnerWaitsOn) {
