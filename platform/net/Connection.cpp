@@ -36,4 +36,10 @@ std::uint32_t Connection::roundTripMs() const {
   return core ? core->RoundTrip(*state_) : 0;
 }
 
+std::uint32_t Connection::quietMs() const {
+  if (!state_) return 0;
+  auto core = state_->core.lock();
+  return core ? core->Quiet(*state_) : 0;
+}
+
 }  // namespace net

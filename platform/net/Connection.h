@@ -40,6 +40,9 @@ class Connection {
   std::string remoteAddress() const;
   // Mean round trip of reliable messages and their acknowledgements, in milliseconds; 0 when closed.
   std::uint32_t roundTripMs() const;
+  // Milliseconds since the other side last acknowledged anything (pings included, so a live
+  // idle peer stays under about the ping interval plus a round trip); 0 when closed.
+  std::uint32_t quietMs() const;
 
   explicit operator bool() const { return state_ != nullptr; }
   bool operator==(const Connection& other) const { return state_ == other.state_; }

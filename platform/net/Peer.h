@@ -42,7 +42,8 @@ class Peer {
 
   // The next incoming message, or none.
   std::unique_ptr<Message> ReadMessage();
-  // The next incoming message, waiting up to `timeout` for one (servers' loops).
+  // The next incoming message, waiting up to `timeout` for one (servers' loops). Without
+  // ownThread it services the connections while it waits, as Pump does.
   std::unique_ptr<Message> WaitMessage(std::chrono::milliseconds timeout);
   // Gives a read message back so its storage serves a later one. Dropping it instead is safe
   // but allocates anew.

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -277,7 +278,12 @@ int PeerCore::ServiceLocked() {
     if (!everyHost && !readable_[i]) continue;
     readable_[i] = false;
     ENetHost* host = hosts_[i];
-    while (enet_host_service(host, &event, 0) > 0) {
+    // Pumped, the owner answers what arrived before the next pass: the acknowledgements then
+    // leave with its answer, in one datagram, instead of in one of their own just before it.
+    // The network thread's owner answers from another thread, so there they go at once.
+    bool holdAcknowledgements = !settings_.ownThread;
+    int got = enet_host_service(host, &event, 0);
+    while (got > 0) {
       ++events;
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: HandleConnect(event); break;
@@ -285,8 +291,9 @@ int PeerCore::ServiceLocked() {
         case ENET_EVENT_TYPE_DISCONNECT: HandleDisconnect(event); break;
         default: break;
       }
+      got = holdAcknowledgements ? enet_host_check_events(host, &event) : enet_host_service(host, &event, 0);
     }
-    enet_host_flush(host);
+    if (!holdAcknowledgements) enet_host_flush(host);
   }
   return events;
 }
@@ -484,6 +491,12 @@ void PeerCore::DisconnectLocked(ConnectionState& state, std::string_view reason)
 std::uint32_t PeerCore::RoundTrip(ConnectionState& state) {
   std::lock_guard lock(mutex_);
   return state.peer ? state.peer->roundTripTime : 0;
+}
+
+std::uint32_t PeerCore::Quiet(ConnectionState& state) {
+  std::lock_guard lock(mutex_);
+  if (!state.peer) return 0;
+  return ENET_TIME_DIFFERENCE(enet_time_get(), state.peer->lastReceiveTime);
 }
 
 void PeerCore::Flush() {

@@ -58,6 +58,7 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   bool Send(ConnectionState& state, const MessageWriter& message, bool flush);
   void Disconnect(ConnectionState& state, std::string_view reason);
   std::uint32_t RoundTrip(ConnectionState& state);
+  std::uint32_t Quiet(ConnectionState& state);
 
   std::unique_ptr<Message> Read();
   std::unique_ptr<Message> Wait(std::chrono::milliseconds timeout);

@@ -55,6 +55,7 @@ bool LoadConfigFile(const std::string& path, Config* config, std::string* error)
             ReadNumber(doc, "priorityAfterSeconds", &c.priorityAfterSeconds, 0.05, 3600, &e) &&
             ReadNumber(doc, "graceSeconds", &c.graceSeconds, 0.05, 3600, &e) &&
             ReadNumber(doc, "requestTimeoutSeconds", &c.requestTimeoutSeconds, 0.05, 3600, &e) &&
+            ReadNumber(doc, "quietLimitSeconds", &c.quietLimitSeconds, 1.5, 3600, &e) &&
             ReadNumber(doc, "maxWaiting", &c.maxWaiting, 2, 10'000'000, &e) &&
             ReadNumber(doc, "maxConnections", &c.maxConnections, 2, 1'000'000, &e) &&
             ReadNumber(doc, "connectionsPerSecondPerAddress", &c.connectionsPerSecondPerAddress, 0.01, 1e6, &e) &&

@@ -21,6 +21,9 @@ struct Config {
   double graceSeconds = 5;
   // A connection that sends no search request this long is closed.
   double requestTimeoutSeconds = 10;
+  // A searcher whose connection has acknowledged nothing this long (it is pinged every
+  // second) is not paired: its link may be dead, and its partner would wait alone.
+  double quietLimitSeconds = 3;
   // Searchers waiting at once; more are turned away with "server busy".
   int maxWaiting = 100'000;
   // Open connections at once (spread over several network hosts past 4,095).

@@ -181,14 +181,21 @@ void Matchmaker::PairWaiting() {
     Player& a = players_.at(pair.first);
     Player& b = players_.at(pair.second);
     counters_.waiting -= 2;
-    // One of them may have gone in the moment since its request: the other waits on, in front.
-    if (a.connection.status() != net::ConnectionStatus::Connected ||
-        b.connection.status() != net::ConnectionStatus::Connected) {
+    // A player whose link went dead still looks connected until the time-out: pairing it
+    // would send its partner into an empty room. One that has gone quiet is sent back with
+    // "priority" (if it lives, it returns at once, ahead), and its partner waits on in front.
+    bool aOk = Pairable(a), bOk = Pairable(b);
+    if (!aOk || !bOk) {
       for (Player* p : {&a, &b}) {
-        if (p->connection.status() == net::ConnectionStatus::Connected &&
-            queue_.Add(p->connection.id(), config_.maxPriority + 1, Clock::now()))
+        bool ok = p == &a ? aOk : bOk;
+        if (ok && queue_.Add(p->connection.id(), config_.maxPriority + 1, Clock::now())) {
           ++counters_.waiting;
-        else p->phase = Phase::Leaving;
+        } else if (p->connection.status() == net::ConnectionStatus::Connected) {
+          ++counters_.quietReturns;
+          Close(*p, net::matchmaking::kReasonPriority);
+        } else {
+          p->phase = Phase::Leaving;
+        }
       }
       continue;
     }
@@ -204,6 +211,11 @@ void Matchmaker::PairWaiting() {
     ++counters_.pairs;
   }
   net_->Flush();
+}
+
+bool Matchmaker::Pairable(const Player& player) const {
+  return player.connection.status() == net::ConnectionStatus::Connected &&
+         player.connection.quietMs() <= static_cast<std::uint32_t>(config_.quietLimitSeconds * 1000);
 }
 
 void Matchmaker::Sweep(Clock::time_point now) {
@@ -234,7 +246,7 @@ std::string Matchmaker::StatsLine() const {
   std::ostringstream line;
   line << "stats: connections=" << counters_.connections << " waiting=" << counters_.waiting
        << " searches=" << counters_.searches << " pairs=" << counters_.pairs
-       << " priority=" << counters_.priorityReturns << " lingering=" << counters_.lingeringClosed
+ << " priority=" << counters_.priorityReturns << " quiet=" << counters_.quietReturns << " lingering=" << counters_.lingeringClosed
        << " noRequest=" << counters_.requestTimeouts << " malformed=" << counters_.malformed
        << " unexpected=" << counters_.unexpected << " oversized=" << net.droppedOversized
        << " badFrames=" << net.droppedMalformed << " rateLimited=" << counters_.rateLimited
@@ -255,6 +267,8 @@ std::string Matchmaker::MetricsText() const {
   metric("searches_total", "counter", "Search requests read.", counters_.searches.load());
   metric("pairs_total", "counter", "Pairs sent to a room.", counters_.pairs.load());
   metric("priority_returns_total", "counter", "Searchers sent back with \"priority\".", counters_.priorityReturns.load());
+  metric("quiet_returns_total", "counter", "Searchers gone quiet when paired, sent back with \"priority\".",
+         counters_.quietReturns.load());
   metric("lingering_closed_total", "counter", "Paired connections closed after the grace period.",
          counters_.lingeringClosed.load());
   metric("request_timeouts_total", "counter", "Connections closed without a search request.",

@@ -40,7 +40,7 @@ inline constexpr const char* kStopping = "server stopping";
 }  // namespace reasons
 
 struct Counters {
-  std::atomic<std::uint64_t> accepted{0}, searches{0}, pairs{0}, priorityReturns{0}, lingeringClosed{0},
+  std::atomic<std::uint64_t> accepted{0}, searches{0}, pairs{0}, priorityReturns{0}, quietReturns{0}, lingeringClosed{0},
       requestTimeouts{0}, malformed{0}, unexpected{0}, badClosed{0}, rateLimited{0}, busy{0};
   std::atomic<std::int64_t> connections{0}, waiting{0};
 };
@@ -89,6 +89,7 @@ class Matchmaker {
   void Bad(Player& player);
   void Close(Player& player, const char* reason);
   void PairWaiting();
+  bool Pairable(const Player& player) const;
   void Sweep(Clock::time_point now);
 
   Config config_;

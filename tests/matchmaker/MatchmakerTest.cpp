@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "../support/UdpProxy.h"
 #include "MatchmakerHarness.h"
 
 namespace {
@@ -121,6 +122,32 @@ TEST(MatchmakerTest, StoppingClosesEveryConnectionWithItsReason) {
   ASSERT_TRUE(Eventually([&] { return mm->server.counters().waiting == 1; }));
   mm.reset();
   EXPECT_EQ(a.WaitClosed(), matchmaker::reasons::kStopping);
+}
+
+// A searcher whose link dies while it waits still looks connected until the time-out; a
+// newcomer must not be sent into a room with it.
+TEST(MatchmakerTest, ASearcherGoneQuietIsNotPairedAndItsPartnerWaitsOn) {
+  Running mm;
+  test_support::UdpProxy link(mm.server.port(), {});
+  Searcher ghost(link.port());
+  ASSERT_TRUE(ghost.WaitOpen());
+  ghost.SendRequest(0);
+  ASSERT_TRUE(Eventually([&] { return mm.server.counters().waiting == 1; }));
+  link.SetBlackhole(true);
+  // Past the quiet limit (3 s, pinged every second), within the 5 s time-out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+
+  Searcher b(mm.server.port());
+  ASSERT_TRUE(b.WaitOpen());
+  b.SendRequest(0);
+  ASSERT_TRUE(Eventually([&] { return mm.server.counters().quietReturns == 1; }));
+  Searcher c(mm.server.port());
+  ASSERT_TRUE(c.WaitOpen());
+  c.SendRequest(0);
+  auto rb = b.WaitRoom(), rc = c.WaitRoom();
+  ASSERT_TRUE(rb && rc);
+  EXPECT_EQ(rb->roomName, rc->roomName);
+  EXPECT_EQ(mm.server.counters().pairs, 1u);
 }
 
 }  // namespace
