@@ -238,4 +238,21 @@ TEST_P(DuelSettlementTest, ConcurrentHooksOnTwoServersLoseNoUpdate) {
       << mu << " is neither " << abFirst.mu << " nor " << caFirst.mu;
 }
 
+// Player data is answered from memory on some stores: a settled duel's ratings reach the player
+// data of the server that settled it at once, and of another server on the database soon after.
+TEST_P(DuelSettlementTest, ASettledRatingReachesThePlayerDataOfEveryServer) {
+  gameserver::Config config = TestConfig();
+  config.roomHookSecret = kHookSecret;
+  auto other = StartServer(config);
+  Client there(other->port());
+  const int fresh = client_->PlayerData(a_).json["rating"].AsInt();
+  for (Client* c : {client_.get(), &there})  // both have answered it, twice, before the duel
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(c->PlayerData(a_).json["rating"].AsInt(), fresh);
+
+  ASSERT_EQ(PostSigned(ResultHook("roomCache", 1, 12, 3, Duel(12, 3))).status, 200);
+  const int won = client_->PlayerData(a_).json["rating"].AsInt();
+  EXPECT_GT(won, fresh) << "the settling server answers the new rating at once";
+  EXPECT_TRUE(Eventually([&] { return there.PlayerData(a_).json["rating"].AsInt() == won; }));
+}
+
 }  // namespace

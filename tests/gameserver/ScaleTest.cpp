@@ -94,16 +94,6 @@ TEST_P(ScaleTest, TwoServersOnOneDatabaseAgreeAndCloseOnce) {
 
 namespace {
 
-// Another server hears of a write shortly after it commits: waits (at most ten seconds, far past
-// any delay on one machine) until `check` holds.
-template <class F>
-bool Eventually(F check) {
-  for (int i = 0; i < 1000; ++i) {
-    if (check()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return check();
-}
 
 TEST_P(ScaleTest, PlayerDataWrittenThroughOneServerIsServedByTheOther) {
   auto a = StartServer(), b = StartServer();

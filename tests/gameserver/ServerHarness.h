@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -77,5 +79,16 @@ std::string StoreName(const ::testing::TestParamInfo<std::string>& info);
 
 #define DRAVO_ON_EVERY_STORE(Suite) \
   INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::Values("sqlite", "postgres"), test_support::StoreName)
+
+// Another server hears of a write shortly after it commits: waits (at most ten seconds, far past
+// any delay on one machine) until `check` holds.
+template <class F>
+bool Eventually(F check) {
+  for (int i = 0; i < 1000; ++i) {
+    if (check()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return check();
+}
 
 }  // namespace test_support
