@@ -34,7 +34,8 @@ std::string SchemaV1(sql::Dialect dialect) {
 // after a lost answer finds its events here and adds nothing.
 const char* kSchemaV2 =
     "CREATE TABLE event_log (player BIGINT NOT NULL, event_id TEXT NOT NULL, name TEXT NOT NULL,"
-    " at_ms BIGINT NOT NULL, received_ms BIGINT NOT NULL, PRIMARY KEY (player, event_id));";
+    " at_ms BIGINT NOT NULL, received_ms BIGINT NOT NULL, place BIGINT NOT NULL,"
+    " PRIMARY KEY (player, event_id));";
 
 // One row per settled room: the guard that settles a duel once, and the record an operator
 // audits (the rate command recomputes the update from the ratings before; a 0–0 room keeps none).

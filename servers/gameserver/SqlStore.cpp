@@ -392,11 +392,12 @@ class SqlStore : public Store {
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
       std::map<std::string, I> counts;
-      I added = 0;
+      I added = 0, place = 0;
       for (const LoggedEvent& e : events) {
-        if (db->Run("INSERT INTO event_log (player, event_id, name, at_ms, received_ms) VALUES (?, ?, ?, ?, ?) "
+        // Events of one moment keep the order the client sent them in (its clock counts in ms).
+        if (db->Run("INSERT INTO event_log (player, event_id, name, at_ms, received_ms, place) VALUES (?, ?, ?, ?, ?, ?) "
                     "ON CONFLICT DO NOTHING",
-                    {key, e.id, e.name, e.atMs, nowMs})
+                    {key, e.id, e.name, e.atMs, nowMs, place++})
                 .affected == 0)
           continue;
         ++counts[e.name];
@@ -413,7 +414,7 @@ class SqlStore : public Store {
 
   std::vector<LoggedEvent> EventsOf(I key) override {
     auto db = pool_.Acquire();
-    auto rows = db->Run("SELECT event_id, name, at_ms FROM event_log WHERE player = ? ORDER BY at_ms, received_ms",
+    auto rows = db->Run("SELECT event_id, name, at_ms FROM event_log WHERE player = ? ORDER BY at_ms, received_ms, place",
                         {key})
                     .rows;
     std::vector<LoggedEvent> out;
