@@ -46,15 +46,8 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "rate") return gameserver::RunRateCommand(argc - 2, argv + 2, stdout, stderr);
   servers::BlockShutdownSignals();
   servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "room-hook-secret", "promotions"});
+  if (auto exit = options.ParseOrExit(argc, argv, kUsage)) return *exit;
   std::string error;
-  if (!options.Parse(argc, argv, &error)) {
-    std::fprintf(stderr, "%s\n%s", error.c_str(), kUsage);
-    return 2;
-  }
-  if (options.helpAsked()) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
 
   gameserver::Config config;
   if (auto path = options.Get("config"); path && !gameserver::LoadConfigFile(*path, &config, &error)) return Fail(error);

@@ -31,15 +31,8 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   servers::BlockShutdownSignals();
   servers::Options options("MATCHMAKER", {"listen", "config", "metrics"});
+  if (auto exit = options.ParseOrExit(argc, argv, kUsage)) return *exit;
   std::string error;
-  if (!options.Parse(argc, argv, &error)) {
-    std::fprintf(stderr, "%s\n%s", error.c_str(), kUsage);
-    return 2;
-  }
-  if (options.helpAsked()) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   matchmaker::Config config;
   if (auto path = options.Get("config"); path && !matchmaker::LoadConfigFile(*path, &config, &error)) return Fail(error);
   if (auto listen = options.Get("listen")) config.listen = *listen;

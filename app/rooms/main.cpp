@@ -45,15 +45,8 @@ int main(int argc, char** argv) {
   servers::BlockShutdownSignals();
   servers::Options options("ROOMS", {"listen", "config", "instances", "self", "auth-url", "auth-secret", "hook-url",
                                      "hook-secret"});
+  if (auto exit = options.ParseOrExit(argc, argv, kUsage)) return *exit;
   std::string error;
-  if (!options.Parse(argc, argv, &error)) {
-    std::fprintf(stderr, "%s\n%s", error.c_str(), kUsage);
-    return 2;
-  }
-  if (options.helpAsked()) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   rooms_server::RoomsConfig config;
   if (auto path = options.Get("config"); path && !rooms_server::LoadRoomsConfig(*path, &config, &error))
     return Fail(error);

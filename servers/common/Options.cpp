@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace servers {
@@ -70,6 +71,17 @@ bool SplitHostPort(const std::string& text, std::string* host, int* port) {
   *host = h;
   *port = n;
   return true;
+}
+
+std::optional<int> Options::ParseOrExit(int argc, const char* const* argv, const char* usage) {
+  std::string error;
+  if (!Parse(argc, argv, &error)) {
+    std::fprintf(stderr, "%s\n%s", error.c_str(), usage);
+    return 2;
+  }
+  if (!help_) return std::nullopt;
+  std::fputs(usage, stdout);
+  return 0;
 }
 
 }  // namespace servers

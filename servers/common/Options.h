@@ -21,6 +21,9 @@ class Options {
   // The environment variable of an option ("db" → "DRAVO_GAMESERVER_DB").
   std::string EnvName(const std::string& name) const;
   bool helpAsked() const { return help_; }
+  // What a server's main does with its command line: nothing when it parses and asks for no
+  // help; else the exit status after printing the error and `usage` (2), or `usage` alone (0).
+  std::optional<int> ParseOrExit(int argc, const char* const* argv, const char* usage);
 
  private:
   std::string program_;
