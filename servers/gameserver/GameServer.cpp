@@ -25,6 +25,12 @@ bool GameServer::Start(std::string* error) {
   if (promotions_ && promotions_->SharesGameServerAddress()) {
     promotions_->Install(http_->routes());
     metrics_.AddSection([p = promotions_] { return p->MetricsText(); });
+  } else if (!promotions_) {
+    // Games look for promotions at this address unless told otherwise: without any they hear
+    // "nothing on offer" and wait the long cool-down, instead of a missing page every minute.
+    http_->routes().Get("/registerApp.php", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"result":false})", "application/json");
+    });
   }
   if (!http_->Bind(error)) {
     http_.reset();

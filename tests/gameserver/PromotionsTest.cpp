@@ -162,6 +162,14 @@ TEST_P(PromotionsTest, BadQueriesGet400AndStoreNothing) {
   EXPECT_NE(metrics.find("dravo_promotion_offers_total{promotion=\"com.example.sky\"} 1"), std::string::npos);
 }
 
+TEST_P(PromotionsTest, AServerWithoutPromotionsOffersNone) {
+  auto server = StartServer();
+  Client c(server->port());
+  Reply r = Register(c, "com.dravo.game", 0);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_FALSE(r.json["result"].AsBool()) << r.body;
+}
+
 TEST_P(PromotionsTest, PromotionsCanListenOnTheirOwnPort) {
   const auto server = StartWith(Config(TwoPromotions(), "127.0.0.1:0"));
   ASSERT_NE(promotions_->port(), 0);
