@@ -263,6 +263,10 @@ void DuelHud::EndGame() {
   if (HttpManager* http = HttpManager::instance.get()) http->SendDuelWin();
   for (auto& s : showcases) engine::SetActive(s, true);
   gameEnded = true;
+  // The figures stand in the world behind the results: nothing of the fight's interface may
+  // cover them.
+  engine::SetActive(scoreBar, false);
+  if (ui::CanvasGroup* overlay = canvasGroup.get()) overlay->gameObject().SetActive(false);
   if (Dresser* d = dressers[1].get()) d->UndressAll();
   if (Dresser* d = dressers[0].get()) d->DressAll();
   const SM::ItemCategory* posesCategory = SM::GetCategory(SM::VictoryPoses);

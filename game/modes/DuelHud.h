@@ -47,6 +47,8 @@ class DuelHud : public engine::Component {
   bool exiting = false;
   bool initialized = false;
   engine::Ref<ui::CanvasGroup> canvasGroup;
+  // The score bar over the fight; it gives way to the results, which show the scores.
+  engine::Ref<engine::GameObject> scoreBar;
 
   // What the results showed (the dump reports them): jades of both sides, the outcome and poses.
   std::array<int, 2> jades{};

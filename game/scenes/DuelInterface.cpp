@@ -38,6 +38,7 @@ void ScorePlate(GameObject& bar, DuelHud& hud, int side, float x, engine::Color 
 void BuildScoreBar(GameObject& ui, DuelHud& hud) {
   GameObject& bar = Node(ui, "ScoreBar");
   Fill(bar);
+  hud.scoreBar = &bar;
   ScorePlate(bar, hud, 0, -kScoreSize.x / 2 - 46, colors::kSash);
   ScorePlate(bar, hud, 1, kScoreSize.x / 2 + 46, kRival);
   GameObject& vs = Panel(bar, "Versus", kTop, {76, 76}, {0, -kMargin - 8}, kRoundSprite, colors::kButton);
@@ -107,9 +108,10 @@ void ResultInfo(GameObject& popup, DuelHud& hud) {
   arrow.SetActive(false);
   GameObject& jadeRow = Panel(card, "Jades", {0.5f, 1}, {380, 60}, {0, -270}, kButtonSprite, colors::kButton);
   TextAt(jadeRow, "Caption", T("duelJades"), 20, colors::kMuted, {0, 0.5f}, {120, 44}, {18, 2}, Align::Left);
-  hud.endGameJade[0] = &TextAt(jadeRow, "Own", "0", 30, colors::kJade, {0.5f, 0.5f}, {90, 48}, {20, 2}, Align::Right);
-  TextAt(jadeRow, "Separator", ":", 26, colors::kMuted, {0.5f, 0.5f}, {30, 48}, {80, 2});
-  hud.endGameJade[1] = &TextAt(jadeRow, "Opponent", "0", 30, colors::kMuted, {1, 0.5f}, {90, 48}, {-18, 2}, Align::Left);
+  // Own jades, then the opponent's, about a dash.
+  hud.endGameJade[0] = &TextAt(jadeRow, "Own", "0", 30, colors::kJade, kCentre, {80, 48}, {35, 2}, Align::Right);
+  TextAt(jadeRow, "Separator", "–", 26, colors::kMuted, kCentre, {30, 48}, {95, 2});
+  hud.endGameJade[1] = &TextAt(jadeRow, "Opponent", "0", 30, colors::kMuted, kCentre, {80, 48}, {155, 2}, Align::Left);
   GameObject& souls = Panel(card, "Souls", {0.5f, 1}, {380, 60}, {0, -340}, kButtonSprite, colors::kButton);
   TextAt(souls, "Caption", T("soulsCaption"), 20, colors::kMuted, {0, 0.5f}, {150, 44}, {18, 2}, Align::Left);
   hud.soulsCollectedText = &TextAt(souls, "Value", "+0", 30, colors::kSoul, {1, 0.5f}, {180, 48}, {-18, 2}, Align::Right);
