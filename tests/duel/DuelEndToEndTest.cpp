@@ -1,0 +1,179 @@
+// Two headless games with the built-in player duel each other through the real game server,
+// room service and matchmaking server on 127.0.0.1: both reach the duel and count down from one
+// stamp of the room's clock, fight the same waves in the same order, agree on the outcome and
+// the new ratings, and the game server's stored ratings are the rating update of the values
+// before the duel.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "../support/GameProgram.h"
+#include "../support/TempDir.h"
+#include "platform/json/Document.h"
+#include "platform/rating/TwoPlayerCalculator.h"
+#include "servers/common/Log.h"
+#include "servers/gameserver/Clock.h"
+#include "servers/gameserver/GameServer.h"
+#include "servers/matchmaker/Matchmaker.h"
+#include "servers/rooms/RoomsServer.h"
+
+namespace {
+
+constexpr const char* kRoomSecret = "duel-test-room-secret";
+constexpr const char* kHookSecret = "duel-test-hook-secret";
+
+// The three servers, each on a free port of 127.0.0.1, the room service and the matchmaker on
+// threads of their own.
+class Servers {
+ public:
+  explicit Servers(const std::filesystem::path& dir) {
+    servers::SetLogQuiet(true);
+    gameserver::Config config;
+    config.roomAuthSecret = kRoomSecret;
+    config.roomHookSecret = kHookSecret;
+    config.resetCheckSeconds = 0;
+    config.threads = 4;
+    config.dbConnections = 2;
+    game_ = std::make_unique<gameserver::GameServer>(
+        config, gameserver::OpenStore("sqlite:" + (dir / "game.sqlite").string(), 2), clock_, http_);
+    std::string error;
+    EXPECT_TRUE(game_->Start(&error)) << error;
+    rooms_server::RoomsConfig rooms;
+    rooms.listenHost = "127.0.0.1";
+    rooms.listenPort = 0;
+    rooms.authUrl = gameUrl();
+    rooms.authSecret = kRoomSecret;
+    rooms.hookSecret = kHookSecret;
+    rooms.statsSeconds = 0;
+    rooms_ = std::make_unique<rooms_server::RoomsServer>(rooms);
+    EXPECT_TRUE(rooms_->Start(&error)) << error;
+    roomsThread_ = std::thread([this] { rooms_->Run(); });
+    matchmaker::Config mm;
+    mm.listen = "127.0.0.1:0";
+    mm.statsIntervalSeconds = 0;
+    matchmaker_ = std::make_unique<matchmaker::Matchmaker>(mm);
+    EXPECT_TRUE(matchmaker_->Start(&error)) << error;
+    matchmakerThread_ = std::thread([this] { matchmaker_->Run(); });
+  }
+  ~Servers() {
+    matchmaker_->Stop();
+    rooms_->Stop();
+    matchmakerThread_.join();
+    roomsThread_.join();
+    game_->Stop();
+  }
+  std::string gameUrl() const { return "http://127.0.0.1:" + std::to_string(game_->port()); }
+  int gamePort() const { return game_->port(); }
+  // What a game needs to find all three.
+  std::string Environment() const {
+    return "DRAVO_SERVER=" + gameUrl() + " DRAVO_ROOMS=127.0.0.1:" + std::to_string(rooms_->port()) +
+           " DRAVO_MATCHMAKER=127.0.0.1:" + std::to_string(matchmaker_->port());
+  }
+
+ private:
+  gameserver::SystemClock clock_;
+  servers::HttpSettings http_;
+  std::unique_ptr<gameserver::GameServer> game_;
+  std::unique_ptr<rooms_server::RoomsServer> rooms_;
+  std::unique_ptr<matchmaker::Matchmaker> matchmaker_;
+  std::thread roomsThread_, matchmakerThread_;
+};
+
+struct Account {
+  std::string device, id, token;
+};
+
+Account SignIn(httplib::Client& http, const std::string& device, const std::string& name) {
+  auto r = http.Post("/signin", "device=" + device + "&name=" + name, "application/x-www-form-urlencoded");
+  EXPECT_TRUE(r && r->status == 200);
+  json::Value body = json::Parse(r ? r->body : "");
+  return {device, body["playerId"].AsString(), body["token"].AsString()};
+}
+
+// The rating the game server keeps for a player, as the room service's sign-in reads it.
+rating::Rating Stored(httplib::Client& http, const Account& a) {
+  auto r = http.Get("/roomAuth?user=" + a.id + "&username=x",
+                    {{"X-Room-Secret", kRoomSecret}, {"Authorization", "Bearer " + a.token}});
+  json::Value body = json::Parse(r ? r->body : "");
+  return {std::stod(body["mu"].AsString("0")), std::stod(body["sigma"].AsString("0"))};
+}
+
+// A fresh saved state that signs in as `a` under `name`.
+void Prepare(const std::filesystem::path& data, const Account& a, const std::string& name) {
+  const std::string prefs = std::string(DRAVO_BIN_DIR) + "/dravo-prefs " + data.string();
+  ASSERT_EQ(std::system((prefs + " signinDevice=" + a.device + " name=" + name + " >/dev/null").c_str()), 0);
+}
+
+std::vector<std::string> Waves(const json::Value& duel) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < duel["waves"].Size(); ++i) out.push_back(duel["waves"][i].AsString());
+  return out;
+}
+
+TEST(DuelEndToEnd, TwoBotsMeetFightTheSameWavesAndAgreeOnTheResultAndTheRatings) {
+  const test_support::TempDir dir("dravo-duel-e2e");
+  Servers servers(dir.path());
+  httplib::Client http("127.0.0.1", servers.gamePort());
+  const Account alda = SignIn(http, std::string(64, 'a'), "Alda"), brun = SignIn(http, std::string(64, 'b'), "Brun");
+  const rating::Rating before[2] = {Stored(http, alda), Stored(http, brun)};
+  const test_support::TempDir runA("dravo-duel-alda"), runB("dravo-duel-brun");
+  Prepare(runA.path() / "data", alda, "Alda");
+  Prepare(runB.path() / "data", brun, "Brun");
+
+  // Game seconds: the games keep real time while they talk to the servers and race on after.
+  const std::string args = "--bot --bot-menus duel --seconds 240 ";
+  json::Value dumps[2];
+  std::thread a([&] { dumps[0] = test_support::RunGame(runA.path(), args + "--seed 11", servers.Environment()); });
+  std::thread b([&] { dumps[1] = test_support::RunGame(runB.path(), args + "--seed 12", servers.Environment()); });
+  a.join();
+  b.join();
+
+  const json::Value& da = dumps[0]["duel"];
+  const json::Value& db = dumps[1]["duel"];
+  ASSERT_EQ(dumps[0]["scene"].AsInt(), 4);
+  ASSERT_EQ(dumps[1]["scene"].AsInt(), 4);
+  ASSERT_TRUE(da["results"]["shown"].AsBool() && db["results"]["shown"].AsBool()) << "both duels ended";
+  // One "CountdownStart" stamp, on both.
+  EXPECT_EQ(da["countDownStartTime"].AsDouble(), db["countDownStartTime"].AsDouble());
+  for (const json::Value* d : {&da, &db})
+    EXPECT_GE((*d)["gameStartTime"].AsDouble(), (*d)["countDownStartTime"].AsDouble() + 3.0);
+  // The same waves in the same order; the one who fought longer saw more of them.
+  std::vector<std::string> wa = Waves(da), wb = Waves(db);
+  ASSERT_FALSE(wa.empty());
+  const auto& shorter = wa.size() <= wb.size() ? wa : wb;
+  const auto& longer = wa.size() <= wb.size() ? wb : wa;
+  EXPECT_TRUE(std::equal(shorter.begin(), shorter.end(), longer.begin()));
+  for (const auto& w : longer) EXPECT_EQ(w.size(), 43u) << w;
+  // One result seen from both sides.
+  const int outcome = da["results"]["outcome"].AsInt();
+  EXPECT_EQ(db["results"]["outcome"].AsInt(), -outcome);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(da["players"][i]["score"].AsInt(), db["players"][1 - i]["score"].AsInt());
+    EXPECT_EQ(da["players"][i]["rating"].AsInt(), db["players"][1 - i]["rating"].AsInt()) << "the same new ratings";
+  }
+  EXPECT_EQ(da["players"][0]["name"].AsString(), "Alda");
+  EXPECT_EQ(da["players"][1]["name"].AsString(), "Brun");
+  const int jades = outcome > 0 ? 5 : outcome < 0 ? 0 : 2;
+  EXPECT_EQ(dumps[0]["wallet"]["jades"].AsInt(), jades);
+
+  // The server settled the room from the master's final scores: the update of the values before.
+  const Account again[2] = {SignIn(http, alda.device, "Alda"), SignIn(http, brun.device, "Brun")};
+  const bool scored = da["players"][0]["score"].AsInt() + da["players"][1]["score"].AsInt() > 0;
+  ASSERT_TRUE(scored) << "the bots always score before they stop";
+  auto [na, nb] = rating::TwoPlayerCalculator().Rate(before[0], before[1], static_cast<rating::Outcome>(outcome));
+  const rating::Rating after[2] = {Stored(http, again[0]), Stored(http, again[1])};
+  EXPECT_NEAR(after[0].mu, na.mu, 1e-12);
+  EXPECT_NEAR(after[0].sigma, na.sigma, 1e-12);
+  EXPECT_NEAR(after[1].mu, nb.mu, 1e-12);
+  EXPECT_NEAR(after[1].sigma, nb.sigma, 1e-12);
+  // Both are on the week's duel board.
+  auto board = http.Get("/getWeeklyLeaderboardData.php?playerId=" + again[0].id,
+                        {{"Authorization", "Bearer " + again[0].token}});
+  ASSERT_TRUE(board && board->status == 200);
+  EXPECT_NE(board->body.find(alda.id), std::string::npos) << board->body;
+  EXPECT_NE(board->body.find(brun.id), std::string::npos) << board->body;
+}
+
+}  // namespace
