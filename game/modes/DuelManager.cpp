@@ -248,6 +248,7 @@ void DuelManager::Disconnect() {
 }
 
 void DuelManager::OnApplicationPause(bool) {
+  engine::Debug::Log("duel: the game was paused; leaving the duel");
   Disconnect();
   SceneLoader::Load(0);
 }
