@@ -190,6 +190,24 @@ TEST_F(DuelFaults, TheMatchmakerDownClosesThePopupWithAMessage) {
   EXPECT_EQ(dump["duel"]["status"].AsInt(), 0);
 }
 
+TEST(DuelSearch, EachPriorityReturnSearchesAgainOneHigher) {
+  const test_support::TempDir dir("dravo-duel-priority"), game("dravo-duel-priority-game");
+  Servers servers(dir.path(), 1.0);
+  httplib::Client http("127.0.0.1", servers.gamePort());
+  Prepare(game.path() / "data", SignIn(http, std::string(64, 'a'), "Alda"), "Alda");
+  const std::string script = test_support::ScriptOption(game.path(), R"([{"t":1,"click":"MainMenu/DuelButton"}])");
+  const json::Value dump = test_support::RunGame(game.path(), script + " --seconds 8", servers.Environment());
+  const auto returns = static_cast<int>(servers.matchmakerCounters().priorityReturns.load());
+  ASSERT_GE(returns, 2) << "a lone searcher is sent back every second";
+  // The first request of the search carried 0, each return the next one higher (a return sent
+  // as the game quits may not have reached it).
+  EXPECT_GE(dump["duel"]["priority"].AsInt(), 2);
+  EXPECT_LE(dump["duel"]["priority"].AsInt(), returns);
+  EXPECT_TRUE(test_support::Logged(dump, "sent back to search again with priority 1"));
+  EXPECT_TRUE(test_support::Logged(dump, "sent back to search again with priority 2"));
+  EXPECT_TRUE(PopupOpen(dump, "MultiplayerInfoPopup")) << "still searching";
+}
+
 TEST_F(DuelFaults, AnOpponentWhoLeavesBeforeTheCountdownSendsThePlayerBackToTheMenu) {
   const json::Value dump = Duel(Leave::BeforeCountdown, "--seconds 20");
   EXPECT_TRUE(test_support::Logged(dump, "no opponent in the room; back to the main menu"));

@@ -28,7 +28,8 @@ constexpr const char* kHookSecret = "duel-test-hook-secret";
 // threads of their own.
 class Servers {
  public:
-  explicit Servers(const std::filesystem::path& dir) {
+  // `priorityAfterSeconds`: how long the matchmaker leaves a searcher alone before sending it back.
+  explicit Servers(const std::filesystem::path& dir, double priorityAfterSeconds = 15) {
     servers::SetLogQuiet(true);
     gameserver::Config config;
     config.roomAuthSecret = kRoomSecret;
@@ -53,6 +54,7 @@ class Servers {
     matchmaker::Config mm;
     mm.listen = "127.0.0.1:0";
     mm.statsIntervalSeconds = 0;
+    mm.priorityAfterSeconds = priorityAfterSeconds;
     matchmaker_ = std::make_unique<matchmaker::Matchmaker>(mm);
     EXPECT_TRUE(matchmaker_->Start(&error)) << error;
     matchmakerThread_ = std::thread([this] { matchmaker_->Run(); });
@@ -66,6 +68,7 @@ class Servers {
   }
   int roomsPort() const { return rooms_->port(); }
   int matchmakerPort() const { return matchmaker_->port(); }
+  const matchmaker::Counters& matchmakerCounters() const { return matchmaker_->counters(); }
   std::string gameUrl() const { return "http://127.0.0.1:" + std::to_string(game_->port()); }
   int gamePort() const { return game_->port(); }
   // What a game needs to find all three.
