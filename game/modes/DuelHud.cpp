@@ -100,8 +100,9 @@ void DuelHud::Update() {
           s->Disconnect();
           break;
         }
+        // 3, 2, 1: each digit for the second it counts down (truncating would show 0 for the last).
         const double left = DuelManager::kCountdownSeconds - ((s ? s->ServerTime() : 0) - duel->countDownStartTime);
-        Set(countdownText, std::to_string(std::max(0, static_cast<int>(left))));
+        Set(countdownText, std::to_string(std::clamp(static_cast<int>(std::ceil(left)), 1, 3)));
         targetAlpha_ = 1;
         break;
       }

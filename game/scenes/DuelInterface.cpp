@@ -70,7 +70,7 @@ void BuildOverlay(GameObject& ui, DuelHud& hud) {
   hud.canvasGroup->SetBlocksRaycasts(false);
   PlayerCard(overlay, hud, 0, colors::kSash);
   PlayerCard(overlay, hud, 1, kRival);
-  hud.countdownText = &TextAt(overlay, "Countdown", "", 150, colors::kStar, kCentre, {400, 180}, {0, -150});
+  hud.countdownText = &TextAt(overlay, "Countdown", "", 150, colors::kStar, kCentre, {250, 180}, {0, 60});
 }
 
 // The results popup's figure of one side, in a frame with the side's name and score.
