@@ -13,6 +13,10 @@ void MultiplayerInfoPopup::Open() {
   UsageEvents::Record(UsageEvents::kDuelButtonClicked);
   MM* manager = MM::instance.get();
   if (!manager) return;
+  if (manager->shouldBeSearching && manager->currentStatus != MM::status::Idle) {
+    PopUp::Open();  // a search is under way already: show it, do not start another
+    return;
+  }
   manager->shouldBeSearching = true;
   manager->failure.clear();
   failureUntil_ = -1;

@@ -169,6 +169,17 @@ class DuelFaults : public ::testing::Test {
   std::unique_ptr<FakeOpponent> opponent_;
 };
 
+// The duel's lines of a run's log, for a failure's message.
+std::string DuelLog(const json::Value& dump) {
+  std::string out;
+  const json::Value& log = dump["log"];
+  for (size_t i = 0; i < log.Size(); ++i) {
+    const std::string line = log[i]["message"].AsString();
+    if (line.find("duel") != std::string::npos || line.find("match") != std::string::npos) out += line + "\n";
+  }
+  return out;
+}
+
 bool PopupOpen(const json::Value& dump, const std::string& name) {
   const json::Value& popups = dump["popups"];
   for (size_t i = 0; i < popups.Size(); ++i)
@@ -216,7 +227,7 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesBeforeTheCountdownSendsThePlayerBackToTheM
 
 TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheCountdownEndsTheDuelAtOnce) {
   const json::Value dump = Duel(Leave::DuringCountdown, "--seconds 40");
-  ASSERT_EQ(dump["scene"].AsInt(), 4);
+  ASSERT_EQ(dump["scene"].AsInt(), 4) << DuelLog(dump);
   const json::Value& duel = dump["duel"];
   EXPECT_EQ(duel["state"].AsInt(), 5);
   EXPECT_TRUE(duel["results"]["shown"].AsBool());
@@ -230,7 +241,7 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheCountdownEndsTheDuelAtOnce) {
 
 TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheFightLeavesTheSurvivorPlayingOnToAWin) {
   const json::Value dump = Duel(Leave::DuringFight, "--seconds 120");
-  ASSERT_EQ(dump["scene"].AsInt(), 4);
+  ASSERT_EQ(dump["scene"].AsInt(), 4) << DuelLog(dump);
   const json::Value& duel = dump["duel"];
   EXPECT_TRUE(duel["results"]["shown"].AsBool());
   EXPECT_GE(duel["waves"].Size(), 1u) << "the survivor, now the master, made its own waves";
