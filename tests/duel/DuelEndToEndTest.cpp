@@ -5,6 +5,7 @@
 // before the duel.
 #include "../support/GameProgram.h"
 #include "../support/TempDir.h"
+#include "../support/UdpProxy.h"
 #include "DuelHarness.h"
 #include "platform/rating/TwoPlayerCalculator.h"
 
@@ -18,9 +19,9 @@ std::vector<std::string> Waves(const json::Value& duel) {
   return out;
 }
 
-TEST(DuelEndToEnd, TwoBotsMeetFightTheSameWavesAndAgreeOnTheResultAndTheRatings) {
-  const test_support::TempDir dir("dravo-duel-e2e");
-  Servers servers(dir.path());
+// Two bots duel through `servers`, reaching them through `environment`, and everything the two
+// games and the game server show of the duel agrees.
+void DuelAndAgree(const Servers& servers, const std::string& environment) {
   httplib::Client http("127.0.0.1", servers.gamePort());
   const Account alda = SignIn(http, std::string(64, 'a'), "Alda"), brun = SignIn(http, std::string(64, 'b'), "Brun");
   const rating::Rating before[2] = {Stored(http, alda), Stored(http, brun)};
@@ -31,8 +32,8 @@ TEST(DuelEndToEnd, TwoBotsMeetFightTheSameWavesAndAgreeOnTheResultAndTheRatings)
   // Game seconds: the games keep real time while they talk to the servers and race on after.
   const std::string args = "--bot --bot-menus duel --seconds 240 ";
   json::Value dumps[2];
-  std::thread a([&] { dumps[0] = test_support::RunGame(runA.path(), args + "--seed 11", servers.Environment()); });
-  std::thread b([&] { dumps[1] = test_support::RunGame(runB.path(), args + "--seed 12", servers.Environment()); });
+  std::thread a([&] { dumps[0] = test_support::RunGame(runA.path(), args + "--seed 11", environment); });
+  std::thread b([&] { dumps[1] = test_support::RunGame(runB.path(), args + "--seed 12", environment); });
   a.join();
   b.join();
 
@@ -80,6 +81,24 @@ TEST(DuelEndToEnd, TwoBotsMeetFightTheSameWavesAndAgreeOnTheResultAndTheRatings)
   ASSERT_TRUE(board && board->status == 200);
   EXPECT_NE(board->body.find(alda.id), std::string::npos) << board->body;
   EXPECT_NE(board->body.find(brun.id), std::string::npos) << board->body;
+}
+
+TEST(DuelEndToEnd, TwoBotsMeetFightTheSameWavesAndAgreeOnTheResultAndTheRatings) {
+  const test_support::TempDir dir("dravo-duel-e2e");
+  Servers servers(dir.path());
+  DuelAndAgree(servers, servers.Environment());
+}
+
+// The same duel over a bad link: datagrams to and from the room service and the matchmaker lost,
+// duplicated, reordered and delayed.
+TEST(DuelEndToEnd, ALossyDelayingLinkStillEndsTheDuelTheSameOnBothSides) {
+  const test_support::TempDir dir("dravo-duel-e2e-lossy");
+  Servers servers(dir.path());
+  const test_support::UdpFaults faults{0.05, 0.05, 0.05, 30, 20};
+  test_support::UdpProxy rooms(servers.roomsPort(), faults, 7), matchmaking(servers.matchmakerPort(), faults, 8);
+  DuelAndAgree(servers, "DRAVO_SERVER=" + servers.gameUrl() + " DRAVO_ROOMS=127.0.0.1:" + std::to_string(rooms.port()) +
+                            " DRAVO_MATCHMAKER=127.0.0.1:" + std::to_string(matchmaking.port()));
+  EXPECT_GT(rooms.relayed(), 0u);
 }
 
 }  // namespace
