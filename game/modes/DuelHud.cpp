@@ -131,7 +131,11 @@ void DuelHud::Update() {
 }
 
 void DuelHud::DelayedPlayerNotFound() {
-  if (MM::Opponent()) {
+  // Only a duel still waiting for its opponent is left this way: once the countdown has begun,
+  // an opponent who goes ends the duel, and the player stays on its results.
+  const DuelManager* duel = DuelManager::GetInstance();
+  const bool begun = duel && duel->currentState >= State::Countdown;
+  if (MM::Opponent() || begun) {
     exiting = false;
     return;
   }
@@ -143,6 +147,8 @@ void DuelHud::DelayedPlayerNotFound() {
 void DuelHud::ChangeState(State newState) {
   switch (newState) {
     case State::Countdown:
+      CancelInvoke("DelayedPlayerNotFound");
+      exiting = false;
       Set(names[1], MM::players[1].name);
       if (const rooms::Player* o = MM::Opponent()) {
         if (auto r = rooms::Get<std::int32_t>(o->customProperties, "rating")) Set(ratings[1], std::to_string(*r));

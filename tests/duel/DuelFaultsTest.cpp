@@ -27,8 +27,8 @@ enum class Leave { BeforeCountdown, DuringCountdown, DuringFight, Never };
 // and then leaves. Run it on a thread of its own; Stop ends it.
 class FakeOpponent : public rooms::RoomListener {
  public:
-  FakeOpponent(const Servers& servers, const Account& account, Leave when)
-      : servers_(servers), account_(account), when_(when) {
+  FakeOpponent(const Servers& servers, const Account& account, Leave when, bool joinAfterThePlayer = false)
+      : servers_(servers), account_(account), when_(when), joinAfterThePlayer_(joinAfterThePlayer) {
     room_.AddListener(this);
   }
   ~FakeOpponent() override { room_.RemoveListener(this); }
@@ -62,6 +62,8 @@ class FakeOpponent : public rooms::RoomListener {
   }
 
   void OnConnectedToMaster() override {
+    // After the player: the player's game is in the room first and is its master.
+    if (joinAfterThePlayer_) std::this_thread::sleep_for(std::chrono::seconds(1));
     rooms::RoomOptions options;
     options.isVisible = false;
     options.maxPlayers = 2;
@@ -137,6 +139,7 @@ class FakeOpponent : public rooms::RoomListener {
   const Servers& servers_;
   Account account_;
   const Leave when_;
+  const bool joinAfterThePlayer_;
   rooms::RoomClient room_;
   std::string roomName_;
   bool isTeam1_ = false;
@@ -151,11 +154,11 @@ class DuelFaults : public ::testing::Test {
  protected:
   // Runs the game (signed in as Alda, searching from the main menu) against an opponent who
   // leaves `when`; returns the game's dump.
-  json::Value Duel(Leave when, const std::string& gameArgs) {
+  json::Value Duel(Leave when, const std::string& gameArgs, bool joinAfterThePlayer = false) {
     httplib::Client http("127.0.0.1", servers_.gamePort());
     const Account alda = SignIn(http, std::string(64, 'a'), "Alda"), brun = SignIn(http, std::string(64, 'b'), "Brun");
     Prepare(game_.path() / "data", alda, "Alda");
-    opponent_ = std::make_unique<FakeOpponent>(servers_, brun, when);
+    opponent_ = std::make_unique<FakeOpponent>(servers_, brun, when, joinAfterThePlayer);
     std::thread fake([this] { opponent_->Run(); });
     json::Value dump = test_support::RunGame(game_.path(), "--bot --bot-menus duel --seed 3 " + gameArgs, servers_.Environment());
     opponent_->Stop();
@@ -226,7 +229,9 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesBeforeTheCountdownSendsThePlayerBackToTheM
 }
 
 TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheCountdownEndsTheDuelAtOnce) {
-  const json::Value dump = Duel(Leave::DuringCountdown, "--seconds 40");
+  // The player waits alone for a moment first, so the missing-opponent timer runs: it must not
+  // take the player away from the results once the duel has begun.
+  const json::Value dump = Duel(Leave::DuringCountdown, "--seconds 40", true);
   ASSERT_EQ(dump["scene"].AsInt(), 4) << DuelLog(dump);
   const json::Value& duel = dump["duel"];
   EXPECT_EQ(duel["state"].AsInt(), 5);
