@@ -27,8 +27,8 @@ enum class Leave { BeforeCountdown, DuringCountdown, DuringFight, Never };
 // and then leaves. Run it on a thread of its own; Stop ends it.
 class FakeOpponent : public rooms::RoomListener {
  public:
-  FakeOpponent(const Servers& servers, const Account& account, Leave when, bool joinAfterThePlayer = false)
-      : servers_(servers), account_(account), when_(when), joinAfterThePlayer_(joinAfterThePlayer) {
+  FakeOpponent(const Servers& servers, const Account& account, Leave when, bool joinAfterThePlayer, int mastery)
+      : servers_(servers), account_(account), when_(when), joinAfterThePlayer_(joinAfterThePlayer), mastery_(mastery) {
     room_.AddListener(this);
   }
   ~FakeOpponent() override { room_.RemoveListener(this); }
@@ -44,7 +44,7 @@ class FakeOpponent : public rooms::RoomListener {
     auth.AddParameter("token", account_.token);
     room_.SetAuthValues(auth);
     room_.SetLocalPlayerProperties({{"isTeam1", isTeam1_}, {"isReady", false}, {"mu", 25.0f}, {"sigma", 5.0f},
-                                    {"rating", std::int32_t{1400}}, {"mastery", std::int32_t{0}}},
+                                    {"rating", std::int32_t{1400}}, {"mastery", std::int32_t{mastery_}}},
                                    false);
     rooms::AppSettings settings;
     settings.port = servers_.roomsPort();
@@ -140,6 +140,7 @@ class FakeOpponent : public rooms::RoomListener {
   Account account_;
   const Leave when_;
   const bool joinAfterThePlayer_;
+  const int mastery_;
   rooms::RoomClient room_;
   std::string roomName_;
   bool isTeam1_ = false;
@@ -154,11 +155,15 @@ class DuelFaults : public ::testing::Test {
  protected:
   // Runs the game (signed in as Alda, searching from the main menu) against an opponent who
   // leaves `when`; returns the game's dump.
-  json::Value Duel(Leave when, const std::string& gameArgs, bool joinAfterThePlayer = false) {
+  // `mastery`: the opponent's; `ownMastery`: the player's saved one.
+  json::Value Duel(Leave when, const std::string& gameArgs, bool joinAfterThePlayer = false, int mastery = 0,
+                   int ownMastery = 0) {
     httplib::Client http("127.0.0.1", servers_.gamePort());
     const Account alda = SignIn(http, std::string(64, 'a'), "Alda"), brun = SignIn(http, std::string(64, 'b'), "Brun");
     Prepare(game_.path() / "data", alda, "Alda");
-    opponent_ = std::make_unique<FakeOpponent>(servers_, brun, when, joinAfterThePlayer);
+    const std::string prefs = std::string(DRAVO_BIN_DIR) + "/dravo-prefs " + (game_.path() / "data").string();
+    EXPECT_EQ(std::system((prefs + " mastery=" + std::to_string(ownMastery) + " >/dev/null").c_str()), 0);
+    opponent_ = std::make_unique<FakeOpponent>(servers_, brun, when, joinAfterThePlayer, mastery);
     std::thread fake([this] { opponent_->Run(); });
     json::Value dump = test_support::RunGame(game_.path(), "--bot --bot-menus duel --seed 3 " + gameArgs, servers_.Environment());
     opponent_->Stop();
@@ -231,7 +236,8 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesBeforeTheCountdownSendsThePlayerBackToTheM
 TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheCountdownEndsTheDuelAtOnce) {
   // The player waits alone for a moment first, so the missing-opponent timer runs: it must not
   // take the player away from the results once the duel has begun.
-  const json::Value dump = Duel(Leave::DuringCountdown, "--seconds 40", true);
+  // The opponent's higher mastery is the duel's difficulty.
+  const json::Value dump = Duel(Leave::DuringCountdown, "--seconds 40", true, 4);
   ASSERT_EQ(dump["scene"].AsInt(), 4) << DuelLog(dump);
   const json::Value& duel = dump["duel"];
   EXPECT_EQ(duel["state"].AsInt(), 5);
@@ -242,10 +248,12 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheCountdownEndsTheDuelAtOnce) {
   // A fresh player's 25 and 25 / 3 show as 1000; 0 - 0 changes no rating.
   EXPECT_EQ(duel["players"][0]["rating"].AsInt(), 1000);
   EXPECT_EQ(duel["players"][1]["rating"].AsInt(), 1400);
+  EXPECT_EQ(dump["fight"]["numberOfWaves"].AsInt(), 4);
 }
 
 TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheFightLeavesTheSurvivorPlayingOnToAWin) {
-  const json::Value dump = Duel(Leave::DuringFight, "--seconds 120");
+  // An opponent of lower mastery leaves the player's own difficulty alone.
+  const json::Value dump = Duel(Leave::DuringFight, "--seconds 120", false, 0, 2);
   ASSERT_EQ(dump["scene"].AsInt(), 4) << DuelLog(dump);
   const json::Value& duel = dump["duel"];
   EXPECT_TRUE(duel["results"]["shown"].AsBool());
@@ -253,6 +261,7 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheFightLeavesTheSurvivorPlayingOnTo
   EXPECT_EQ(duel["results"]["outcome"].AsInt(), 1);
   EXPECT_GT(duel["players"][0]["score"].AsInt(), 0);
   EXPECT_EQ(dump["wallet"]["jades"].AsInt(), 5);
+  EXPECT_EQ(dump["fight"]["numberOfWaves"].AsInt(), 2 + static_cast<int>(duel["waves"].Size()));
 }
 
 TEST_F(DuelFaults, PausingTheGameMidDuelLeavesTheDuelForTheMainMenu) {
