@@ -45,7 +45,11 @@ void DuelManager::SpawnFromRoom() {
 void DuelManager::Awake() { instance = this; }
 
 void DuelManager::OnDestroy() {
-  if (rooms::RoomClient* s = MM::Service()) s->RemoveRpcHandler(networkedView);
+  // Leaving the duel scene leaves the duel (a master still waiting for its opponent to go).
+  if (rooms::RoomClient* s = MM::Service()) {
+    s->RemoveRpcHandler(networkedView);
+    if (s->InRoom()) s->Disconnect();
+  }
   if (instance.get() == this) instance = nullptr;
 }
 

@@ -100,27 +100,19 @@ void MatchmakingManager::Fail(const char* key, const std::string& logLine) {
   if (server) server.Disconnect(mm::kReasonBye);
 }
 
-std::string MatchmakingManager::Host() const {
+std::pair<std::string, int> MatchmakingManager::Address() {
+  std::pair<std::string, int> address{SM::duelIp, port};
   const char* env = std::getenv(kAddressVariable);
-  if (env && *env) {
-    std::string text = env;
-    auto colon = text.rfind(':');
-    return colon == std::string::npos ? text : text.substr(0, colon);
+  if (!env || !*env) return address;
+  const std::string text = env;
+  const auto colon = text.rfind(':');
+  const int p = colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 1);
+  if (colon == 0 || p <= 0 || p > 65535) {
+    engine::Debug::LogWarning(std::string(kAddressVariable) + " must be HOST:PORT, not \"" + text + "\"; using " +
+                              address.first + ":" + std::to_string(address.second));
+    return address;
   }
-  return SM::duelIp;
-}
-
-int MatchmakingManager::Port() const {
-  const char* env = std::getenv(kAddressVariable);
-  if (env && *env) {
-    std::string text = env;
-    auto colon = text.rfind(':');
-    if (colon != std::string::npos) {
-      const int p = std::atoi(text.c_str() + colon + 1);
-      if (p > 0 && p <= 65535) return p;
-    }
-  }
-  return port;
+  return {text.substr(0, colon), p};
 }
 
 void MatchmakingManager::SearchForGames() {
@@ -162,7 +154,8 @@ void MatchmakingManager::Connect() {
     return;
   }
   gameObject().DontDestroyOnLoad();
-  server = client->Connect(Host(), Port());
+  const auto [host, portNow] = Address();
+  server = client->Connect(host, portNow);
 }
 
 void MatchmakingManager::SendConnectionMessage(double mu, double sigma, int priorityNow) {

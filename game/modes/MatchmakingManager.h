@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/modes/DuelPlayer.h"
 #include "platform/engine/Component.h"
@@ -87,8 +88,8 @@ class MatchmakingManager : public engine::Component, public rooms::RoomListener 
   void OnDuelSceneLoaded();
   void Fail(const char* key, const std::string& logLine);
   void Log(const std::string& line) const;
-  std::string Host() const;
-  int Port() const;
+  // Where the matchmaking server is: `kAddressVariable` when set and well-formed, else duelIp and port.
+  static std::pair<std::string, int> Address();
   static net::PeerSettings PeerConfig();
   std::unique_ptr<rooms::RoomClient> service_;
   int lastScene_ = -1;
