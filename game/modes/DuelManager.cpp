@@ -108,6 +108,7 @@ void DuelManager::ChangeState(State newState) {
       break;
     case State::GameOver:
       SetInput(false);
+      EconomyManager::GetInstance().SaveSouls();
       if (s && s->IsMasterClient()) PublishFinalScores();
       break;
     case State::Initializing: break;
@@ -234,8 +235,9 @@ void DuelManager::OnEnemyKilledReceived(const EnemyKillInfo& info) {
   if (currentState != State::Game) return;
   const NpcManager* waves = NpcManager::instance.get();
   const int souls = DuelRules::KillSouls(CharacterController::WeaponStat(1), info.soul, waves ? waves->numberOfWaves : 0);
-  soulsCollected += souls;
-  EconomyManager::GetInstance().GainSoul(souls);
+  // Paid as survival pays its kills; the results show what the wallet took (it doubles every
+  // soul income), which the double-souls video then doubles again.
+  soulsCollected += EconomyManager::GetInstance().GainSoul(souls);
   auto& own = MM::players[0];
   own.score += static_cast<int>(info.score);
   if (rooms::RoomClient* s = MM::Service())

@@ -36,7 +36,7 @@ class DuelManager : public engine::Component {
   double countDownStartTime = 0;
   double gameOverTime = 0;
   std::vector<std::function<void(State)>> onStateChange;
-  int soulsCollected = 0;
+  int soulsCollected = 0;  // souls the duel's kills paid into the wallet
   std::deque<npcWaveInfo> npcWaveQueue;
   State currentState = State::Initializing;
   // Every wave spawned here, in order (the dump shows them), and the server time the fight began.

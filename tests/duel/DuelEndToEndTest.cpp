@@ -64,6 +64,9 @@ void DuelAndAgree(const Servers& servers, const std::string& environment) {
   EXPECT_EQ(da["players"][1]["name"].AsString(), "Brun");
   const int jades = outcome > 0 ? 5 : outcome < 0 ? 0 : 2;
   EXPECT_EQ(dumps[0]["wallet"]["jades"].AsInt(), jades);
+  // The souls the results show are the souls paid (a fresh player had none).
+  EXPECT_EQ(dumps[0]["wallet"]["souls"].AsInt(), da["soulsCollected"].AsInt());
+  EXPECT_GT(da["soulsCollected"].AsInt(), 0);
 
   // The server settled the room from the master's final scores: the update of the values before.
   const Account again[2] = {SignIn(http, alda.device, "Alda"), SignIn(http, brun.device, "Brun")};
