@@ -101,8 +101,12 @@ void DuelManager::ChangeState(State newState) {
       SetInput(true);
       break;
     case State::Dead:
+      // The survivor generates the waves from now on.
       if (s && s->IsMasterClient())
-        if (const rooms::Player* o = MM::Opponent()) s->SetMasterClient(o->actorNumber);
+        if (const rooms::Player* o = MM::Opponent()) {
+          s->SetMasterClient(o->actorNumber);
+          engine::Debug::Log("duel: the master role goes to the opponent");
+        }
       SetInput(false);
       SetReady(false);
       break;
