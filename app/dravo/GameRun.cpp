@@ -70,6 +70,7 @@ int StartRun(const Options& o, int scene) {
   if (o.bot) Scenes::AddBot(o.botMenus == "menu" ? MenuBot::Route::Menu
                             : o.botMenus == "alternate" ? MenuBot::Route::Alternate
                             : o.botMenus == "none"      ? MenuBot::Route::None
+                            : o.botMenus == "duel"      ? MenuBot::Route::Duel
                                                         : MenuBot::Route::Again);
   engine::SceneManager::LoadSceneNow(scene);
   if (engine::SceneManager::GetActiveScene().buildIndex != scene) {

@@ -1,6 +1,8 @@
 #include "app/dravo/HeadlessRunner.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <iostream>
 #include <sstream>
 
@@ -77,6 +79,7 @@ int RunHeadless(const Options& o) {
                           : o.seconds ? FramesIn(*o.seconds, o.dt).value_or(kMaxFrames)
                                       : (script ? -1 : 600);
   bool quit = false;
+  auto pacedUntil = std::chrono::steady_clock::now();
   for (long frame = 1; !quit && !engine::Application::quitRequested(); ++frame) {
     if (frameLimit >= 0 && frame > frameLimit) break;
     if (frameLimit < 0 && script && script->done() && frame > 1) break;  // ran to the script's end
@@ -90,6 +93,14 @@ int RunHeadless(const Options& o) {
     input::Input::BeginFrame();
     ui::EventSystem::Process();
     engine::Engine::Step(o.dt);
+    const auto now = std::chrono::steady_clock::now();
+    if (!engine::Application::realTimePacing()) {
+      pacedUntil = now;
+      continue;
+    }
+    pacedUntil += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.dt));
+    if (pacedUntil < now) pacedUntil = now;  // a slow frame is not made up for by rushing later ones
+    std::this_thread::sleep_until(pacedUntil);
   }
   return FinishRun(o);
 }

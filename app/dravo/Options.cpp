@@ -19,7 +19,8 @@ const char* const kUsage =
     "--language (a name such as German, or a locale such as de_DE) overrides the device's language.\n"
     "--bot plays the fight and taps through the menus; from a game over it plays again\n"
     "(--bot-menus again), goes back to the main menu (menu), takes turns (alternate) or leaves\n"
-    "the menus to a script (none).\n"
+    "the menus to a script (none); with duel it taps the main menu's duel button instead and\n"
+    "stays on the duel's results.\n"
     "--replay plays a recorded survival run (DATA-DIR/replays/*.replay) back to its end\n"
     "without touching any saved state, and exits with 3 when it does not reach the recorded\n"
     "score, kills and waves.\n";
@@ -89,7 +90,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (language) o.language = *language;
     } else if (a == "--bot-menus") {
       ok = value(o.botMenus) && (o.botMenus == "again" || o.botMenus == "menu" || o.botMenus == "alternate" ||
-                                  o.botMenus == "none");
+                                  o.botMenus == "none" || o.botMenus == "duel");
     } else if (a == "--replay") {
       ok = value(o.replay) && !o.replay.empty();
     } else {

@@ -22,6 +22,11 @@ std::string MenuBot::Target() const {
   // Adverts are closed on every route: a script cannot know when one will come.
   if (Shown(kAdvertClose)) return kAdvertClose;
   if (route == Route::None) return {};
+  if (route == Route::Duel) {
+    if (Shown(kMatchmakingPopup)) return {};
+    if (Shown(kNameOk)) return kNameOk;
+    return Shown(kMainMenuDuel) ? kMainMenuDuel : std::string();
+  }
   if (Shown(kGameOverPopup)) {
     const bool again = route == Route::Again || (route == Route::Alternate && gameOvers % 2 == 0);
     return again ? kPlayAgain : kToMainMenu;
@@ -64,6 +69,6 @@ void MenuBot::Update() {
   input::Input::FeedTouchDown(kFinger, at);
   touchDown_ = true;
   ++presses;
-  if (target != kMainMenuSurvival && target != kAdvertClose) ++gameOvers;
+  if (target != kMainMenuSurvival && target != kAdvertClose && route != Route::Duel) ++gameOvers;
   nextPressAt_ = now + kPressInterval;
 }

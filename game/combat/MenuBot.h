@@ -12,6 +12,10 @@ class MenuBot : public engine::Component {
  public:
   static constexpr int kFinger = 8;
   static constexpr const char* kMainMenuSurvival = "MainMenu/SurvivalButton";
+  static constexpr const char* kMainMenuDuel = "MainMenu/DuelButton";
+  static constexpr const char* kNameOk = "MainMenu/NameSetPopup/OkButton";
+  // While it shows, the search runs: the bot waits (it must not close it as a covering popup).
+  static constexpr const char* kMatchmakingPopup = "MainMenu/MultiplayerInfoPopup";
   static constexpr const char* kGameOverPopup = "SurvivalUI/GameOverPopup";
   static constexpr const char* kPlayAgain = "SurvivalUI/GameOverPopup/SurvivalButton";
   static constexpr const char* kToMainMenu = "SurvivalUI/GameOverPopup/MainMenuButton";
@@ -23,8 +27,9 @@ class MenuBot : public engine::Component {
   static constexpr double kCoveredPatience = 3.0;
 
   // Where a game over leads: play again, back to the main menu, or each in turn; None leaves the
-  // menus to a script.
-  enum class Route { Again, Menu, Alternate, None };
+  // menus to a script. Duel taps the main menu's duel button instead (and the name popup's OK)
+  // and stays on the duel's results.
+  enum class Route { Again, Menu, Alternate, None, Duel };
   Route route = Route::Again;
 
   int presses = 0;    // taps on menu buttons so far

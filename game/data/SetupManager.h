@@ -320,6 +320,11 @@ class SetupManager : public engine::Component {
   // The reward-pack roll after a survival run or a duel: a 6 % chance, raised by one point per
   // point of the equipped bracelet's luck.
   static bool DidWinReward();
+  // Stores `rating` in the protected store.
+  static void SaveRating();
+  // A duel's result for the local player (1 win, -1 loss, 0 draw): the win count and streaks
+  // (saved) and the duel achievements.
+  static void DuelResult(int result);
 
   // ---- Prices ----
   // Weapon purchase price by tier: 1000, 50000, 250000, 1250000; -1 for other tiers.

@@ -5,6 +5,7 @@
 #include "game/data/SaveKeys.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/SurvivalManager.h"
+#include "game/scenes/DuelDump.h"
 #include "game/ui/ItemsPanel.h"
 #include "game/ui/PacksPanel.h"
 #include "game/online/LeaderboardPlayerPopup.h"
@@ -232,6 +233,7 @@ void GameDump::Write(json::Value& dump) {
   dump.Set("popups", OpenPopups());
   if (json::Value fight; FightDump::Write(fight)) dump.Set("fight", std::move(fight));
   if (const SurvivalManager* run = SurvivalManager::instance.get()) dump.Set("survival", Survival(*run));
+  DuelDump::Write(dump);
   if (ItemsPanel* items = ItemsPanel::instance.get()) dump.Set("itemsScreen", ItemsScreen(*items));
   if (const PacksPanel* packs = PacksPanel::instance.get()) dump.Set("packsScreen", PacksScreen(*packs));
   for (engine::GameObject* root : engine::Engine::RootObjects()) {

@@ -6,6 +6,7 @@
 #include "game/data/SetupManager.h"
 #include "game/scenes/MenuBackdrop.h"
 #include "game/scenes/MenuKit.h"
+#include "game/scenes/MultiplayerInfoPopupTemplate.h"
 #include "game/scenes/NameSetPopupTemplate.h"
 #include "game/scenes/RewardPopupTemplate.h"
 #include "game/scenes/SceneBuilders.h"
@@ -120,7 +121,9 @@ void SceneBuilders::MainMenu() {
   menuPanel.animator = &animator;
   ShellScene::AddSettings(canvas);
   BuildRewardPopup(canvas);  // the player data's pending rewards are shown here
-  panel.nameSetPopup = BuildNameSetPopup(canvas, [] { SceneLoader::Load(3); });
+  panel.duelPopup = BuildMultiplayerInfoPopup(canvas, panel.loadingObject).get();
+  panel.nameSetPopup = BuildNameSetPopup(canvas, nullptr);
+  if (NameSetPopup* names = panel.nameSetPopup.get()) names->duelPopup = panel.duelPopup;
   auto& starting = GameObject::Create("StartingSequence").AddComponent<StartingSequence>();
   starting.main = &menuPanel;
   starting.Go();

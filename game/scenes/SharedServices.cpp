@@ -6,6 +6,7 @@
 #include "game/combat/FightTemplate.h"
 #include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
+#include "game/modes/MatchmakingManager.h"
 #include "game/online/HttpManager.h"
 #include "game/scenes/AdvertPanelTemplate.h"
 #include "game/scenes/MenuKit.h"
@@ -72,6 +73,7 @@ void SharedServices::Add() {
   FightTemplate::EnsureAudio();
   if (!SceneLoader::instance) BuildLoadingScreen();
   if (!HttpManager::instance) Surviving<HttpManager>("HttpManager");
+  if (!MatchmakingManager::instance) Surviving<MatchmakingManager>("MatchmakingManager");
   if (!AdsManager::adcontrol) Surviving<AdsManager>("AdsManager");
   if (!AdManagerss::instance) Surviving<AdManagerss>("AdManagerss");
   if (!ShopManager::instance) BuildShop();

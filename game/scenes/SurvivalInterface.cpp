@@ -125,15 +125,6 @@ engine::Ref<PopUp> Announcement(GameObject& ui, const char* name, const std::str
   return &popup;
 }
 
-// Shown while the rankings button signs the player in.
-GameObject& BuildLoadingObject(GameObject& ui) {
-  GameObject& loading = Panel(ui, "LoadingObject", kCentre, {600, 120}, {}, kBannerSprite);
-  TextAt(loading, "Text", T("signingInTo") + " " + signin::SignInService::DisplayName() + "\u2026", 28, colors::kPaper,
-         kCentre, {560, 96});
-  loading.SetActive(false);
-  return loading;
-}
-
 }  // namespace
 
 void SurvivalInterface::Build(SurvivalManager& manager, const FightScene& fight) {
@@ -148,4 +139,13 @@ void SurvivalInterface::Build(SurvivalManager& manager, const FightScene& fight)
   manager.settingsPop = BuildSettingsMenu(ui);
   manager.loadingObject = &BuildLoadingObject(ui);
   BuildAchievementNotice();
+}
+
+// Shown while the rankings button signs the player in.
+engine::GameObject& SurvivalInterface::BuildLoadingObject(engine::GameObject& ui) {
+  engine::GameObject& loading = Panel(ui, "LoadingObject", kCentre, {600, 120}, {}, kBannerSprite);
+  TextAt(loading, "Text", T("signingInTo") + " " + signin::SignInService::DisplayName() + "\u2026", 28, colors::kPaper,
+         kCentre, {560, 96});
+  loading.SetActive(false);
+  return loading;
 }

@@ -8,4 +8,6 @@
 class SurvivalInterface {
  public:
   static void Build(SurvivalManager& manager, const FightScene& fight);
+  // The sign-in indicator of a fight's results (their rankings button signs in), hidden.
+  static engine::GameObject& BuildLoadingObject(engine::GameObject& ui);
 };

@@ -2,12 +2,12 @@
 
 #include "game/ads/AdsManager.h"
 #include "game/ads/ShopManager.h"
-#include "game/ads/UsageEvents.h"
 #include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
 #include "game/online/HttpManager.h"
 #include "game/online/NameSetPopup.h"
 #include "game/online/SignInSequence.h"
+#include "game/ui/PopUp.h"
 
 void MainMenuPanel::Start() {
   if (!SetupManager::socialId || !HttpManager::instance) return;
@@ -28,10 +28,9 @@ void MainMenuPanel::StoreClickled() { ShopManager::OpenShop(); }
 void MainMenuPanel::RankingsClicked(bool) { SignInSequence::Rankings(loadingObject); }
 
 void MainMenuPanel::DuelClicked() {
-  UsageEvents::Record(UsageEvents::kDuelButtonClicked);
   if (NameSetPopup* popup = nameSetPopup.get(); popup && NameSetPopup::HasDefaultName()) {
     popup->Open();
     return;
   }
-  SceneLoader::Load(3);
+  if (PopUp* popup = duelPopup.get()) popup->Open();
 }

@@ -6,6 +6,7 @@
 #include "platform/engine/Ref.h"
 
 class NameSetPopup;
+class PopUp;
 
 class MainMenuPanel : public engine::Component {
  public:
@@ -13,6 +14,8 @@ class MainMenuPanel : public engine::Component {
   engine::Ref<engine::GameObject> loadingObject;
   // Asks a player who never chose a name for one before their first duel; may be unset.
   engine::Ref<NameSetPopup> nameSetPopup;
+  // The matchmaking popup: opening it signs in and searches for an opponent.
+  engine::Ref<PopUp> duelPopup;
 
   void Start() override;
 

@@ -14,6 +14,7 @@ struct AppState {
   std::vector<std::string> urls;
   bool quit = false;
   bool headless = false;
+  bool realTimePacing = false;
   void (*opener)(const std::string&) = nullptr;
   int width = 1280;
   int height = 720;
@@ -43,6 +44,8 @@ void Application::Quit() { State().quit = true; }
 bool Application::quitRequested() { return State().quit; }
 bool Application::isHeadless() { return State().headless; }
 void Application::SetHeadless(bool headless) { State().headless = headless; }
+bool Application::realTimePacing() { return State().realTimePacing; }
+void Application::SetRealTimePacing(bool paced) { State().realTimePacing = paced; }
 void Application::SetUrlOpener(void (*opener)(const std::string&)) { State().opener = opener; }
 
 namespace {

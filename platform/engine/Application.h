@@ -22,6 +22,10 @@ class Application {
   static bool quitRequested();
   static bool isHeadless();
   static void SetHeadless(bool headless);
+  // Asks a headless run to keep its steps to real time (while the game talks to servers whose
+  // clocks and time-outs run in real time); a window always does.
+  static bool realTimePacing();
+  static void SetRealTimePacing(bool paced);
   // Sets how OpenURL reaches the host (the window backend installs one; headless records only).
   static void SetUrlOpener(void (*opener)(const std::string&));
   // The locale a desktop names for messages: the first non-empty of LC_ALL, LC_MESSAGES and LANG,

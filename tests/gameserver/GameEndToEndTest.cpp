@@ -69,13 +69,17 @@ TEST_P(GameEndToEnd, UsageEventsReachTheStoreOnceThroughARunWithTheServerDown) {
   const test_support::TempDir game("dravo-e2e-events");
   auto run = [&](const std::string& script, int port) {
     return test_support::RunGame(game.path(), "--seed 4 " + test_support::ScriptOption(game.path(), script),
-                                 "DRAVO_SERVER=http://127.0.0.1:" + std::to_string(port));
+                                 "DRAVO_SERVER=http://127.0.0.1:" + std::to_string(port) +
+                                     " DRAVO_ROOMS=127.0.0.1:9 DRAVO_MATCHMAKER=127.0.0.1:9");
   };
-  const std::string duelAndShop = R"({"t":4,"click":"MainMenu/DuelButton"},{"t":6,"click":"Duel/BackButton"},)"
+  // The duel button opens the search (no room service answers here), which is cancelled.
+  const std::string duelAndShop = R"({"t":4,"click":"MainMenu/DuelButton"},)"
+                                  R"({"t":6,"click":"MainMenu/MultiplayerInfoPopup/CancelButton"},)"
                                   R"({"t":8,"click":"MainMenu/ShopButton"},)";
   // The first duel button of a player without a name asks for one; its OK goes on to the duel.
   const std::string named = R"({"t":4,"click":"MainMenu/DuelButton"},{"t":4.5,"click":"MainMenu/NameSetPopup/OkButton"},)"
-                            R"({"t":6,"click":"Duel/BackButton"},{"t":8,"click":"MainMenu/ShopButton"},)";
+                            R"({"t":6,"click":"MainMenu/MultiplayerInfoPopup/CancelButton"},)"
+                            R"({"t":8,"click":"MainMenu/ShopButton"},)";
   const json::Value first = run(std::string(R"([{"t":1,"click":"MainMenu/RankingsButton"},)") +
                                     R"({"t":3,"click":"Leaderboards/BackButton"},)" + named + R"({"t":10,"quit":true}])",
                                 server->port());
@@ -94,7 +98,7 @@ TEST_P(GameEndToEnd, UsageEventsReachTheStoreOnceThroughARunWithTheServerDown) {
   ASSERT_TRUE(profile) << "the same installation signed in as the same player";
   std::vector<std::string> names;
   for (const auto& e : store->EventsOf(profile->account.key)) names.push_back(e.name);
-  const std::vector<std::string> once = {"DuelButtonClicked", "DuelStarted", "ShopOpened"};
+  const std::vector<std::string> once = {"DuelButtonClicked", "ShopOpened"};
   std::vector<std::string> expected = once;
   expected.insert(expected.end(), once.begin(), once.end());
   EXPECT_EQ(names, expected);

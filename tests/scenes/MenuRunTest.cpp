@@ -67,13 +67,20 @@ TEST_F(MenuRunTest, RankingsWithNobodySignedInStayInTheMenu) {
 }
 
 TEST_F(MenuRunTest, EveryShellLeadsBackToTheMainMenu) {
-  for (const char* shell : {"Items", "Packs", "Leaderboards", "Duel"}) {
-    const int scene = std::string(shell) == "Items" ? 2 : std::string(shell) == "Packs" ? 5
-                      : std::string(shell) == "Duel" ? 4 : 6;
+  for (const char* shell : {"Items", "Packs", "Leaderboards"}) {
+    const int scene = std::string(shell) == "Items" ? 2 : std::string(shell) == "Packs" ? 5 : 6;
     const json::Value back = Run(std::string(R"([{"t":0.5,"click":")") + shell + R"(/BackButton"}])",
                                  "--scene " + std::to_string(scene) + " --seconds 1.5");
     EXPECT_EQ(back["scene"].AsInt(), 1) << shell;
   }
+}
+
+// A duel scene without a room (nobody matched) has no opponent to wait for: after 5 s the
+// player is back in the main menu.
+TEST_F(MenuRunTest, TheDuelWithoutAnOpponentGoesBackToTheMainMenu) {
+  const json::Value duel = Run("[]", "--scene 4 --seconds 7");
+  EXPECT_EQ(duel["scene"].AsInt(), 1);
+  EXPECT_TRUE(Logged(duel, "no opponent in the room; back to the main menu"));
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// The popup the duel button opens: it starts the search (after the sign-in) and shows its
+// progress with loading dots until the search ends. A search that stops short says why for a
+// moment before the popup closes; closing it (or the back key) cancels the search.
+#include "game/ui/PopUp.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Label.h"
+
+class MultiplayerInfoPopup : public PopUp {
+ public:
+  // How long a failure stays readable before the popup closes, in real seconds.
+  static constexpr float kFailureSeconds = 2.0f;
+
+  engine::Ref<ui::Label> infoText;
+  engine::Ref<PopUp> namePopup;
+  engine::Ref<engine::GameObject> loadingObject;
+
+  // The duel button: records the click, starts searching after the sign-in, then shows.
+  void Open() override;
+  void Close() override;
+  void Disconnect();
+  void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+
+ private:
+  void StopSearching();
+  float failureUntil_ = -1;
+};

@@ -1,0 +1,114 @@
+#pragma once
+// What the duel's end-to-end tests share: the three servers on free ports of 127.0.0.1 (the game
+// server on SQLite in the test's folder, the room service and the matchmaker on threads of
+// their own), accounts signed in on the game server, and saved states that sign in as them.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/json/Document.h"
+#include "platform/rating/Rating.h"
+#include "servers/common/Log.h"
+#include "servers/gameserver/Clock.h"
+#include "servers/gameserver/GameServer.h"
+#include "servers/matchmaker/Matchmaker.h"
+#include "servers/rooms/RoomsServer.h"
+
+namespace duel_test {
+
+constexpr const char* kRoomSecret = "duel-test-room-secret";
+constexpr const char* kHookSecret = "duel-test-hook-secret";
+
+// The three servers, each on a free port of 127.0.0.1, the room service and the matchmaker on
+// threads of their own.
+class Servers {
+ public:
+  // `priorityAfterSeconds`: how long the matchmaker leaves a searcher alone before sending it back.
+  explicit Servers(const std::filesystem::path& dir, double priorityAfterSeconds = 15) {
+    servers::SetLogQuiet(true);
+    gameserver::Config config;
+    config.roomAuthSecret = kRoomSecret;
+    config.roomHookSecret = kHookSecret;
+    config.resetCheckSeconds = 0;
+    config.threads = 4;
+    config.dbConnections = 2;
+    game_ = std::make_unique<gameserver::GameServer>(
+        config, gameserver::OpenStore("sqlite:" + (dir / "game.sqlite").string(), 2), clock_, http_);
+    std::string error;
+    EXPECT_TRUE(game_->Start(&error)) << error;
+    rooms_server::RoomsConfig rooms;
+    rooms.listenHost = "127.0.0.1";
+    rooms.listenPort = 0;
+    rooms.authUrl = gameUrl();
+    rooms.authSecret = kRoomSecret;
+    rooms.hookSecret = kHookSecret;
+    rooms.statsSeconds = 0;
+    rooms_ = std::make_unique<rooms_server::RoomsServer>(rooms);
+    EXPECT_TRUE(rooms_->Start(&error)) << error;
+    roomsThread_ = std::thread([this] { rooms_->Run(); });
+    matchmaker::Config mm;
+    mm.listen = "127.0.0.1:0";
+    mm.statsIntervalSeconds = 0;
+    mm.priorityAfterSeconds = priorityAfterSeconds;
+    matchmaker_ = std::make_unique<matchmaker::Matchmaker>(mm);
+    EXPECT_TRUE(matchmaker_->Start(&error)) << error;
+    matchmakerThread_ = std::thread([this] { matchmaker_->Run(); });
+  }
+  ~Servers() {
+    matchmaker_->Stop();
+    rooms_->Stop();
+    matchmakerThread_.join();
+    roomsThread_.join();
+    game_->Stop();
+  }
+  int roomsPort() const { return rooms_->port(); }
+  int matchmakerPort() const { return matchmaker_->port(); }
+  const matchmaker::Counters& matchmakerCounters() const { return matchmaker_->counters(); }
+  std::string gameUrl() const { return "http://127.0.0.1:" + std::to_string(game_->port()); }
+  int gamePort() const { return game_->port(); }
+  // What a game needs to find all three.
+  std::string Environment() const {
+    return "DRAVO_SERVER=" + gameUrl() + " DRAVO_ROOMS=127.0.0.1:" + std::to_string(rooms_->port()) +
+           " DRAVO_MATCHMAKER=127.0.0.1:" + std::to_string(matchmaker_->port());
+  }
+
+ private:
+  gameserver::SystemClock clock_;
+  servers::HttpSettings http_;
+  std::unique_ptr<gameserver::GameServer> game_;
+  std::unique_ptr<rooms_server::RoomsServer> rooms_;
+  std::unique_ptr<matchmaker::Matchmaker> matchmaker_;
+  std::thread roomsThread_, matchmakerThread_;
+};
+
+struct Account {
+  std::string device, id, token;
+};
+
+inline Account SignIn(httplib::Client& http, const std::string& device, const std::string& name) {
+  auto r = http.Post("/signin", "device=" + device + "&name=" + name, "application/x-www-form-urlencoded");
+  EXPECT_TRUE(r && r->status == 200);
+  json::Value body = json::Parse(r ? r->body : "");
+  return {device, body["playerId"].AsString(), body["token"].AsString()};
+}
+
+// The rating the game server keeps for a player, as the room service's sign-in reads it.
+inline rating::Rating Stored(httplib::Client& http, const Account& a) {
+  auto r = http.Get("/roomAuth?user=" + a.id + "&username=x",
+                    {{"X-Room-Secret", kRoomSecret}, {"Authorization", "Bearer " + a.token}});
+  json::Value body = json::Parse(r ? r->body : "");
+  return {std::stod(body["mu"].AsString("0")), std::stod(body["sigma"].AsString("0"))};
+}
+
+// A fresh saved state that signs in as `a` under `name`.
+inline void Prepare(const std::filesystem::path& data, const Account& a, const std::string& name) {
+  const std::string prefs = std::string(DRAVO_BIN_DIR) + "/dravo-prefs " + data.string();
+  ASSERT_EQ(std::system((prefs + " signinDevice=" + a.device + " name=" + name + " >/dev/null").c_str()), 0);
+}
+
+}  // namespace duel_test
