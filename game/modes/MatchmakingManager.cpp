@@ -231,17 +231,18 @@ bool MatchmakingManager::TakeAuthenticationAnswer(const rooms::Properties& data)
   auto name = data.find("name");
   const std::string nick = name != data.end() ? TextOf(name->second) : std::string();
   service().SetNickName(nick);
-  auto mu = data.count("mu") ? DuelRules::ParseNumber(data.at("mu")) : std::nullopt;
-  auto sigma = data.count("sigma") ? DuelRules::ParseNumber(data.at("sigma")) : std::nullopt;
-  if (!mu || !sigma) {
+  const auto parsedMu = data.count("mu") ? DuelRules::ParseNumber(data.at("mu")) : std::nullopt;
+  const auto parsedSigma = data.count("sigma") ? DuelRules::ParseNumber(data.at("sigma")) : std::nullopt;
+  if (!parsedMu || !parsedSigma) {
     engine::Debug::LogWarning("matchmaking: the authentication answer's mu and sigma are not numbers; no rating taken");
     return false;
   }
-  const int r = DuelRules::RatingOf(*mu, *sigma);
+  const float mu = *parsedMu, sigma = *parsedSigma;
+  const int r = DuelRules::RatingOf(mu, sigma);
   SM::rating = r;
   SM::SaveRating();
-  players[0] = DuelPlayer(nick, r, *mu, *sigma, std::nullopt);
-  service().SetLocalPlayerProperties(DuelRules::PlayerProperties(*mu, *sigma, r), false);
+  players[0] = DuelPlayer(nick, r, mu, sigma, std::nullopt);
+  service().SetLocalPlayerProperties(DuelRules::PlayerProperties(mu, sigma, r), false);
   return true;
 }
 

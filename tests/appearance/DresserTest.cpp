@@ -47,9 +47,13 @@ TEST_F(FigureTest, EquipmentStringsDressWhatTheyCanAndNothingElse) {
     EXPECT_EQ(Attachment(d, "Bracer"), c.worn.bracelet);
     EXPECT_EQ(CapeShown(d), c.worn.cape);
     EXPECT_EQ(d.anim->CurrentName(0), "GeneralIdle");
-    if (c.worn.glow) EXPECT_EQ(d.weaponEffectAssigner->activeEffect(), c.worn.glow);
+    if (c.worn.glow) {
+      EXPECT_EQ(d.weaponEffectAssigner->activeEffect(), c.worn.glow);
+    }
     // The mask stays what it was when the string names none (the figure has no default mask).
-    if (!c.worn.mask.empty()) EXPECT_EQ(Mask(d), c.worn.mask);
+    if (!c.worn.mask.empty()) {
+      EXPECT_EQ(Mask(d), c.worn.mask);
+    }
     engine::Destroy(&d.gameObject());
     Frames(1);
   }

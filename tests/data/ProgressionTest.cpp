@@ -18,7 +18,9 @@ TEST_F(DataTest, MasteryFollowsHowFarTheRunGot) {
     EXPECT_EQ(SetupManager::mastery, c.next);
     // Saved when it changes, and only then.
     EXPECT_EQ(prefs::ProtectedPrefs::HasKey("mastery"), c.next != c.mastery);
-    if (c.next != c.mastery) EXPECT_EQ(prefs::ProtectedPrefs::GetInt("mastery", -1), c.next);
+    if (c.next != c.mastery) {
+      EXPECT_EQ(prefs::ProtectedPrefs::GetInt("mastery", -1), c.next);
+    }
   }
   Restart();
   EXPECT_EQ(SetupManager::mastery, 0) << "the last change was saved";

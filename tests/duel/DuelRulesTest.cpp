@@ -182,7 +182,9 @@ TEST_F(DuelRulesTest, DuelResultsCountWinsAndStreaksAndCompleteTheDuelAchievemen
     EXPECT_EQ(SM::duelWinCount, c.winsAfter);
     EXPECT_EQ(prefs::PlayerPrefs::GetInt("consecutiveDuelWins", -1), c.winStreakAfter);
     EXPECT_EQ(prefs::PlayerPrefs::GetInt("consecutiveDuelLosses", -1), c.lossStreakAfter);
-    if (c.result == 1) EXPECT_EQ(prefs::PlayerPrefs::GetInt("duelWinCount", -1), c.winsAfter);
+    if (c.result == 1) {
+      EXPECT_EQ(prefs::PlayerPrefs::GetInt("duelWinCount", -1), c.winsAfter);
+    }
   }
 }
 

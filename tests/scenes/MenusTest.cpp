@@ -185,7 +185,7 @@ TEST_F(MenusTest, TheLoadingScreensSkyCoversEveryScreenFromFourByThreeToAPhoneHe
   SharedServices::BuildLoadingScreen();
   const engine::Ref<GameObject> sky = GameObject::Find("LoadingScreen/Background");
   ASSERT_TRUE(sky);
-  for (const auto [w, h] : {std::pair{1024, 768}, {800, 600}, {1280, 720}, {1920, 1080}, {2400, 1080}, {2560, 1080}}) {
+  for (const auto& [w, h] : {std::pair{1024, 768}, {800, 600}, {1280, 720}, {1920, 1080}, {2400, 1080}, {2560, 1080}}) {
     const std::optional<ui::Rect> r = ui::ScreenRectOf(*sky, w, h);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->x <= 0 && r->y <= 0 && r->xMax() >= w && r->yMax() >= h) << w << "x" << h;

@@ -84,7 +84,9 @@ TEST_F(ShopScreensTest, StepsWrapAroundTheTierListAndPosesShowNoWeapon) {
   skeleton::Skeleton* figure = p.playerShowcaseAnim->skeleton();
   ASSERT_NE(figure, nullptr);
   for (const char* slot : Dresser::kWeaponSlots) {
-    if (const skeleton::Slot* s = figure->FindSlot(slot)) EXPECT_EQ(s->attachment, nullptr) << slot;
+    if (const skeleton::Slot* s = figure->FindSlot(slot)) {
+      EXPECT_EQ(s->attachment, nullptr) << slot;
+    }
   }
 }
 
