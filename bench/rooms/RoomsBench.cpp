@@ -68,7 +68,6 @@ struct Service {
     // The latency probe sends as fast as answers come back, far past a game's allowance.
     config.messagesPerSecond = 1e6;
     config.messageBurst = 1000000;
-    config.maxConnections = 8000;
     config.peersPerHost = peersPerHost;
     config.busyPollMicroseconds = busyPollMicroseconds;
     server = std::make_unique<rooms_server::RoomsServer>(config);

@@ -247,6 +247,8 @@ void PeerCore::ThreadMain() {
 
 void PeerCore::Pump(std::chrono::milliseconds wait) {
   if (settings_.ownThread || !running_) return;
+  // Only hosts whose sockets have datagrams are serviced between full passes: look first.
+  if (sockets_.size() > 1) WaitForDatagrams(std::chrono::milliseconds(0));
   int events;
   {
     std::lock_guard lock(mutex_);
