@@ -253,6 +253,8 @@ void PeerCore::Pump(std::chrono::milliseconds wait) {
   {
     std::lock_guard lock(mutex_);
     events = ServiceLocked();
+    // What the owner sent since the last pump and the pass left behind goes before any wait.
+    FlushLocked();
   }
   // Waiting after events would hold back what just arrived; a datagram without one (an
   // acknowledgement, a ping) keeps the wait going.
@@ -525,9 +527,13 @@ std::uint32_t PeerCore::Quiet(ConnectionState& state) {
 }
 
 void PeerCore::Flush() {
+  std::lock_guard lock(mutex_);
+  FlushLocked();
+}
+
+void PeerCore::FlushLocked() {
   // A flush walks every peer slot of its host: with many hosts on a busy port, only those
   // given something since their last walk are worth one.
-  std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < hosts_.size(); ++i)
     if (unflushed_[i]) {
       unflushed_[i] = false;
