@@ -253,8 +253,6 @@ void PeerCore::Pump(std::chrono::milliseconds wait) {
   {
     std::lock_guard lock(mutex_);
     events = ServiceLocked();
-    // What the owner sent since the last pump and the pass left behind goes before any wait.
-    FlushLocked();
   }
   // Waiting after events would hold back what just arrived; a datagram without one (an
   // acknowledgement, a ping) keeps the wait going.

@@ -156,17 +156,13 @@ void RoomsServer::Run() {
       nextTimersMs_ = now + 100;
       Timers();
     }
-    // No flush here: the next pump's own pass sends what this one answered, which spares a
-    // walk of every peer slot per pass.
+    net_->Flush();
     if (handled == 0 && busy) walk = (walk * 7 + (pumped - passStart)) / 8;
     if (handled > 0) lastMessage = Clock::now();
     busy = handled > 0 || Clock::now() - lastMessage < spin;
     if (handled > 0 && spin.count() == 0) {
       auto next = passStart + 3 * walk;
-      if (next - Clock::now() > std::chrono::microseconds(20)) {
-        net_->Flush();
-        std::this_thread::sleep_until(next);
-      }
+      if (next - Clock::now() > std::chrono::microseconds(20)) std::this_thread::sleep_until(next);
     }
   }
   net_->Shutdown("server shutting down");
