@@ -16,6 +16,7 @@ constexpr int kBurstPings = 6;
 constexpr double kBurstSpacing = 0.03, kPingInterval = 1.0;
 constexpr int kMaxRedirects = 3;
 constexpr std::size_t kMaxWaitingRpcs = 256;
+constexpr double kOwnerPumpsSeconds = 0.002;
 
 std::string Param(const AuthValues& auth, const char* key) {
   auto it = auth.parameters.find(key);
@@ -99,8 +100,14 @@ void RoomClient::Disconnect() {
 
 void RoomClient::NetworkLoop() {
   while (running_) {
-    client_->Pump(std::chrono::milliseconds(2));
-    Drain();
+    // An owner that calls Service more often than this loop wakes takes the datagrams itself;
+    // this thread pumping beside it would only fight it for the connection's lock.
+    if (LocalNow() - lastService_.load() < kOwnerPumpsSeconds) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+      client_->Pump(std::chrono::milliseconds(2));
+      Drain();
+    }
     std::lock_guard lock(mutex_);
     double now = LocalNow();
     if (pinging_ && now >= nextPing_) {
@@ -152,6 +159,7 @@ void RoomClient::Service() {
   // What has arrived is taken here, on the game's thread, rather than waiting for the network
   // thread to wake and hand it over: a thread hop less on every message.
   if (client_ && running_) {
+    lastService_ = LocalNow();
     client_->Pump(std::chrono::milliseconds(0));
     Drain();
   }

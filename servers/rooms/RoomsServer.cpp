@@ -135,9 +135,10 @@ void RoomsServer::Run() {
   // number that came. With thousands of connections that walk costs more than the few
   // messages a pass right after the last one finds, so under a steady trickle the loop waits
   // between passes until each walk carries several messages: at most a third of the loop's
-  // time goes to walking. The walk's cost is learnt from passes that found nothing.
+  // time goes to walking. The walk's cost is learnt from busy passes that found nothing.
   const auto spin = std::chrono::microseconds(config_.busyPollMicroseconds);
-  Clock::duration walk{0};
+  Clock::duration walk{0}, walkSample = Clock::duration::max();
+  int walkSamples = 0;
   Clock::time_point lastMessage{};
   bool busy = false;
   while (!stop_) {
@@ -157,7 +158,15 @@ void RoomsServer::Run() {
       Timers();
     }
     net_->Flush();
-    if (handled == 0 && busy) walk = (walk * 7 + (pumped - passStart)) / 8;
+    if (handled == 0 && busy) {
+      // The least of a few dozen: a pass the system preempted says nothing about the walk.
+      walkSample = std::min(walkSample, pumped - passStart);
+      if (++walkSamples == 32) {
+        walk = walkSample;
+        walkSample = Clock::duration::max();
+        walkSamples = 0;
+      }
+    }
     if (handled > 0) lastMessage = Clock::now();
     busy = handled > 0 || Clock::now() - lastMessage < spin;
     if (handled > 0 && spin.count() == 0) {
