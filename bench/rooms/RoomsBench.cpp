@@ -232,7 +232,9 @@ void BM_RemoteCallVsEnetPingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_RemoteCallVsEnetPingPong)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Rooms of two at 20 messages a second per client; the argument is the number of rooms.
+// Rooms of two at 20 messages a second per client; the arguments are the number of rooms and
+// the service's peers per ENet host. The fleet speaks from 8 sockets, and the system keeps each
+// socket's connections on one host, so fewer than 500 peers a host refuses part of the fleet.
 void BM_Rooms(benchmark::State& state) {
   static OpenAuth auth;
   const int rooms = static_cast<int>(state.range(0));
@@ -267,6 +269,6 @@ void BM_Rooms(benchmark::State& state) {
   }
   fleet.SetSending(false);
 }
-BENCHMARK(BM_Rooms)->ArgNames({"rooms", "peersPerHost"})->Args({500, 4095})->Args({1000, 4095})->Args({2000, 4095})->Args({2000, 500})->Args({2000, 128})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Rooms)->ArgNames({"rooms", "peersPerHost"})->Args({500, 4095})->Args({1000, 4095})->Args({2000, 4095})->Args({2000, 500})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
