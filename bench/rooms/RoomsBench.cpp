@@ -1,17 +1,21 @@
 // The room service's benches:
-// - BM_RemoteCallVsEnetPingPong: the latency of a remote call through the service (sender's
-//   call to the other member's handler, and there and back) beside a plain ENet ping-pong on
-//   loopback in the same run; both cross two legs of loopback and one process in between.
+// - BM_RemoteCallVsEnetPingPong: a remote call from A through the service to B's handler beside
+//   a raw ENet ping-pong on loopback in the same run. Both cross two legs of loopback with one
+//   party in between turning the message round (the service relaying, the echo answering), and
+//   both are measured with that party waiting for datagrams and with it spinning; the ends
+//   spin in both. The call there and back (four legs) is shown beside them.
 // - BM_Rooms/N: N rooms of two (2N clients, 20 messages a second each; the goal is 2,000) on
-//   the service's one thread: its CPU share of one core, the messages it took in, the calls
-//   delivered and their latency. On loopback the kernel charges the receiving side's work to
-//   the sender, so the service's share includes part of its clients' receiving.
+//   the service's one thread: its CPU share of one core (that thread's own CPU time), the
+//   messages it took in, the calls delivered and their latency. On loopback the kernel
+//   charges the receiving side's work to the sender, so the service's share includes part of
+//   its clients' receiving.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 #include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "LoadFleet.h"
@@ -53,7 +57,7 @@ class OpenAuth {
 };
 
 struct Service {
-  explicit Service(const std::string& authUrl) {
+  explicit Service(const std::string& authUrl, int peersPerHost = 4095, int busyPollMicroseconds = 0) {
     servers::SetLogQuiet(true);
     rooms_server::RoomsConfig config;
     config.listenPort = 0;
@@ -64,6 +68,8 @@ struct Service {
     // The latency probe sends as fast as answers come back, far past a game's allowance.
     config.messagesPerSecond = 1e6;
     config.messageBurst = 1000000;
+    config.peersPerHost = peersPerHost;
+    config.busyPollMicroseconds = busyPollMicroseconds;
     server = std::make_unique<rooms_server::RoomsServer>(config);
     std::string error;
     if (!server->Start(&error)) std::fprintf(stderr, "%s\n", error.c_str());
@@ -77,10 +83,11 @@ struct Service {
   std::thread thread;
 };
 
-// Raw ENet: an echo host on a thread and a client that waits for each answer, both in ENet's
-// service call with `waitMs`: 0 spins (the quickest round trip plain ENet makes here, at the
-// price of two busy cores), 1 sleeps in ENet's own wait, which rounds to whole milliseconds.
-std::vector<double> EnetPingPong(int samples, int waitMs) {
+// Raw ENet: an echo host on a thread and a client that sends each ping after the answer to
+// the one before. The client spins in ENet's service call, as the game's thread does on the
+// room client when it waits for an answer; the echo waits in ENet's service call
+// (`echoSpins` false: it sleeps in the system's wait until a datagram comes) or spins.
+std::vector<double> EnetPingPong(int samples, bool echoSpins) {
   enet_initialize();
   ENetAddress address{};
   enet_address_set_host(&address, "127.0.0.1");
@@ -91,7 +98,7 @@ std::vector<double> EnetPingPong(int samples, int waitMs) {
   std::thread echo([&] {
     ENetEvent event;
     while (!stop) {
-      while (enet_host_service(server, &event, waitMs) > 0)
+      while (enet_host_service(server, &event, echoSpins ? 0 : 1) > 0)
         if (event.type == ENET_EVENT_TYPE_RECEIVE) {
           enet_peer_send(event.peer, 0, enet_packet_create(event.packet->data, event.packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
           enet_packet_destroy(event.packet);
@@ -110,11 +117,10 @@ std::vector<double> EnetPingPong(int samples, int waitMs) {
     enet_peer_send(peer, 0, enet_packet_create(&t0, sizeof t0, ENET_PACKET_FLAG_RELIABLE));
     enet_host_flush(client);
     for (bool back = false; !back;)
-      while (enet_host_service(client, &event, waitMs) > 0)
-        if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-          enet_packet_destroy(event.packet);
-          back = true;
-        }
+      if (enet_host_service(client, &event, 0) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
+        enet_packet_destroy(event.packet);
+        back = true;
+      }
     out.push_back(Now() - t0);
   }
   enet_peer_disconnect_now(peer, 0);
@@ -143,65 +149,96 @@ struct Member : rooms::RoomListener {
   void OnJoinedRoom() override { ready = true; }
 };
 
-void BM_RemoteCallVsEnetPingPong(benchmark::State& state) {
-  const int kSamples = 2000;
-  OpenAuth auth;
-  Service service(auth.url());
-  Member a(service.server->port(), "a"), b(service.server->port(), "b");
-  bool lost = false;
-  auto until = [&](auto done) {
-    double deadline = Now() + 10;
-    while (!done() && !lost) {
-      a.client.Service();
-      b.client.Service();
-      lost = Now() > deadline;
-    }
-  };
-  until([&] { return a.ready && b.ready && a.client.CurrentRoom()->PlayerCount() == 2; });
-  a.client.InstantiateRoomObject("Probe", {});
-  until([&] { return !a.client.CurrentRoom()->objects.empty() && !b.client.CurrentRoom()->objects.empty(); });
-  std::uint32_t view = a.client.CurrentRoom()->objects[0].viewId;
-  double arrivedAtB = 0, arrivedAtA = 0;
-  b.client.SetRpcHandler(view, [&](const rooms::RpcCall& call) {
-    arrivedAtB = Now();
-    if (call.method == "Ping") b.client.Rpc(view, "Pong", {});
-  });
-  a.client.SetRpcHandler(view, [&](const rooms::RpcCall& call) {
-    if (call.method == "Pong") arrivedAtA = Now();
-  });
-  for (auto _ : state) {
-    std::vector<double> oneWay, roundTrip;
-    for (int i = 0; i < kSamples; ++i) {
-      arrivedAtB = arrivedAtA = 0;
+// Two members of a room on one service; B answers A's "Ping" call with a "Pong".
+class CallProbe {
+ public:
+  CallProbe(const std::string& authUrl, int busyPollMicroseconds)
+      : service_(authUrl, 4095, busyPollMicroseconds), a_(service_.server->port(), "a"), b_(service_.server->port(), "b") {
+    Until([&] { return a_.ready && b_.ready && a_.client.CurrentRoom()->PlayerCount() == 2; });
+    a_.client.InstantiateRoomObject("Probe", {});
+    Until([&] { return !a_.client.CurrentRoom()->objects.empty() && !b_.client.CurrentRoom()->objects.empty(); });
+    if (lost_) return;
+    std::uint32_t view = view_ = a_.client.CurrentRoom()->objects[0].viewId;
+    b_.client.SetRpcHandler(view, [this, view](const rooms::RpcCall& call) {
+      arrivedAtB_ = Now();
+      if (call.method == "Ping") b_.client.Rpc(view, "Pong", {});
+    });
+    a_.client.SetRpcHandler(view, [this](const rooms::RpcCall& call) {
+      if (call.method == "Pong") arrivedAtA_ = Now();
+    });
+  }
+  bool lost() const { return lost_; }
+  // A's call to B's handler (two legs of loopback, the service turning it round between: the
+  // shape of a ping-pong), and there and back (four legs), in seconds.
+  void Measure(int samples, std::vector<double>* oneWay, std::vector<double>* thereAndBack) {
+    for (int i = 0; i < samples && !lost_; ++i) {
+      arrivedAtB_ = arrivedAtA_ = 0;
       double t0 = Now();
-      a.client.Rpc(view, "Ping", {});
-      until([&] { return arrivedAtA != 0; });
-      oneWay.push_back(arrivedAtB - t0);
-      roundTrip.push_back(arrivedAtA - t0);
+      a_.client.Rpc(view_, "Ping", {});
+      Until([&] { return arrivedAtA_ != 0; });
+      oneWay->push_back(arrivedAtB_ - t0);
+      thereAndBack->push_back(arrivedAtA_ - t0);
     }
-    if (lost) return state.SkipWithError("a call went missing");
-    std::vector<double> spin = EnetPingPong(kSamples, 0), sleep = EnetPingPong(kSamples, 1);
-    double r50 = Percentile(oneWay, 0.5), r99 = Percentile(oneWay, 0.99);
-    state.counters["rpc_p50_us"] = r50 * 1e6;
-    state.counters["rpc_p99_us"] = r99 * 1e6;
-    for (auto [name, enet] : {std::pair{"enet_spin", &spin}, std::pair{"enet_wait", &sleep}}) {
-      double e50 = Percentile(*enet, 0.5), e99 = Percentile(*enet, 0.99);
-      state.counters[std::string(name) + "_p50_us"] = e50 * 1e6;
-      state.counters[std::string(name) + "_p99_us"] = e99 * 1e6;
-      state.counters[std::string("rpc_vs_") + name + "_p50"] = r50 / e50;
-      state.counters[std::string("rpc_vs_") + name + "_p99"] = r99 / e99;
+  }
+
+ private:
+  template <class Done>
+  void Until(Done done) {
+    double deadline = Now() + 10;
+    while (!done() && !lost_) {
+      a_.client.Service();
+      b_.client.Service();
+      lost_ = Now() > deadline;
     }
-    state.counters["rpc_there_and_back_p50_us"] = Percentile(roundTrip, 0.5) * 1e6;
-    state.counters["rpc_there_and_back_p99_us"] = Percentile(roundTrip, 0.99) * 1e6;
+  }
+  Service service_;
+  Member a_, b_;
+  std::uint32_t view_ = 0;
+  double arrivedAtB_ = 0, arrivedAtA_ = 0;
+  bool lost_ = false;
+};
+
+double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
+
+// A remote call through the service beside a raw ENet ping-pong, alike on both sides: the ends
+// spin (the game's thread on Service, the ENet client in its service call) and the middle
+// (the service, the ENet echo) either waits for datagrams in the system or spins as well.
+// Rounds alternate between the four so that the machine's load falls on all alike; each
+// counter is the median over the rounds of that round's percentile.
+void BM_RemoteCallVsEnetPingPong(benchmark::State& state) {
+  const int kSamples = 2000, kRounds = 3;
+  OpenAuth auth;
+  CallProbe waiting(auth.url(), 0), spinning(auth.url(), 1'000'000);
+  if (waiting.lost() || spinning.lost()) return state.SkipWithError("the probes did not get into their rooms");
+  for (auto _ : state) {
+    std::map<std::string, std::vector<double>> rounds;
+    for (int r = 0; r < kRounds; ++r) {
+      for (auto [name, probe] : {std::pair{"wait", &waiting}, std::pair{"spin", &spinning}}) {
+        std::vector<double> oneWay, thereAndBack;
+        probe->Measure(kSamples, &oneWay, &thereAndBack);
+        std::vector<double> enet = EnetPingPong(kSamples, probe == &spinning);
+        std::string n = name;
+        for (auto [what, v] : {std::pair{"rpc_", &oneWay}, std::pair{"rpc_there_and_back_", &thereAndBack},
+                               std::pair{"enet_", &enet}})
+          for (auto [q, label] : {std::pair{0.5, "p50_us"}, std::pair{0.99, "p99_us"}})
+            rounds[std::string(what) + n + "_" + label].push_back(Percentile(*v, q) * 1e6);
+        for (auto [q, label] : {std::pair{0.5, "_p50"}, std::pair{0.99, "_p99"}})
+          rounds["rpc_vs_enet_" + n + label].push_back(Percentile(oneWay, q) / Percentile(enet, q));
+      }
+      if (waiting.lost() || spinning.lost()) return state.SkipWithError("a call went missing");
+    }
+    for (auto& [name, values] : rounds) state.counters[name] = Median(values);
   }
 }
 BENCHMARK(BM_RemoteCallVsEnetPingPong)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Rooms of two at 20 messages a second per client; the argument is the number of rooms.
+// Rooms of two at 20 messages a second per client; the arguments are the number of rooms and
+// the service's peers per ENet host. The fleet speaks from 8 sockets, and the system keeps each
+// socket's connections on one host, so fewer than 500 peers a host refuses part of the fleet.
 void BM_Rooms(benchmark::State& state) {
   static OpenAuth auth;
   const int rooms = static_cast<int>(state.range(0));
-  Service service(auth.url());
+  Service service(auth.url(), static_cast<int>(state.range(1)));
   rooms_bench::LoadFleet fleet(service.server->port(), rooms, 8, 20);
   if (!fleet.WaitReady(120)) {
     auto s = service.server->stats();
@@ -232,6 +269,6 @@ void BM_Rooms(benchmark::State& state) {
   }
   fleet.SetSending(false);
 }
-BENCHMARK(BM_Rooms)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Rooms)->ArgNames({"rooms", "peersPerHost"})->Args({500, 4095})->Args({1000, 4095})->Args({2000, 4095})->Args({2000, 500})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -55,13 +55,25 @@ bool ValidSettings(const PeerSettings& s, bool listens, std::string* error) {
 // A host whose socket we open ourselves: ENet cannot share a port between hosts, and past
 // 4,095 peers we need several hosts on the one port (SO_REUSEPORT spreads clients among them by
 // address, and keeps each client on its socket).
+// Socket buffers for `peers` connections. ENet's own 256 KiB holds a few hundred small
+// datagrams: a host with thousands of busy peers overflows it within a millisecond of not
+// reading, and every datagram the system drops there comes back as a resend, a longer round
+// trip and a throttled connection. The system caps the request at its own maximum.
+int SocketBufferBytes(std::size_t peers) {
+  return static_cast<int>(std::clamp<std::size_t>(peers * 8192, ENET_HOST_RECEIVE_BUFFER_SIZE, 8u << 20));
+}
+
 ENetHost* CreateHost(const sockaddr_in* bindTo, bool sharePort, std::size_t peers, std::string* error) {
   ENetHost* host = enet_host_create(nullptr, peers, kChannels, 0, 0);
   if (!host) {
     *error = "cannot create a network host";
     return nullptr;
   }
-  if (!bindTo) return host;
+  if (!bindTo) {
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, SocketBufferBytes(peers));
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, SocketBufferBytes(peers));
+    return host;
+  }
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   int one = 1;
   if (fd < 0 || (sharePort && setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0) ||
@@ -75,8 +87,8 @@ ENetHost* CreateHost(const sockaddr_in* bindTo, bool sharePort, std::size_t peer
   enet_socket_destroy(host->socket);
   host->socket = fd;
   enet_socket_set_option(fd, ENET_SOCKOPT_NONBLOCK, 1);
-  enet_socket_set_option(fd, ENET_SOCKOPT_RCVBUF, ENET_HOST_RECEIVE_BUFFER_SIZE);
-  enet_socket_set_option(fd, ENET_SOCKOPT_SNDBUF, ENET_HOST_SEND_BUFFER_SIZE);
+  enet_socket_set_option(fd, ENET_SOCKOPT_RCVBUF, SocketBufferBytes(peers));
+  enet_socket_set_option(fd, ENET_SOCKOPT_SNDBUF, SocketBufferBytes(peers));
   enet_socket_get_address(fd, &host->address);
   return host;
 }
@@ -161,6 +173,7 @@ bool PeerCore::OpenHosts(std::string* error) {
     sockets_.push_back(host->socket);
   }
   readable_.assign(hosts_.size(), false);
+  unflushed_.assign(hosts_.size(), false);
   return true;
 }
 
@@ -216,6 +229,7 @@ void PeerCore::Shutdown(std::string_view reason) {
   hosts_.clear();
   sockets_.clear();
   readable_.clear();
+  unflushed_.clear();
   boundPort_ = 0;
   running_ = false;
   shuttingDown_ = false;
@@ -233,6 +247,8 @@ void PeerCore::ThreadMain() {
 
 void PeerCore::Pump(std::chrono::milliseconds wait) {
   if (settings_.ownThread || !running_) return;
+  // Only hosts whose sockets have datagrams are serviced between full passes: look first.
+  if (sockets_.size() > 1) WaitForDatagrams(std::chrono::milliseconds(0));
   int events;
   {
     std::lock_guard lock(mutex_);
@@ -282,6 +298,7 @@ int PeerCore::ServiceLocked() {
     // leave with its answer, in one datagram, instead of in one of their own just before it.
     // The network thread's owner answers from another thread, so there they go at once.
     bool holdAcknowledgements = !settings_.ownThread;
+    unflushed_[i] = false;  // the service call's send walk takes what waits
     int got = enet_host_service(host, &event, 0);
     while (got > 0) {
       ++events;
@@ -291,6 +308,8 @@ int PeerCore::ServiceLocked() {
         case ENET_EVENT_TYPE_DISCONNECT: HandleDisconnect(event); break;
         default: break;
       }
+      // A connection's event stops ENet's pass before it answers the rest of what arrived.
+      if (event.type != ENET_EVENT_TYPE_RECEIVE) unflushed_[i] = true;
       got = holdAcknowledgements ? enet_host_check_events(host, &event) : enet_host_service(host, &event, 0);
     }
     if (!holdAcknowledgements) enet_host_flush(host);
@@ -413,12 +432,18 @@ void PeerCore::Finish(ConnectionState& state, std::string reason) {
   if (keep) PushStatus(keep, ConnectionStatus::Disconnected, reason);
 }
 
+void PeerCore::MarkUnflushed(const ENetHost* host) {
+  for (std::size_t i = 0; i < hosts_.size(); ++i)
+    if (hosts_[i] == host) unflushed_[i] = true;
+}
+
 void PeerCore::SendFrame(ENetPeer* peer, std::uint8_t frame, const std::uint8_t* data, std::size_t size) {
   ENetPacket* packet = enet_packet_create(nullptr, size + 1, ENET_PACKET_FLAG_RELIABLE);
   if (!packet) return;
   packet->data[0] = frame;
   if (size) std::memcpy(packet->data + 1, data, size);
   if (enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
+  else MarkUnflushed(peer->host);
 }
 
 Connection PeerCore::Failed(std::shared_ptr<ConnectionState> state, const std::string& reason) {
@@ -501,7 +526,17 @@ std::uint32_t PeerCore::Quiet(ConnectionState& state) {
 
 void PeerCore::Flush() {
   std::lock_guard lock(mutex_);
-  for (ENetHost* host : hosts_) enet_host_flush(host);
+  FlushLocked();
+}
+
+void PeerCore::FlushLocked() {
+  // A flush walks every peer slot of its host: with many hosts on a busy port, only those
+  // given something since their last walk are worth one.
+  for (std::size_t i = 0; i < hosts_.size(); ++i)
+    if (unflushed_[i]) {
+      unflushed_[i] = false;
+      enet_host_flush(hosts_[i]);
+    }
 }
 
 std::unique_ptr<Message> PeerCore::Acquire() {

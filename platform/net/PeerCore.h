@@ -81,6 +81,8 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   void HandleReceive(const _ENetEvent& event);
   void HandleDisconnect(const _ENetEvent& event);
   void ConfigurePeer(_ENetPeer* peer) const;
+  void MarkUnflushed(const _ENetHost* host);
+  void FlushLocked();
   void SendFrame(_ENetPeer* peer, std::uint8_t frame, const std::uint8_t* data, std::size_t size);
   void DisconnectLocked(ConnectionState& state, std::string_view reason);
   void Finish(ConnectionState& state, std::string reason);
@@ -99,6 +101,7 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   std::vector<_ENetHost*> hosts_;
   std::vector<int> sockets_;
   std::vector<bool> readable_;  // hosts whose socket the last wait found datagrams on
+  std::vector<bool> unflushed_;  // hosts holding commands no send walk has taken yet
   std::chrono::steady_clock::time_point nextFullPass_;
   std::unordered_map<_ENetPeer*, std::shared_ptr<ConnectionState>> live_;
   bool shuttingDown_ = false;

@@ -16,6 +16,7 @@ constexpr int kBurstPings = 6;
 constexpr double kBurstSpacing = 0.03, kPingInterval = 1.0;
 constexpr int kMaxRedirects = 3;
 constexpr std::size_t kMaxWaitingRpcs = 256;
+constexpr double kOwnerPumpsSeconds = 0.002;
 
 std::string Param(const AuthValues& auth, const char* key) {
   auto it = auth.parameters.find(key);
@@ -99,29 +100,13 @@ void RoomClient::Disconnect() {
 
 void RoomClient::NetworkLoop() {
   while (running_) {
-    client_->Pump(std::chrono::milliseconds(2));
-    while (auto message = client_->ReadMessage()) {
-      double arrived = LocalNow();
-      auto bytes = message->bytes();
-      std::lock_guard lock(mutex_);
-      bool current = message->connection() == connection_;
-      if (message->kind() == net::MessageKind::Data && !bytes.empty() && bytes[0] == static_cast<std::uint8_t>(Op::Pong)) {
-        net::MessageReader in(bytes);
-        in.ReadByte();
-        double sent = in.ReadDouble(), serverTime = in.ReadDouble();
-        if (in.ok() && current) clock_.AddSample(sent, serverTime, arrived);
-      } else {
-        if (current && message->kind() == net::MessageKind::StatusChanged &&
-            message->status() == net::ConnectionStatus::Connected) {
-          pinging_ = true;
-          pingsSent_ = 0;
-          nextPing_ = 0;
-          clock_.Restart();
-        }
-        incoming_.push_back({message->kind(), message->status(), message->reason(), message->connection(),
-                             {bytes.begin(), bytes.end()}});
-      }
-      client_->Recycle(std::move(message));
+    // An owner that calls Service more often than this loop wakes takes the datagrams itself;
+    // this thread pumping beside it would only fight it for the connection's lock.
+    if (LocalNow() - lastService_.load() < kOwnerPumpsSeconds) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+      client_->Pump(std::chrono::milliseconds(2));
+      Drain();
     }
     std::lock_guard lock(mutex_);
     double now = LocalNow();
@@ -136,12 +121,48 @@ void RoomClient::NetworkLoop() {
   }
 }
 
+void RoomClient::Drain() {
+  // Both the network thread and Service drain; one at a time, so the queue keeps the order
+  // the messages came in.
+  std::lock_guard drain(drainMutex_);
+  while (auto message = client_->ReadMessage()) {
+    double arrived = LocalNow();
+    auto bytes = message->bytes();
+    std::lock_guard lock(mutex_);
+    bool current = message->connection() == connection_;
+    if (message->kind() == net::MessageKind::Data && !bytes.empty() && bytes[0] == static_cast<std::uint8_t>(Op::Pong)) {
+      net::MessageReader in(bytes);
+      in.ReadByte();
+      double sent = in.ReadDouble(), serverTime = in.ReadDouble();
+      if (in.ok() && current) clock_.AddSample(sent, serverTime, arrived);
+    } else {
+      if (current && message->kind() == net::MessageKind::StatusChanged &&
+          message->status() == net::ConnectionStatus::Connected) {
+        pinging_ = true;
+        pingsSent_ = 0;
+        nextPing_ = 0;
+        clock_.Restart();
+      }
+      incoming_.push_back({message->kind(), message->status(), message->reason(), message->connection(),
+                           {bytes.begin(), bytes.end()}});
+    }
+    client_->Recycle(std::move(message));
+  }
+}
+
 bool RoomClient::Send(const net::MessageWriter& message) {
   std::lock_guard lock(mutex_);
   return connection_ && connection_.Send(message);
 }
 
 void RoomClient::Service() {
+  // What has arrived is taken here, on the game's thread, rather than waiting for the network
+  // thread to wake and hand it over: a thread hop less on every message.
+  if (client_ && running_) {
+    lastService_ = LocalNow();
+    client_->Pump(std::chrono::milliseconds(0));
+    Drain();
+  }
   for (;;) {
     Incoming in;
     {

@@ -119,6 +119,7 @@ class RoomClient {
   };
 
   void NetworkLoop();
+  void Drain();
   void StopNetwork();
   bool Send(const net::MessageWriter& message);
   void Process(const Incoming& in);
@@ -149,6 +150,8 @@ class RoomClient {
   std::unique_ptr<net::Client> client_;
   std::thread thread_;
   std::atomic<bool> running_{false};
+  std::atomic<double> lastService_{0};  // when Service last pumped (LocalNow)
+  std::mutex drainMutex_;  // held while the network queue is read into incoming_
   mutable std::mutex mutex_;  // guards what the network thread shares: below
   net::Connection connection_;
   std::deque<Incoming> incoming_;

@@ -46,7 +46,8 @@ bool LoadRoomsConfig(const std::string& path, RoomsConfig* config, std::string* 
             servers::ReadConfigNumber(doc, "messagesPerSecond", &c.messagesPerSecond, 1, 100000, &e) &&
             servers::ReadConfigNumber(doc, "messageBurst", &c.messageBurst, 1, 1000000, &e) &&
             servers::ReadConfigNumber(doc, "statsSeconds", &c.statsSeconds, 0, 86400, &e) &&
-            servers::ReadConfigNumber(doc, "peersPerHost", &c.peersPerHost, 1, 4095, &e);
+            servers::ReadConfigNumber(doc, "peersPerHost", &c.peersPerHost, 1, 4095, &e) &&
+            servers::ReadConfigNumber(doc, "busyPollMicroseconds", &c.busyPollMicroseconds, 0, 1000000, &e);
   if (ok && !listen.empty() && !servers::SplitHostPort(listen, &c.listenHost, &c.listenPort)) {
     e = "\"listen\" must be HOST:PORT";
     ok = false;

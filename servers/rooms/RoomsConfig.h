@@ -37,6 +37,10 @@ struct RoomsConfig {
   double statsSeconds = 60;
   // Peers per ENet host (at most 4,095); more connections open more hosts on the same port.
   int peersPerHost = 4095;
+  // After a message the loop keeps servicing its sockets without sleeping for this long, which
+  // saves the wake-up (tens of microseconds) on the next one at the price of a busy core.
+  // 0: it sleeps in the system's wait whenever nothing is there.
+  int busyPollMicroseconds = 0;
 };
 
 // Reads the file over `config`. False and `error` on unreadable text or a value of the wrong

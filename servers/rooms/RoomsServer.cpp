@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "platform/json/Document.h"
 #include "servers/common/Log.h"
@@ -130,11 +131,25 @@ bool RoomsServer::SetCluster(std::vector<std::string> instances, std::string sel
 void RoomsServer::Stop() { stop_ = true; }
 
 void RoomsServer::Run() {
+  // Each pass of the sockets walks every peer slot of a host that has datagrams, whatever the
+  // number that came. With thousands of connections that walk costs more than the few
+  // messages a pass right after the last one finds, so under a steady trickle the loop waits
+  // between passes until each walk carries several messages: at most a third of the loop's
+  // time goes to walking. The walk's cost is learnt from busy passes that found nothing.
+  const auto spin = std::chrono::microseconds(config_.busyPollMicroseconds);
+  Clock::duration walk{0}, walkSample = Clock::duration::max();
+  int walkSamples = 0;
+  Clock::time_point lastMessage{};
+  bool busy = false;
   while (!stop_) {
-    net_->Pump(std::chrono::milliseconds(1));
+    auto passStart = Clock::now();
+    net_->Pump(std::chrono::milliseconds(busy ? 0 : 1));
+    auto pumped = Clock::now();
+    int handled = 0;
     while (auto message = net_->ReadMessage()) {
       Handle(*message);
       net_->Recycle(std::move(message));
+      ++handled;
     }
     OnAuthResults();
     std::int64_t now = NowMs();
@@ -143,6 +158,21 @@ void RoomsServer::Run() {
       Timers();
     }
     net_->Flush();
+    if (handled == 0 && busy) {
+      // The least of a few dozen: a pass the system preempted says nothing about the walk.
+      walkSample = std::min(walkSample, pumped - passStart);
+      if (++walkSamples == 32) {
+        walk = walkSample;
+        walkSample = Clock::duration::max();
+        walkSamples = 0;
+      }
+    }
+    if (handled > 0) lastMessage = Clock::now();
+    busy = handled > 0 || Clock::now() - lastMessage < spin;
+    if (handled > 0 && spin.count() == 0) {
+      auto next = passStart + 3 * walk;
+      if (next - Clock::now() > std::chrono::microseconds(20)) std::this_thread::sleep_until(next);
+    }
   }
   net_->Shutdown("server shutting down");
   hooks_->Drain(5.0);
