@@ -294,9 +294,10 @@ int PeerCore::ServiceLocked() {
     if (!everyHost && !readable_[i]) continue;
     readable_[i] = false;
     ENetHost* host = hosts_[i];
-    // Pumped, the owner answers what arrived before the next pass: the acknowledgements then
-    // leave with its answer, in one datagram, instead of in one of their own just before it.
-    // The network thread's owner answers from another thread, so there they go at once.
+    // Pumped, the rest of this pass's events are taken without another send walk over every
+    // peer (the service call has sent what was due, acknowledgements included) and the owner's
+    // answers leave at its flush. The network thread's owner answers from another thread, so
+    // there every call sends at once.
     bool holdAcknowledgements = !settings_.ownThread;
     unflushed_[i] = false;  // the service call's send walk takes what waits
     int got = enet_host_service(host, &event, 0);
