@@ -273,6 +273,7 @@ void DuelHud::EndGame() {
   // The figures stand in the world behind the results: nothing of the fight's interface may
   // cover them.
   engine::SetActive(scoreBar, false);
+  if (engine::GameObject* gauges = engine::GameObject::Find("Fight/Gauges").get()) gauges->SetActive(false);
   if (ui::CanvasGroup* overlay = canvasGroup.get()) overlay->gameObject().SetActive(false);
   if (Dresser* d = dressers[1].get()) d->UndressAll();
   if (Dresser* d = dressers[0].get()) d->DressAll();
