@@ -2,8 +2,6 @@
 // tier buttons above it and the arrows beside it, and the item's card on the right (name,
 // description, stats, upgrades, the buy, equip or play button and the way on to packs, the shop
 // and the rankings). The popups are built by ItemsScenePopups.cpp.
-#include "game/appearance/DressedFigure.h"
-#include "game/combat/FightTemplate.h"
 #include "game/core/LoadingObject.h"
 #include "game/core/AudioManager.h"
 #include "game/scenes/AchievementNoticeTemplate.h"
@@ -14,12 +12,11 @@
 #include "game/scenes/SharedServices.h"
 #include "game/scenes/ShellScene.h"
 #include "game/scenes/ShopKit.h"
-#include "game/scenes/ShowcaseStand.h"
+#include "game/scenes/ShowcaseFigure.h"
 #include "game/ui/ItemsPanel.h"
 #include "game/ui/PressFeedback.h"
 #include "game/ui/SocialLoadingText.h"
 #include "platform/render/Camera.h"
-#include "platform/render/SpriteRenderer.h"
 
 namespace {
 
@@ -63,41 +60,20 @@ CategoryButton& Tab(GameObject& parent, int i) {
 }
 
 // The figure in the world behind the frame, kept standing in it, on a plate that fills it.
-Dresser& Figure(GameObject& frame, const char* name, bool isShowcase, Ref<GameObject>& root) {
-  GameObject& stand = GameObject::Create(name);
-  GameObject& plate = GameObject::Create("Plate", &stand.transform());
-  auto& back = plate.AddComponent<render::SpriteRenderer>();
-  back.sprite = kShowcaseSprite;
-  back.color = {colors::kBoard.r, colors::kBoard.g, colors::kBoard.b, 0.72f};
-  back.sortingOrder = kShowcaseOrder;
-  GameObject& shadow = GameObject::Create("Shadow", &stand.transform());
-  shadow.transform().SetLocalScale({2, 2, 1});
-  auto& shadowSprite = shadow.AddComponent<render::SpriteRenderer>();
-  shadowSprite.sprite = "Sprites/Shadow";
-  shadowSprite.sortingOrder = kShowcaseOrder + 1;
-  GameObject& figure = GameObject::Create("Figure", &stand.transform());
-  figure.transform().SetLocalScale({2, 2, 1});
-  auto& anim = figure.AddComponent<skeleton::SkeletonAnimation>();
-  anim.Load(FightTemplate::kFighterSkeleton);
-  anim.sortingOrder = kShowcaseOrder + 2;
-  if (anim.state()) anim.state()->SetAnimation(0, Dresser::kShowcaseIdle, true);
-  Dresser& dresser = DressedFigure::Build(figure, anim, isShowcase);
-  auto& keep = stand.AddComponent<ShowcaseStand>();
-  keep.camera = render::Camera::main();
-  keep.frame = &frame;
-  keep.plate = &plate;
-  keep.plateSize = kShowcaseSpriteSize;
-  keep.footing = 0.16f;
-  root = &stand;
-  return dresser;
+Dresser& Figure(GameObject& frame) {
+  const ShowcaseFigure::Parts parts =
+      ShowcaseFigure::Build("PlayerShowcase", frame, render::Camera::main(),
+                            {colors::kBoard.r, colors::kBoard.g, colors::kBoard.b, 0.72f}, {kShowcaseOrder, 0.16f, true});
+  if (parts.anim.state()) parts.anim.state()->SetAnimation(0, Dresser::kShowcaseIdle, true);
+  parts.root.SetActive(true);
+  return parts.dresser;
 }
 
 // The frame with the figure, the arrows, the place in the tier list and the tier buttons.
 GameObject& BuildShowcase(GameObject& root, ItemsPanel& panel) {
   GameObject& frame = Node(root, "Showcase");
   Pin(frame, {0.5f, 0.5f}, kFrame, {kFrameX, kBodyY});
-  Ref<GameObject> stand;
-  panel.playerDresser = &Figure(frame, "PlayerShowcase", true, stand);
+  panel.playerDresser = &Figure(frame);
   panel.playerShowcaseAnim = panel.playerDresser->anim;
   Ref<ItemsPanel> ref(&panel);
   auto call = [ref](std::function<void(ItemsPanel&)> f) {

@@ -1,11 +1,8 @@
-#include "game/appearance/DressedFigure.h"
-#include "game/combat/FightTemplate.h"
 #include "game/data/SetupManager.h"
 #include "game/scenes/ItemsSceneParts.h"
 #include "game/scenes/ShopKit.h"
-#include "game/scenes/ShowcaseStand.h"
+#include "game/scenes/ShowcaseFigure.h"
 #include "platform/render/Camera.h"
-#include "platform/render/SpriteRenderer.h"
 
 namespace itemsscene {
 namespace {
@@ -96,29 +93,14 @@ void BuildTierUpgradePopup(GameObject& root, ItemsPanel& panel) {
 
 // The stat popup's own figure, standing in the showcase frame in the showcase's place.
 void BuildStatFigure(GameObject& frame, StatDescriptionPopup& popup, ItemsPanel& panel) {
-  GameObject& stand = GameObject::Create("StatShowcase");
-  GameObject& plate = GameObject::Create("Plate", &stand.transform());
-  auto& back = plate.AddComponent<render::SpriteRenderer>();
-  back.sprite = kShowcaseSprite;
-  back.color = {colors::kBoard.r, colors::kBoard.g, colors::kBoard.b, 0.9f};
-  back.sortingOrder = kStatFigureOrder;
-  GameObject& figure = GameObject::Create("Figure", &stand.transform());
-  figure.transform().SetLocalScale({2, 2, 1});
-  auto& anim = figure.AddComponent<skeleton::SkeletonAnimation>();
-  anim.Load(FightTemplate::kFighterSkeleton);
-  anim.sortingOrder = kStatFigureOrder + 2;
-  popup.dresser = &DressedFigure::Build(figure, anim, true);
-  popup.anim = &anim;
-  auto& keep = stand.AddComponent<ShowcaseStand>();
-  keep.camera = render::Camera::main();
-  keep.frame = &frame;
-  keep.plate = &plate;
-  keep.plateSize = kShowcaseSpriteSize;
-  keep.footing = 0.16f;
-  popup.figure = &stand;
+  const ShowcaseFigure::Parts parts =
+      ShowcaseFigure::Build("StatShowcase", frame, render::Camera::main(),
+                            {colors::kBoard.r, colors::kBoard.g, colors::kBoard.b, 0.9f}, {kStatFigureOrder, 0.16f, false});
+  popup.dresser = &parts.dresser;
+  popup.anim = &parts.anim;
+  popup.figure = &parts.root;
   if (Dresser* shown = panel.playerDresser.get(); shown && shown->transform().parent())
     popup.showcase = &shown->transform().parent()->gameObject();
-  stand.SetActive(false);
 }
 
 // Over the item card, leaving the showcase frame clear for the popup's figure.
