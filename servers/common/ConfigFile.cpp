@@ -1,6 +1,7 @@
 #include "servers/common/ConfigFile.h"
 
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 
 #include "platform/json/Document.h"
@@ -33,6 +34,12 @@ bool ReadConfigString(const json::Value& doc, const char* key, std::string* out,
   }
   *out = v->AsString();
   return true;
+}
+
+std::string ConfigRangeError(const char* key, double low, double high) {
+  std::ostringstream text;
+  text << std::setprecision(15) << "\"" << key << "\" must be a number from " << low << " to " << high;
+  return text.str();
 }
 
 }  // namespace servers

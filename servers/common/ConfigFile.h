@@ -13,13 +13,16 @@ bool ReadConfigFile(const std::string& path, json::Value* doc, std::string* erro
 // Each returns true when the key is absent (leaving `out` alone) or valid (setting it).
 bool ReadConfigString(const json::Value& doc, const char* key, std::string* out, std::string* error);
 
+// The message for a number outside [low, high] (or not a number at all).
+std::string ConfigRangeError(const char* key, double low, double high);
+
 template <class T>
 bool ReadConfigNumber(const json::Value& doc, const char* key, T* out, double low, double high, std::string* error) {
   const json::Value* v = doc.Find(key);
   if (!v) return true;
-  if (!v->IsNumber() || v->AsDouble() < low || v->AsDouble() > high) {
-    *error = std::string("\"") + key + "\" must be a number from " + std::to_string(static_cast<long long>(low)) +
-             " to " + std::to_string(static_cast<long long>(high));
+  // Written so that NaN fails too.
+  if (!v->IsNumber() || !(v->AsDouble() >= low && v->AsDouble() <= high)) {
+    *error = ConfigRangeError(key, low, high);
     return false;
   }
   *out = static_cast<T>(v->AsDouble());
