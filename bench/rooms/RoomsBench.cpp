@@ -13,6 +13,8 @@
 #include <enet/enet.h>
 #include <httplib.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -73,7 +75,10 @@ struct Service {
     server = std::make_unique<rooms_server::RoomsServer>(config);
     std::string error;
     if (!server->Start(&error)) std::fprintf(stderr, "%s\n", error.c_str());
-    thread = std::thread([this] { server->Run(); });
+    thread = std::thread([this] {
+      pthread_setname_np(pthread_self(), "rooms-service");  // for profilers
+      server->Run();
+    });
   }
   ~Service() {
     server->Stop();
@@ -269,6 +274,6 @@ void BM_Rooms(benchmark::State& state) {
   }
   fleet.SetSending(false);
 }
-BENCHMARK(BM_Rooms)->ArgNames({"rooms", "peersPerHost"})->Args({500, 4095})->Args({1000, 4095})->Args({2000, 4095})->Args({2000, 500})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Rooms)->ArgNames({"rooms", "peersPerHost"})->Args({500, 4095})->Args({1000, 4095})->Args({2000, 4095})->Args({2000, 500})->Args({500, 128})->Args({1000, 128})->Args({2000, 128})->Args({2000, 64})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

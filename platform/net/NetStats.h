@@ -14,6 +14,11 @@ struct NetStats {
   std::uint64_t refusedFull = 0;       // connections refused at maxConnections
   std::uint64_t connectionsOpened = 0;
   std::uint64_t connectionsClosed = 0;
+  // A pumped peer's datagrams, after those for one peer in one pass became one; the system
+  // calls that sent them.
+  std::uint64_t datagramsSent = 0;
+  std::uint64_t datagramsMerged = 0;
+  std::uint64_t sendCalls = 0;
 };
 
 }  // namespace net

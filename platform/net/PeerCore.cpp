@@ -1,5 +1,7 @@
 #include "platform/net/PeerCore.h"
 
+#include "platform/net/HeldSockets.h"
+
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <enet/time.h>
@@ -174,6 +176,9 @@ bool PeerCore::OpenHosts(std::string* error) {
   }
   readable_.assign(hosts_.size(), false);
   unflushed_.assign(hosts_.size(), false);
+  // A pumped peer's owner flushes after it handles a pass: what ENet sends waits for that.
+  if (!settings_.ownThread)
+    for (int fd : sockets_) HoldSocket(fd);
   return true;
 }
 
@@ -208,6 +213,7 @@ void PeerCore::Shutdown(std::string_view reason) {
     for (auto& [peer, state] : live_) all.push_back(state);
     for (auto& state : all) DisconnectLocked(*state, reason);
     for (ENetHost* host : hosts_) enet_host_flush(host);
+    SendHeldLocked();
   }
   // A moment for the other sides to acknowledge, so the reason reaches them.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
@@ -225,6 +231,7 @@ void PeerCore::Shutdown(std::string_view reason) {
   std::vector<std::shared_ptr<ConnectionState>> rest;
   for (auto& [peer, state] : live_) rest.push_back(state);
   for (auto& state : rest) Finish(*state, state->closedLocally ? state->localReason : std::string(reason));
+  for (int fd : sockets_) LetGoOfSocket(fd);
   for (ENetHost* host : hosts_) enet_host_destroy(host);
   hosts_.clear();
   sockets_.clear();
@@ -247,6 +254,10 @@ void PeerCore::ThreadMain() {
 
 void PeerCore::Pump(std::chrono::milliseconds wait) {
   if (settings_.ownThread || !running_) return;
+  {
+    std::lock_guard lock(mutex_);
+    SendHeldLocked();  // an owner that did not flush after the last pass
+  }
   // Only hosts whose sockets have datagrams are serviced between full passes: look first.
   if (sockets_.size() > 1) WaitForDatagrams(std::chrono::milliseconds(0));
   int events;
@@ -260,6 +271,10 @@ void PeerCore::Pump(std::chrono::milliseconds wait) {
   while (events == 0) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
+    {
+      std::lock_guard lock(mutex_);
+      SendHeldLocked();  // acknowledgements and pings leave before the wait
+    }
     WaitForDatagrams(left);
     std::lock_guard lock(mutex_);
     events = ServiceLocked();
@@ -268,10 +283,17 @@ void PeerCore::Pump(std::chrono::milliseconds wait) {
 
 void PeerCore::WaitForDatagrams(std::chrono::milliseconds wait) {
   // The socket list is fixed between Start and Shutdown, and Shutdown joins this thread (or is
-  // the pumping thread) before closing them.
+  // the pumping thread) before closing them. Datagrams already read from a socket but not yet
+  // taken by ENet do not show in a poll.
+  bool unread = false;
+  {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < sockets_.size() && i < readable_.size(); ++i)
+      if (HasUnread(sockets_[i])) readable_[i] = unread = true;
+  }
   std::vector<pollfd> fds;
   for (int fd : sockets_) fds.push_back({fd, POLLIN, 0});
-  if (poll(fds.data(), fds.size(), static_cast<int>(wait.count())) <= 0) return;
+  if (poll(fds.data(), fds.size(), unread ? 0 : static_cast<int>(wait.count())) <= 0) return;
   std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < fds.size() && i < readable_.size(); ++i)
     if (fds[i].revents & POLLIN) readable_[i] = true;
@@ -471,6 +493,7 @@ Connection PeerCore::Connect(const std::string& host, int port) {
   state->peer = peer;
   live_[peer] = state;
   enet_host_flush(hosts_.front());
+  SendHeld(hosts_.front()->socket);
   return Connection(state);
 }
 
@@ -480,7 +503,10 @@ bool PeerCore::Send(ConnectionState& state, const MessageWriter& message, bool f
   std::lock_guard lock(mutex_);
   if (!state.peer || state.status != ConnectionStatus::Connected) return false;
   SendFrame(state.peer, kFrameData, bytes.data(), bytes.size());
-  if (flush) enet_host_flush(state.peer->host);
+  if (flush) {
+    enet_host_flush(state.peer->host);
+    SendHeld(state.peer->host->socket);
+  }
   ++counters_->sent;
   return true;
 }
@@ -509,6 +535,7 @@ void PeerCore::DisconnectLocked(ConnectionState& state, std::string_view reason)
             state.localReason.size());
   enet_peer_disconnect_later(peer, kCodeClosed);
   enet_host_flush(peer->host);
+  SendHeld(peer->host->socket);
   if (state.countedOpen) --open_;
   state.countedOpen = false;
   state.status = ConnectionStatus::Disconnecting;
@@ -538,6 +565,11 @@ void PeerCore::FlushLocked() {
       unflushed_[i] = false;
       enet_host_flush(hosts_[i]);
     }
+  SendHeldLocked();
+}
+
+void PeerCore::SendHeldLocked() {
+  for (int fd : sockets_) SendHeld(fd);
 }
 
 std::unique_ptr<Message> PeerCore::Acquire() {
@@ -629,6 +661,13 @@ NetStats PeerCore::stats() const {
   s.refusedFull = counters_->full;
   s.connectionsOpened = counters_->opened;
   s.connectionsClosed = counters_->closed;
+  std::lock_guard lock(mutex_);
+  for (int fd : sockets_) {
+    HeldTotals t = Totals(fd);
+    s.datagramsSent += t.datagramsSent;
+    s.datagramsMerged += t.datagramsMerged;
+    s.sendCalls += t.sendCalls;
+  }
   return s;
 }
 

@@ -83,6 +83,7 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   void ConfigurePeer(_ENetPeer* peer) const;
   void MarkUnflushed(const _ENetHost* host);
   void FlushLocked();
+  void SendHeldLocked();
   void SendFrame(_ENetPeer* peer, std::uint8_t frame, const std::uint8_t* data, std::size_t size);
   void DisconnectLocked(ConnectionState& state, std::string_view reason);
   void Finish(ConnectionState& state, std::string reason);
