@@ -28,7 +28,8 @@ struct LoadFleet::Shard {
   std::vector<double> latencies;
 };
 
-LoadFleet::LoadFleet(int port, int rooms, int threads, double messagesPerSecond) : interval_(1.0 / messagesPerSecond) {
+LoadFleet::LoadFleet(int port, int rooms, int threads, double messagesPerSecond, bool spin)
+    : interval_(1.0 / messagesPerSecond), spin_(spin) {
   bots_ = rooms * 2;
   for (int t = 0; t < threads; ++t) {
     auto shard = std::make_unique<Shard>();
@@ -86,7 +87,7 @@ void LoadFleet::Run(Shard& shard, int port) {
       }
       nextConnect = Now() + 0.02;
     }
-    shard.client->Pump(std::chrono::milliseconds(1));
+    shard.client->Pump(std::chrono::milliseconds(spin_ ? 0 : 1));
     while (auto m = shard.client->ReadMessage()) {
       auto it = byConnection.find(m->connection().id());
       if (it == byConnection.end()) {

@@ -16,7 +16,9 @@ namespace rooms_bench {
 
 class LoadFleet {
  public:
-  LoadFleet(int port, int rooms, int threads, double messagesPerSecond);
+  // `spin`: the fleet's threads poll their sockets without waiting, so that the service's sends
+  // never have to wake a sleeping reader (on loopback the kernel charges that to the sender).
+  LoadFleet(int port, int rooms, int threads, double messagesPerSecond, bool spin = false);
   ~LoadFleet();
   // True once every bot is in its room with its room object, within `seconds`.
   bool WaitReady(double seconds);
@@ -38,6 +40,7 @@ class LoadFleet {
   std::atomic<int> ready_{0};
   int bots_ = 0;
   double interval_;
+  bool spin_;
   std::mutex latencyMutex_;
   std::vector<double> latencies_;
   void Run(Shard& shard, int port);

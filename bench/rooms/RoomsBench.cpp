@@ -59,7 +59,7 @@ class OpenAuth {
 };
 
 struct Service {
-  explicit Service(const std::string& authUrl, int peersPerHost = 4095, int busyPollMicroseconds = 0) {
+  explicit Service(const std::string& authUrl, int busyPollMicroseconds = 0) {
     servers::SetLogQuiet(true);
     rooms_server::RoomsConfig config;
     config.listenPort = 0;
@@ -70,7 +70,6 @@ struct Service {
     // The latency probe sends as fast as answers come back, far past a game's allowance.
     config.messagesPerSecond = 1e6;
     config.messageBurst = 1000000;
-    config.peersPerHost = peersPerHost;
     config.busyPollMicroseconds = busyPollMicroseconds;
     server = std::make_unique<rooms_server::RoomsServer>(config);
     std::string error;
@@ -158,7 +157,7 @@ struct Member : rooms::RoomListener {
 class CallProbe {
  public:
   CallProbe(const std::string& authUrl, int busyPollMicroseconds)
-      : service_(authUrl, 4095, busyPollMicroseconds), a_(service_.server->port(), "a"), b_(service_.server->port(), "b") {
+      : service_(authUrl, busyPollMicroseconds), a_(service_.server->port(), "a"), b_(service_.server->port(), "b") {
     Until([&] { return a_.ready && b_.ready && a_.client.CurrentRoom()->PlayerCount() == 2; });
     a_.client.InstantiateRoomObject("Probe", {});
     Until([&] { return !a_.client.CurrentRoom()->objects.empty() && !b_.client.CurrentRoom()->objects.empty(); });
@@ -238,13 +237,18 @@ void BM_RemoteCallVsEnetPingPong(benchmark::State& state) {
 BENCHMARK(BM_RemoteCallVsEnetPingPong)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Rooms of two at 20 messages a second per client; the arguments are the number of rooms and
-// the service's peers per ENet host. The fleet speaks from 8 sockets, and the system keeps each
-// socket's connections on one host, so fewer than 500 peers a host refuses part of the fleet.
+// whether the fleet spins. The fleet speaks from 8 sockets, and the system keeps each socket's
+// connections on one of the service's hosts, chosen by a hash: with hosts of fewer than 4,000
+// peers two of its sockets could meet on one and refuse part of the fleet (real players each
+// have their own address and spread), so the service keeps one host of 4,095. A fleet that waits for datagrams makes every datagram the service
+// sends on loopback wake a sleeping thread, and the kernel does that waking in the sender's
+// system call: on a real network the receiving machine does it. A spinning fleet (8 cores)
+// leaves the service only its own work.
 void BM_Rooms(benchmark::State& state) {
   static OpenAuth auth;
   const int rooms = static_cast<int>(state.range(0));
-  Service service(auth.url(), static_cast<int>(state.range(1)));
-  rooms_bench::LoadFleet fleet(service.server->port(), rooms, 8, 20);
+  Service service(auth.url());
+  rooms_bench::LoadFleet fleet(service.server->port(), rooms, 8, 20, state.range(1) != 0);
   if (!fleet.WaitReady(120)) {
     auto s = service.server->stats();
     std::fprintf(stderr, "%d of %d ready; service: %llu connections, %llu rooms, %llu sign-ins\n", fleet.readyCount(),
@@ -268,12 +272,23 @@ void BM_Rooms(benchmark::State& state) {
     state.counters["sent_per_s"] = (fleet.sent() - sent0) / wall;
     state.counters["in_per_s"] = (s1.messagesIn - s0.messagesIn) / wall;
     state.counters["out_per_s"] = (s1.messagesOut - s0.messagesOut) / wall;
+    state.counters["datagrams_out_per_s"] = (s1.datagramsOut - s0.datagramsOut) / wall;
+    state.counters["send_calls_per_s"] = (s1.sendCalls - s0.sendCalls) / wall;
     state.counters["calls_delivered_per_s"] = (fleet.delivered() - delivered0) / wall;
     state.counters["call_p50_ms"] = Percentile(latencies, 0.5) * 1e3;
     state.counters["call_p99_ms"] = Percentile(latencies, 0.99) * 1e3;
   }
   fleet.SetSending(false);
 }
-BENCHMARK(BM_Rooms)->ArgNames({"rooms", "peersPerHost"})->Args({500, 4095})->Args({1000, 4095})->Args({2000, 4095})->Args({2000, 500})->Args({500, 128})->Args({1000, 128})->Args({2000, 128})->Args({2000, 64})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Rooms)
+    ->ArgNames({"rooms", "fleetSpins"})
+    ->Args({500, 0})
+    ->Args({1000, 0})
+    ->Args({2000, 0})
+    ->Args({1000, 1})
+    ->Args({2000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

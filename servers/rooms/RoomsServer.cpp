@@ -191,6 +191,11 @@ RoomsStats RoomsServer::stats() const {
   s.redirects = counters_.redirects;
   s.restampedRpcs = counters_.restamped;
   s.loopCpuSeconds = counters_.cpu;
+  if (net_) {
+    net::NetStats n = net_->stats();
+    s.datagramsOut = n.datagramsSent;
+    s.sendCalls = n.sendCalls;
+  }
   if (auth_) {
     s.authAccepted = auth_->accepted();
     s.authRefused = auth_->refused();
@@ -586,7 +591,7 @@ void RoomsServer::LogStats() {
   net::NetStats n = net_->stats();
   servers::LogInfo("stats: " + std::to_string(s.sessions) + " connections, " + std::to_string(s.rooms) +
                    " rooms, messages " + std::to_string(s.messagesIn) + " in / " + std::to_string(s.messagesOut) +
-                   " out, malformed " + std::to_string(s.malformed + n.droppedMalformed) + ", oversized " +
+                   " out in " + std::to_string(s.datagramsOut) + " datagrams, malformed " + std::to_string(s.malformed + n.droppedMalformed) + ", oversized " +
                    std::to_string(n.droppedOversized) + ", rate-limited " + std::to_string(s.rateLimited) +
                    ", refused " + std::to_string(s.refused) + ", sign-ins " + std::to_string(s.authAccepted) +
                    " accepted / " + std::to_string(s.authRefused) + " refused, redirects " +

@@ -32,6 +32,8 @@ struct RoomsStats {
   std::uint64_t authAccepted = 0, authRefused = 0;
   std::uint64_t redirects = 0, restampedRpcs = 0;
   std::uint64_t hooksSent = 0, hooksFailed = 0, hooksDropped = 0;
+  // Datagrams sent after a pass's messages for one peer became one, and the system calls.
+  std::uint64_t datagramsOut = 0, sendCalls = 0;
   double loopCpuSeconds = 0;  // CPU time of the service's thread
 };
 
