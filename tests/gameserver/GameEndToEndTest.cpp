@@ -85,9 +85,9 @@ TEST_P(GameEndToEnd, UsageEventsReachTheStoreOnceThroughARunWithTheServerDown) {
                                 server->port());
   ASSERT_TRUE(first["state"]["socialId"].IsString());
   const std::string id = first["state"]["socialId"].AsString();
-  const int deadPort = server->port();
   server.reset();
-  run(std::string("[") + duelAndShop + R"({"t":10,"quit":true}])", deadPort);
+  // Nothing listens on port 9 (its own port, freed, could meanwhile go to another test's server).
+  run(std::string("[") + duelAndShop + R"({"t":10,"quit":true}])", 9);
   ASSERT_TRUE(std::filesystem::exists(game.path() / "data" / "analytics-queue.json"));
 
   server = StartServer();
