@@ -84,7 +84,8 @@ int RunHeadless(const Options& o) {
     if (frameLimit >= 0 && frame > frameLimit) break;
     if (frameLimit < 0 && script && script->done() && frame > 1) break;  // ran to the script's end
     if (script) {
-      for (const auto& a : script->TakeDue(frame, engine::Time::unscaledTimeExact())) Apply(a, quit);
+      const auto logged = [](const std::string& text) { return engine::Debug::Contains(text); };
+      for (const auto& a : script->TakeDue(frame, engine::Time::unscaledTimeExact(), logged)) Apply(a, quit);
     }
     if (quit) break;
     // Answers arrive in the frame after their request, so a run plays out the same however fast

@@ -13,7 +13,11 @@ bool ParseTiming(const json::Value& a, ScriptAction& out) {
     if (!f->IsInt() || f->AsInt64() < 0) return false;
     out.frame = static_cast<long>(f->AsInt64());
   }
-  return out.t.has_value() != out.frame.has_value();
+  if (const json::Value* after = a.Find("after")) {
+    if (!after->IsString() || after->AsString().empty()) return false;
+    out.after = after->AsString();
+  }
+  return out.t.has_value() + out.frame.has_value() + out.after.has_value() == 1;
 }
 
 bool ParseKind(const json::Value& a, ScriptAction& out, std::string& why) {
@@ -84,7 +88,8 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
     ScriptAction action;
     const json::Value& a = doc[i];
     if (!a.IsObject() || !ParseTiming(a, action)) {
-      error = "script: action " + std::to_string(i) + " needs exactly one of \"t\" (seconds) or \"frame\"";
+      error = "script: action " + std::to_string(i) +
+              " needs exactly one of \"t\" (seconds), \"frame\" or \"after\" (a text the log must hold)";
       return std::nullopt;
     }
     if (!ParseKind(a, action, why)) {
@@ -96,12 +101,15 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
   return script;
 }
 
-std::vector<ScriptAction> Script::TakeDue(long frame, double unscaledTime) {
+std::vector<ScriptAction> Script::TakeDue(long frame, double unscaledTime,
+                                          const std::function<bool(const std::string&)>& logged) {
   std::vector<ScriptAction> due;
   // In order: an action waits for every action listed before it.
   while (next_ < actions_.size()) {
     const ScriptAction& a = actions_[next_];
-    const bool ready = a.frame ? frame >= *a.frame : unscaledTime + 1e-9 >= *a.t;
+    const bool ready = a.after ? logged && logged(*a.after)
+                       : a.frame ? frame >= *a.frame
+                                 : unscaledTime + 1e-9 >= *a.t;
     if (!ready) break;
     due.push_back(a);
     ++next_;

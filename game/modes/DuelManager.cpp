@@ -99,6 +99,7 @@ void DuelManager::ChangeState(State newState) {
       }
       if (s) gameStartTime = s->ServerTime();
       SetInput(true);
+      engine::Debug::Log("duel: the fight begins");
       break;
     case State::Dead:
       // The survivor generates the waves from now on.

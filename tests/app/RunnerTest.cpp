@@ -73,7 +73,15 @@ TEST(Runner, ScriptActionsComeDueInOrder) {
   EXPECT_FLOAT_EQ(due[0].x, 40);
   EXPECT_FLOAT_EQ(due[0].y, 30);
   EXPECT_TRUE(s->done());
+  s = Script::Parse(R"([{"after":"DuelStarted","pause":true},{"t":0,"quit":true}])", error);
+  ASSERT_TRUE(s) << error;
+  std::string log = "matched";
+  const auto logged = [&](const std::string& text) { return log.find(text) != std::string::npos; };
+  EXPECT_TRUE(s->TakeDue(900, 30, logged).empty()) << "no time makes it due, only the line";
+  log += " DuelStarted";
+  EXPECT_EQ(s->TakeDue(901, 30.1, logged).size(), 2u);
   for (const char* bad : {"{}", "[1]", R"([{"t":1}])", R"([{"t":1,"frame":2,"quit":true}])",
+                          R"([{"t":1,"after":"x","quit":true}])", R"([{"after":"","quit":true}])",
                           R"([{"t":1,"touch":"sideways"}])", R"([{"t":1,"click":{"x":1}}])", "[{"}) {
     EXPECT_FALSE(Script::Parse(bad, error)) << bad;
     EXPECT_FALSE(error.empty());

@@ -266,9 +266,10 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheFightLeavesTheSurvivorPlayingOnTo
 
 TEST_F(DuelFaults, PausingTheGameMidDuelLeavesTheDuelForTheMainMenu) {
   const std::string script =
-      test_support::ScriptOption(game_.path(), R"([{"t":20,"pause":true},{"t":20.5,"pause":false}])");
+      test_support::ScriptOption(game_.path(), R"([{"after":"duel: the fight begins","pause":true},)"
+                                               R"({"after":"duel: the game was paused","pause":false}])");
   const json::Value dump = Duel(Leave::Never, script + " --seconds 30");
-  EXPECT_TRUE(test_support::Logged(dump, "DuelStarted")) << "the duel had begun";
+  EXPECT_TRUE(test_support::Logged(dump, "duel: the fight begins"));
   EXPECT_TRUE(test_support::Logged(dump, "duel: the game was paused"));
   EXPECT_EQ(dump["scene"].AsInt(), 1);
   EXPECT_TRUE(opponent_->opponentLeft) << "the opponent saw the player go";
