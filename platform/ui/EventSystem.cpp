@@ -26,7 +26,7 @@ EventSystem::Hit EventSystem::Raycast(engine::Vec2 position, int width, int heig
   const std::vector<LaidOutElement> elements = LayOutInterface(width, height);
   // Last drawn first: a parent comes after its children, later siblings before earlier ones.
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-    if (!it->raycastable || !it->rect.Contains(position)) continue;
+    if (!it->raycastable || !it->Holds(position)) continue;
     Button* button = it->object->GetComponent<Button>();
     if (button && button->enabled()) {
       hit.overInterface = true;

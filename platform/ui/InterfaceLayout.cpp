@@ -37,11 +37,24 @@ const Canvas* CanvasOn(const GameObject& object) {
   return canvas && canvas->enabled() ? canvas : nullptr;
 }
 
-LayoutFrame FrameOf(const GameObject& object, const LayoutFrame& parent) {
+const RectLayout& LayoutOf(const GameObject& object) {
   static const RectLayout kFill{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}};
   const UiRect* own = object.GetComponent<UiRect>();
+  return own ? static_cast<const RectLayout&>(*own) : kFill;
+}
+
+LayoutFrame FrameOf(const GameObject& object, const LayoutFrame& parent) {
   const engine::Vec3 s = object.transform().localScale();
-  return Place(parent, own ? static_cast<const RectLayout&>(*own) : kFill, {s.x, s.y});
+  return Place(parent, LayoutOf(object), {s.x, s.y});
+}
+
+// The object's turn, below `above`: its rotation about its pivot.
+Turn TurnOf(const GameObject& object, const LayoutFrame& frame, const Turn& above) {
+  const float degrees = object.transform().localRotation();
+  if (degrees == 0) return above;
+  const engine::Vec2 pivot = LayoutOf(object).pivot;
+  const Rect& r = frame.rect;
+  return above.Then(degrees, {r.x + pivot.x * r.width, r.y + pivot.y * r.height});
 }
 
 LayoutFrame ScreenFrame(const Canvas& canvas, int width, int height) {
@@ -55,13 +68,18 @@ Inherited FromAbove(const GameObject& object) {
   return state;
 }
 
-void Walk(GameObject& object, const LayoutFrame& frame, Inherited state, std::vector<LaidOutElement>& out) {
+// A canvas at the root stands on the screen unturned.
+void Walk(GameObject& object, const LayoutFrame& frame, const Turn& turn, Inherited state,
+          std::vector<LaidOutElement>& out) {
   bool blocks = false;
   state = Apply(state, object, &blocks);
-  out.push_back({&object, frame.rect, frame.unitsToPixels, state.alpha, state.interactable, state.raycastable, blocks});
+  out.push_back({&object, frame.rect, frame.unitsToPixels, state.alpha, state.interactable, state.raycastable, blocks,
+                 turn});
   for (engine::Transform* child : object.transform().children()) {
     GameObject& c = child->gameObject();
-    if (c.activeSelf() && !c.destroyPending()) Walk(c, FrameOf(c, frame), state, out);
+    if (!c.activeSelf() || c.destroyPending()) continue;
+    const LayoutFrame childFrame = FrameOf(c, frame);
+    Walk(c, childFrame, TurnOf(c, childFrame, turn), state, out);
   }
 }
 
@@ -134,7 +152,7 @@ void LayOutInterface(int width, int height, std::vector<LaidOutElement>& out) {
       for (size_t j = i; j > 0 && before(roots[j], roots[j - 1]); --j) std::swap(roots[j], roots[j - 1]);
   }
   out.clear();
-  for (const Root& r : roots) Walk(*r.object, ScreenFrame(*r.canvas, width, height), FromAbove(*r.object), out);
+  for (const Root& r : roots) Walk(*r.object, ScreenFrame(*r.canvas, width, height), Turn{}, FromAbove(*r.object), out);
 }
 
 std::optional<Rect> ScreenRectOf(const GameObject& object, int width, int height) {

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/Turn.h"
 
 namespace engine {
 class GameObject;
@@ -22,6 +23,9 @@ struct LaidOutElement {
   bool interactable = true;              // no canvas group on it or above it forbids interaction
   bool raycastable = true;               // no canvas group on it or above it lets the pointer through
   bool blocksPointer = false;            // it carries a canvas group that catches the pointer
+  Turn turn;                             // its own turn and those above it move `rect`'s points
+  // Whether the point (pixels) is on the element as it stands turned.
+  bool Holds(engine::Vec2 p) const { return rect.Contains(turn.Undo(p)); }
 };
 
 // Every active object below an active canvas on a width × height screen, in drawing order:
@@ -31,8 +35,8 @@ std::vector<LaidOutElement> LayOutInterface(int width, int height);
 // The same into `out` (cleared first, its capacity kept): a renderer lays out every frame.
 void LayOutInterface(int width, int height, std::vector<LaidOutElement>& out);
 
-// The rectangle of `object` on a width × height screen, active or not; nothing when no canvas
-// is above it (or on it).
+// The rectangle of `object` on a width × height screen, active or not, before any turn; nothing
+// when no canvas is above it (or on it).
 std::optional<Rect> ScreenRectOf(const engine::GameObject& object, int width, int height);
 
 }  // namespace ui

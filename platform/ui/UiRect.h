@@ -7,9 +7,9 @@
 // (0,0) and (1,1) and a `sizeDelta` of 0 the element fills its parent, and (-20,-20) insets it by
 // 10 units on every side. The `pivot` (a fraction of the element's own rectangle) is put at the
 // point of the anchors' box at the same fraction, moved by `anchoredPosition` (canvas units).
-// The object's local scale grows the element about its pivot, children included; its position and
-// rotation are not used by the interface. An object below a canvas without a UiRect fills its
-// parent.
+// The object's local scale grows the element about its pivot and its local rotation turns it
+// about the pivot (counterclockwise for a positive angle), children included; its position is
+// not used by the interface. An object below a canvas without a UiRect fills its parent.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/Rect.h"

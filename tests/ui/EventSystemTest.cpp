@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/InterfaceLayout.h"
 #include "platform/ui/UiRect.h"
 
 using engine::GameObject;
@@ -168,4 +169,31 @@ TEST_F(EventSystemTest, ClickAtPressesWithoutATouchAndAListenerMayRemoveTheButto
   EXPECT_FALSE(EventSystem::ClickAt({500, 500}));
   Frames(1);
   EXPECT_FALSE(EventSystem::ClickAt({10, 10}));
+}
+
+// A bar turned a quarter about its pivot (its bottom left corner) stands upright there, with its
+// far end on top; a child turned back a quarter about its own corner stands level again.
+TEST_F(EventSystemTest, ATurnedElementIsLaidOutAndPressedWhereItStandsTurned) {
+  GameObject& canvas = Canvas("Canvas");
+  ui::Button& bar = ButtonBox(canvas, "Bar", {400, 300}, {200, 40});
+  bar.transform().SetLocalRotation(90);
+  ui::Button& tip = ButtonBox(bar.gameObject(), "Tip", {180, 0}, {20, 40});
+  struct {
+    Vec2 at;
+    const char* want;
+  } cases[] = {{{380, 450}, "Bar"}, {{550, 320}, "(none)"}, {{380, 490}, "Tip"}, {{590, 320}, "(none)"}};
+  for (const auto& c : cases) EXPECT_EQ(Hit(c.at), c.want) << c.at.x << "," << c.at.y;
+
+  tip.transform().SetLocalRotation(-90);
+  auto corners = [] {
+    for (const ui::LaidOutElement& e : ui::LayOutInterface(1280, 720))
+      if (e.object->name() == "Tip") return std::pair{e.turn.Apply({e.rect.x, e.rect.y}), e.turn.Apply({e.rect.xMax(), e.rect.yMax()})};
+    return std::pair{Vec2{}, Vec2{}};
+  };
+  const auto [bottomLeft, topRight] = corners();
+  EXPECT_NEAR(bottomLeft.x, 400, 1e-3);
+  EXPECT_NEAR(bottomLeft.y, 480, 1e-3);
+  EXPECT_NEAR(topRight.x, 420, 1e-3);
+  EXPECT_NEAR(topRight.y, 520, 1e-3);
+  EXPECT_EQ(Hit({410, 510}), "Tip");
 }

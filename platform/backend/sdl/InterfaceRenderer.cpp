@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/InterfaceRenderer.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -64,7 +65,10 @@ void InterfaceRenderer::DrawImage(Painter& painter, const ui::Image& image, cons
     rect = ui::FitAspect(rect, static_cast<float>(picture->width) / static_cast<float>(picture->height));
   ui::BuildImageMesh(OnWholePixels(rect), image.fillMethod, image.fillAmount(), mesh_);
   points_.clear();
-  for (const auto& v : mesh_.vertices) points_.push_back({{v.position.x, static_cast<float>(height) - v.position.y}, v.uv});
+  for (const auto& v : mesh_.vertices) {
+    const engine::Vec2 p = at.turn.turned() ? at.turn.Apply(v.position) : v.position;
+    points_.push_back({{p.x, static_cast<float>(height) - p.y}, v.uv});
+  }
   painter.Triangles(picture ? picture->texture : nullptr, points_, mesh_.indices, Faded(image.color, at.alpha));
 }
 
@@ -75,8 +79,15 @@ void InterfaceRenderer::DrawLabel(Painter& painter, const ui::Label& label, cons
   if (!text) return;
   const engine::Vec2 tl = BlockCorner(label, at.rect, text->width, text->height, height);
   const float w = static_cast<float>(text->width), h = static_cast<float>(text->height);
-  painter.Quad(text->texture, {tl, tl + engine::Vec2{w, 0}, tl + engine::Vec2{w, h}, tl + engine::Vec2{0, h}},
-               Faded(engine::Color::white(), at.alpha), false);
+  std::array<engine::Vec2, 4> corners{tl, tl + engine::Vec2{w, 0}, tl + engine::Vec2{w, h}, tl + engine::Vec2{0, h}};
+  if (at.turn.turned()) {
+    const float flip = static_cast<float>(height);  // the target's rows run downwards
+    for (engine::Vec2& c : corners) {
+      const engine::Vec2 p = at.turn.Apply({c.x, flip - c.y});
+      c = {p.x, flip - p.y};
+    }
+  }
+  painter.Quad(text->texture, corners, Faded(engine::Color::white(), at.alpha), false);
 }
 
 }  // namespace backend::sdl
