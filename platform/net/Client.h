@@ -21,8 +21,8 @@ class Client : public Peer {
 
   // Starts a connection to `host` (a name or an IPv4 address) and `port`. A Connected status
   // change follows once the server accepts, or a Disconnected one with the reason when it
-  // refuses, does not answer in time, or the name does not resolve. Name look-up blocks the
-  // calling thread: pass an address where that matters.
+  // refuses, does not answer in time, or the name does not resolve. A name is looked up on a
+  // thread of its own, so the call returns at once either way.
   Connection Connect(const std::string& host, int port);
 };
 

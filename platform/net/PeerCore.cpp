@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace net::detail {
 namespace {
@@ -231,6 +232,7 @@ void PeerCore::Shutdown(std::string_view reason) {
   std::vector<std::shared_ptr<ConnectionState>> rest;
   for (auto& [peer, state] : live_) rest.push_back(state);
   for (auto& state : rest) Finish(*state, state->closedLocally ? state->localReason : std::string(reason));
+  for (auto& state : std::exchange(resolving_, {})) Failed(state, std::string(reason));
   for (int fd : sockets_) LetGoOfSocket(fd);
   for (ENetHost* host : hosts_) enet_host_destroy(host);
   hosts_.clear();
@@ -477,16 +479,33 @@ Connection PeerCore::Failed(std::shared_ptr<ConnectionState> state, const std::s
 
 Connection PeerCore::Connect(const std::string& host, int port) {
   ENetAddress address{};
-  address.port = static_cast<enet_uint16>(port);
-  bool resolved = port > 0 && port <= 65535 &&
-                  (enet_address_set_host_ip(&address, host.c_str()) == 0 ||
-                   enet_address_set_host(&address, host.c_str()) == 0);
+  const bool numeric = enet_address_set_host_ip(&address, host.c_str()) == 0;
   std::lock_guard lock(mutex_);
   auto state = NewState(nullptr);
-  if (!resolved) return Failed(state, reasons::kCannotResolve);
+  if (port <= 0 || port > 65535) return Failed(state, reasons::kCannotResolve);
   if (listens_ || !running_ || shuttingDown_) return Failed(state, "the client is not started");
+  if (numeric) {
+    OpenLocked(state, address, port);
+    return Connection(state);
+  }
+  // A name's lookup can take seconds: it runs on a thread of its own, never on the caller's.
+  resolving_.push_back(state);
+  std::thread([core = weak_from_this(), state, host, port] {
+    ENetAddress found{};
+    const bool ok = enet_address_set_host(&found, host.c_str()) == 0;
+    if (auto alive = core.lock()) alive->Resolved(state, ok ? &found : nullptr, port);
+  }).detach();
+  return Connection(state);
+}
+
+bool PeerCore::OpenLocked(const std::shared_ptr<ConnectionState>& state, const ENetAddress& to, int port) {
+  ENetAddress address = to;
+  address.port = static_cast<enet_uint16>(port);
   ENetPeer* peer = enet_host_connect(hosts_.front(), &address, kChannels, appHash_);
-  if (!peer) return Failed(state, "too many connections at once");
+  if (!peer) {
+    Failed(state, "too many connections at once");
+    return false;
+  }
   ConfigurePeer(peer);
   state->ipv4 = ntohl(address.host);
   state->port = port;
@@ -494,7 +513,25 @@ Connection PeerCore::Connect(const std::string& host, int port) {
   live_[peer] = state;
   enet_host_flush(hosts_.front());
   SendHeld(hosts_.front()->socket);
-  return Connection(state);
+  return true;
+}
+
+void PeerCore::Resolved(const std::shared_ptr<ConnectionState>& state, const ENetAddress* address, int port) {
+  std::lock_guard lock(mutex_);
+  auto it = std::find(resolving_.begin(), resolving_.end(), state);
+  if (it == resolving_.end()) return;  // closed meanwhile, or the client shut down
+  resolving_.erase(it);
+  if (!address) Failed(state, reasons::kCannotResolve);
+  else OpenLocked(state, *address, port);
+}
+
+bool PeerCore::CloseResolving(ConnectionState& state, const std::string& reason) {
+  auto it = std::find_if(resolving_.begin(), resolving_.end(), [&](const auto& s) { return s.get() == &state; });
+  if (it == resolving_.end()) return false;
+  std::shared_ptr<ConnectionState> keep = *it;
+  resolving_.erase(it);
+  Failed(keep, reason);
+  return true;
 }
 
 bool PeerCore::Send(ConnectionState& state, const MessageWriter& message, bool flush) {
@@ -518,12 +555,18 @@ void PeerCore::Disconnect(ConnectionState& state, std::string_view reason) {
 
 void PeerCore::DisconnectLocked(ConnectionState& state, std::string_view reason) {
   ConnectionStatus status = state.status;
-  if (!state.peer || status == ConnectionStatus::Disconnecting || status == ConnectionStatus::Disconnected) return;
+  const bool resolving = !state.peer && status == ConnectionStatus::Connecting;
+  if (!resolving && (!state.peer || status == ConnectionStatus::Disconnecting || status == ConnectionStatus::Disconnected))
+    return;
   // A reason is a short text: cut at a character boundary so it stays valid UTF-8.
   std::size_t cut = std::min(reason.size(), kMaxReasonBytes);
   while (cut < reason.size() && cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;
   state.closedLocally = true;
   state.localReason = std::string(reason.substr(0, cut));
+  if (resolving) {
+    CloseResolving(state, state.localReason);
+    return;
+  }
   ENetPeer* peer = state.peer;
   if (peer->state != ENET_PEER_STATE_CONNECTED) {
     // Still opening: ENet drops such a peer without an event, so it closes here and now.

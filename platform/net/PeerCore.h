@@ -23,6 +23,7 @@
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetEvent;
+struct _ENetAddress;
 
 namespace net::detail {
 
@@ -90,6 +91,12 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   std::string ReasonFor(const ConnectionState& state, std::uint32_t code) const;
   std::shared_ptr<ConnectionState> NewState(_ENetPeer* peer);
   Connection Failed(std::shared_ptr<ConnectionState> state, const std::string& reason);
+  // Opens the connection of `state` to an address; false (and `state` closed) when it cannot.
+  bool OpenLocked(const std::shared_ptr<ConnectionState>& state, const _ENetAddress& address, int port);
+  // Where a host name's lookup ends, on the thread that looked it up.
+  void Resolved(const std::shared_ptr<ConnectionState>& state, const _ENetAddress* address, int port);
+  // Closes a connection whose host name is still being looked up.
+  bool CloseResolving(ConnectionState& state, const std::string& reason);
   void PushStatus(const std::shared_ptr<ConnectionState>& state, ConnectionStatus status, const std::string& reason);
   bool PushData(const std::shared_ptr<ConnectionState>& state, const std::uint8_t* data, std::size_t size);
   std::unique_ptr<Message> Acquire();
@@ -105,6 +112,7 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   std::vector<bool> unflushed_;  // hosts holding commands no send walk has taken yet
   std::chrono::steady_clock::time_point nextFullPass_;
   std::unordered_map<_ENetPeer*, std::shared_ptr<ConnectionState>> live_;
+  std::vector<std::shared_ptr<ConnectionState>> resolving_;  // host names being looked up
   bool shuttingDown_ = false;
 
   mutable std::mutex queueMutex_;

@@ -156,6 +156,37 @@ TEST(ConnectionTest, NoServerMeansNoAnswerWithinTheTimeOut) {
   close(silent);
 }
 
+// A host name is looked up away from the caller; closing the connection or the client while the
+// lookup runs ends it once, with the reason given.
+TEST(ConnectionTest, HostNamesConnectAndConnectionsClosedDuringTheirLookupEndOnce) {
+  net_test::Pair pair;
+  net::Connection byName = pair.client.Connect("localhost", pair.server.port());
+  ASSERT_TRUE(ReadUntil(pair.client, pair.clientLog, [&] { return FindStatus(pair.clientLog, ConnectionStatus::Connected); }));
+  EXPECT_EQ(pair.clientLog.back().connection, byName);
+  EXPECT_EQ(byName.remoteAddress(), "127.0.0.1");
+
+  net::Connection dropped = pair.client.Connect("localhost", pair.server.port());
+  dropped.Disconnect("changed my mind");
+  net::Connection atShutdown = pair.client.Connect("localhost", pair.server.port());
+  pair.client.Shutdown("closing time");
+  std::vector<Received> ends;
+  for (auto m = pair.client.ReadMessage(); m; m = pair.client.ReadMessage()) {
+    if (m->kind() == MessageKind::StatusChanged && m->status() == ConnectionStatus::Disconnected)
+      ends.push_back({m->kind(), m->connection(), m->status(), m->reason(), {}});
+    pair.client.Recycle(std::move(m));
+  }
+  for (const auto& [connection, reason] : {std::pair{dropped, "changed my mind"}, std::pair{atShutdown, "closing time"}}) {
+    int seen = 0;
+    for (const Received& r : ends)
+      if (r.connection == connection) {
+        ++seen;
+        EXPECT_EQ(r.reason, reason);
+      }
+    EXPECT_EQ(seen, 1) << reason;
+    EXPECT_EQ(connection.status(), ConnectionStatus::Disconnected);
+  }
+}
+
 TEST(ConnectionTest, OversizedMessagesAreDroppedAndCountedAndTheConnectionGoesOn) {
   auto serverSettings = Settings();
   serverSettings.maxMessageBytes = 1000;
