@@ -2,6 +2,9 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <thread>
+
 namespace servers {
 
 HttpServer::HttpServer(std::unique_ptr<httplib::Server> server, HttpSettings settings, bool tls)
@@ -50,9 +53,19 @@ bool HttpServer::Bind(std::string* error) {
   return false;
 }
 
-void HttpServer::Run() { server_->listen_after_bind(); }
+void HttpServer::Run() {
+  run_ = RunState::Starting;
+  if (!stopAsked_) server_->listen_after_bind();
+  run_ = RunState::Over;
+}
 
-void HttpServer::Stop() { server_->stop(); }
+void HttpServer::Stop() {
+  stopAsked_ = true;
+  // The library stops only a server that is already listening; one on its way there would miss
+  // the stop and listen for ever, so it is waited for.
+  while (run_ == RunState::Starting && !server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  server_->stop();
+}
 
 namespace {
 sigset_t ShutdownSet() {

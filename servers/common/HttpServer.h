@@ -4,6 +4,7 @@
 // worker threads, and TLS when a certificate and key are given.
 #include <httplib.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -27,9 +28,10 @@ class HttpServer {
   bool Bind(std::string* error);
   int port() const { return port_; }
   bool tls() const { return tls_; }
-  // Serves until Stop; returns once the workers have finished their requests.
+  // Serves until Stop; returns once the workers have finished their requests (at once when
+  // Stop came first).
   void Run();
-  // Safe from any thread, also before Run.
+  // Safe from any thread, also before Run or while Run is on its way to listening.
   void Stop();
 
  private:
@@ -38,6 +40,9 @@ class HttpServer {
   HttpSettings settings_;
   bool tls_ = false;
   int port_ = 0;
+  enum class RunState { NotRun, Starting, Over };
+  std::atomic<RunState> run_{RunState::NotRun};
+  std::atomic<bool> stopAsked_{false};
 };
 
 // Blocks SIGTERM and SIGINT in the calling thread and every thread it starts later; call first

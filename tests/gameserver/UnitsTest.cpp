@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../support/TempDir.h"
+#include "servers/common/HttpServer.h"
 #include "servers/common/Options.h"
 #include "servers/gameserver/Boards.h"
 #include "servers/gameserver/Config.h"
@@ -103,6 +104,24 @@ TEST(Config, FileOverridesDefaultsAndBadFilesChangeNothing) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(config.scoreCap, before.scoreCap);
     EXPECT_EQ(config.dailyRewards, before.dailyRewards);
+  }
+}
+
+// A stop that comes while the serving thread is still on its way to listening, or before it
+// started, is not lost (a lost one left the thread listening and its join waiting for ever).
+TEST(HttpServer, AStopRightAfterTheStartEndsTheServer) {
+  for (int i = 0; i < 200; ++i) {
+    std::string error;
+    auto server = servers::HttpServer::Create({}, &error);
+    ASSERT_TRUE(server && server->Bind(&error)) << error;
+    if (i % 2) {
+      std::thread run([&] { server->Run(); });
+      server->Stop();
+      run.join();
+    } else {
+      server->Stop();
+      server->Run();  // returns at once
+    }
   }
 }
 
