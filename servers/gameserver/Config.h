@@ -38,6 +38,8 @@ struct Config {
   int dbConnections = 16;
   // How often the server looks for a closed period to reset (0: only at start, for tests).
   int resetCheckSeconds = 15;
+  // Days the usage events are kept one by one (their daily counts stay); 0 keeps them all.
+  int eventLogDays = 90;
 };
 
 // Reads the file over `config`. False and `error` on unreadable text, a value of the wrong kind

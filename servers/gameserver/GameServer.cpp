@@ -68,6 +68,10 @@ void GameServer::ResetLoop() {
     if (config_.resetCheckSeconds <= 0) continue;
     lock.unlock();
     CloseEndedPeriods();
+    if (clock_.NowMs() >= nextForgetMs_) {
+      ForgetOldEvents();
+      nextForgetMs_ = clock_.NowMs() + 3'600'000;  // hourly
+    }
     lock.lock();
   }
 }
@@ -76,6 +80,21 @@ std::string GameServer::RewardFor(Board board, std::int64_t ranking, std::int64_
   int band = RewardBand(board, TopPercentage(ranking, totalCount));
   if (band < 0) return {};
   return board == Board::WeeklyDuel ? config_.weeklyRewards[band] : config_.dailyRewards[band];
+}
+
+std::int64_t GameServer::ForgetOldEvents() {
+  if (config_.eventLogDays <= 0) return 0;
+  try {
+    const std::int64_t before = clock_.NowMs() - std::int64_t{config_.eventLogDays} * 86'400'000;
+    const std::int64_t forgotten = store_->ForgetEventsBefore(before);
+    if (forgotten > 0)
+      servers::LogInfo("usage events: " + std::to_string(forgotten) + " older than " +
+                       std::to_string(config_.eventLogDays) + " days forgotten (their daily counts stay)");
+    return forgotten;
+  } catch (const std::exception& e) {
+    servers::LogError(std::string("forgetting old usage events failed (retried later): ") + e.what());
+    return 0;
+  }
 }
 
 int GameServer::CloseEndedPeriods() {

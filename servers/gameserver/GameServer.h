@@ -38,6 +38,8 @@ class GameServer {
   // Closes every ended daily and weekly period not closed yet; returns how many this server
   // closed (another server may have closed the rest).
   int CloseEndedPeriods();
+  // Forgets the usage events older than the settings keep; returns how many.
+  std::int64_t ForgetOldEvents();
 
  private:
   struct Route;
@@ -57,6 +59,7 @@ class GameServer {
   std::mutex stopMutex_;
   std::condition_variable stopSignal_;
   bool stopping_ = false;
+  std::int64_t nextForgetMs_ = 0;  // the reset thread's own
 };
 
 }  // namespace gameserver

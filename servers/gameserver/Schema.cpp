@@ -46,6 +46,9 @@ const char* kSchemaV3 =
     " sigma2_before DOUBLE PRECISION, mu1_after DOUBLE PRECISION, sigma1_after DOUBLE PRECISION,"
     " mu2_after DOUBLE PRECISION, sigma2_after DOUBLE PRECISION);";
 
+// The usage events are forgotten by their arrival after a while.
+const char* kSchemaV4 = "CREATE INDEX event_log_received ON event_log (received_ms);";
+
 }  // namespace
 
 void MigrateSchema(sql::Connection& connection) {
@@ -63,6 +66,7 @@ void MigrateSchema(sql::Connection& connection) {
   if (version < 1) connection.RunScript(SchemaV1(connection.dialect()));
   if (version < 2) connection.RunScript(kSchemaV2);
   if (version < 3) connection.RunScript(kSchemaV3);
+  if (version < 4) connection.RunScript(kSchemaV4);
   // Later versions add their steps here, each guarded by `version < N`.
   if (version < kSchemaVersion) {
     connection.Run("DELETE FROM schema_version");

@@ -5,7 +5,7 @@
 
 namespace gameserver {
 
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 void MigrateSchema(sql::Connection& connection);
 

@@ -422,6 +422,17 @@ class SqlStore : public Store {
     return out;
   }
 
+  I ForgetEventsBefore(I beforeMs) override {
+    return Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      I removed = db->Run("DELETE FROM event_log WHERE received_ms < ?", {beforeMs}).affected;
+      tx.Commit();
+      return removed;
+    });
+  }
+
   I EventCount(const std::string& name, I day) override {
     auto db = pool_.Acquire();
     auto rows = db->Run("SELECT n FROM events WHERE name = ? AND day = ?", {name, day}).rows;

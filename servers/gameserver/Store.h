@@ -119,6 +119,9 @@ class Store {
                                     std::int64_t nowMs) = 0;
   // The player's kept events, oldest first (by their own time, then arrival).
   virtual std::vector<LoggedEvent> EventsOf(std::int64_t key) = 0;
+  // Forgets the events that arrived before `beforeMs` one by one (the day's counters keep them);
+  // returns how many.
+  virtual std::int64_t ForgetEventsBefore(std::int64_t beforeMs) = 0;
 };
 
 // "sqlite:PATH" or "postgresql://..."; creates or migrates the schema. Throws sql::Error.

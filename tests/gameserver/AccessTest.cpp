@@ -182,6 +182,39 @@ TEST_P(AccessTest, EventsAreCountedByNameAndDay) {
   EXPECT_EQ(client.PostJson("/events", tooMany + "]", p.token).status, 400);
 }
 
+// Events with ids are kept one by one for the settings' days after they arrived, then forgotten;
+// their daily counts stay.
+TEST_P(AccessTest, KeptEventsAreForgottenAfterTheirDaysAndTheirCountsStay) {
+  auto config = TestConfig();
+  config.eventLogDays = 90;
+  auto server = StartServer(config);
+  Client client(server->port());
+  Player p = client.SignIn(kDevice, "Alda");
+  auto post = [&](const std::string& id) {
+    const std::string body = R"([{"id":")" + id + R"(","name":"shop_opened","time":1}])";
+    return client.PostJson("/events", body, p.token).json["counted"].AsInt();
+  };
+  const std::int64_t firstDay = clock_.NowMs() / gameserver::kDayMs;
+  ASSERT_EQ(post("event-a1"), 1);
+  clock_.Advance(89 * gameserver::kDayMs);
+  ASSERT_EQ(post("event-b1"), 1);
+  EXPECT_EQ(server->ForgetOldEvents(), 0) << "89 days on, both are kept";
+  EXPECT_EQ(post("event-a1"), 0) << "and a resent event still counts once";
+  clock_.Advance(gameserver::kDayMs + 1);
+  EXPECT_EQ(server->ForgetOldEvents(), 1);
+  auto store = Store();
+  const auto profile = store->FindByPlayerId(p.id);
+  ASSERT_TRUE(profile);
+  const auto kept = store->EventsOf(profile->account.key);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].id, "event-b1");
+  EXPECT_EQ(store->EventCount("shop_opened", firstDay), 1);
+  config.eventLogDays = 0;
+  auto keepsAll = StartServer(config);
+  clock_.Advance(1000 * gameserver::kDayMs);
+  EXPECT_EQ(keepsAll->ForgetOldEvents(), 0);
+}
+
 // The port a server started on "127.0.0.1:0" says it listens on in its log, or 0 when it has
 // not said so within 10 s.
 int AnnouncedPort(const std::string& logFile) {
