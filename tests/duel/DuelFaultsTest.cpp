@@ -33,7 +33,7 @@ class FakeOpponent : public rooms::RoomListener {
   }
   ~FakeOpponent() override { room_.RemoveListener(this); }
   void Stop() { stop_ = true; }
-  std::atomic<bool> joined{false}, sawOpponent{false}, left{false}, opponentLeft{false};
+  std::atomic<bool> joined{false}, sawOpponent{false}, left{false}, opponentLeft{false}, madeMaster{false};
 
   void Run() {
     const auto until = Clock::now() + std::chrono::seconds(90);
@@ -63,7 +63,7 @@ class FakeOpponent : public rooms::RoomListener {
 
   void OnConnectedToMaster() override {
     // After the player: the player's game is in the room first and is its master.
-    if (joinAfterThePlayer_) std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (joinAfterThePlayer_) std::this_thread::sleep_for(std::chrono::seconds(2));
     rooms::RoomOptions options;
     options.isVisible = false;
     options.maxPlayers = 2;
@@ -71,6 +71,9 @@ class FakeOpponent : public rooms::RoomListener {
   }
   void OnJoinedRoom() override { joined = true; }
   void OnPlayerLeftRoom(const rooms::Player&) override { opponentLeft = true; }
+  void OnMasterClientSwitched(const rooms::Player&) override {
+    if (room_.IsMasterClient() && !opponentLeft) madeMaster = true;
+  }
   void OnRoomObjectCreated(const rooms::RoomObject& object) override {
     view_ = object.viewId;
     room_.SetRpcHandler(view_, [this](const rooms::RpcCall& call) {
@@ -262,6 +265,17 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheFightLeavesTheSurvivorPlayingOnTo
   EXPECT_GT(duel["players"][0]["score"].AsInt(), 0);
   EXPECT_EQ(dump["wallet"]["jades"].AsInt(), 5);
   EXPECT_EQ(dump["fight"]["numberOfWaves"].AsInt(), 2 + static_cast<int>(duel["waves"].Size()));
+}
+
+TEST_F(DuelFaults, AMasterWhoFallsFirstHandsTheMasterRoleToTheOpponent) {
+  // The player's game enters the room first and is its master; its bot stops fighting after a
+  // few waves and falls, while the opponent stands.
+  const std::string script =
+      test_support::ScriptOption(game_.path(), R"([{"after":"duel: the master role goes to the opponent","quit":true}])");
+  const json::Value dump = Duel(Leave::Never, script + " --seconds 60", true);
+  EXPECT_TRUE(test_support::Logged(dump, "duel: the master role goes to the opponent")) << DuelLog(dump);
+  EXPECT_TRUE(opponent_->madeMaster) << "the service made the opponent the master while the player stayed";
+  EXPECT_EQ(dump["duel"]["state"].AsInt(), 4) << "the fallen player waits for the new master to end the duel";
 }
 
 TEST_F(DuelFaults, PausingTheGameMidDuelLeavesTheDuelForTheMainMenu) {
