@@ -89,6 +89,14 @@ GameObject& Board(GameObject& parent, const std::string& name, Vec2 size, const 
   return Panel(parent, name, {0.5f, 0.5f}, size, {}, sprite);
 }
 
+GameObject& DimmedPopupRoot(GameObject& canvas, const std::string& name) {
+  GameObject& root = Node(canvas, name);
+  Fill(root);
+  Picture(root, colors::kDim);
+  root.SetActive(false);
+  return root;
+}
+
 ui::CanvasGroup& HiddenGroup(GameObject& o) {
   auto& group = o.AddComponent<ui::CanvasGroup>();
   group.SetAlpha(0);

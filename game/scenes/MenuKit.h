@@ -85,6 +85,9 @@ engine::GameObject& Board(engine::GameObject& parent, const std::string& name, e
 // Hides `o` as a popup is built: alpha 0, passing input through, so that it is created at once
 // and its first frame switches it off.
 ui::CanvasGroup& HiddenGroup(engine::GameObject& o);
+// A popup's root below `canvas`: it fills the canvas, dims what lies beneath and starts inactive,
+// so that its fields are set before it wakes.
+engine::GameObject& DimmedPopupRoot(engine::GameObject& canvas, const std::string& name);
 // Makes `o` a hidden popup of type T.
 template <class T = PopUp>
 T& HiddenPopup(engine::GameObject& o) {

@@ -15,10 +15,7 @@ constexpr Vec2 kBoardSize{560, 320};
 }  // namespace
 
 engine::Ref<MultiplayerInfoPopup> BuildMultiplayerInfoPopup(GameObject& canvas, engine::Ref<GameObject> loadingObject) {
-  GameObject& root = Node(canvas, "MultiplayerInfoPopup");
-  Fill(root);
-  Picture(root, colors::kDim);
-  root.SetActive(false);
+  GameObject& root = DimmedPopupRoot(canvas, "MultiplayerInfoPopup");
   auto& popup = HiddenPopup<MultiplayerInfoPopup>(root);
   popup.loadingObject = loadingObject;
   GameObject& board = Board(root, "Board", kBoardSize);

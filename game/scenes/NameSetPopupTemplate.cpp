@@ -36,10 +36,7 @@ class NameFieldLook : public engine::Component {
 }  // namespace
 
 engine::Ref<NameSetPopup> BuildNameSetPopup(GameObject& canvas, std::function<void()> onDuel) {
-  GameObject& root = Node(canvas, "NameSetPopup");
-  Fill(root);
-  Picture(root, colors::kDim);
-  root.SetActive(false);  // the fields must be set before Awake
+  GameObject& root = DimmedPopupRoot(canvas, "NameSetPopup");
   auto& popup = HiddenPopup<NameSetPopup>(root);
   popup.onDuel = std::move(onDuel);
   GameObject& board = Board(root, "Board", kBoardSize);

@@ -14,10 +14,7 @@ constexpr Vec2 kBoardSize{560, 455};
 }  // namespace
 
 engine::Ref<GotRewardPopup> BuildRewardPopup(GameObject& canvas) {
-  GameObject& root = Node(canvas, "GotRewardPopup");
-  Fill(root);
-  Picture(root, colors::kDim);
-  root.SetActive(false);  // the fields must be set before Awake
+  GameObject& root = DimmedPopupRoot(canvas, "GotRewardPopup");
   auto& reward = HiddenPopup<GotRewardPopup>(root);
   GameObject& board = Board(root, "Board", kBoardSize);
   TextAt(board, "Title", T("congratulations"), 40, colors::kStar, {0.5f, 1}, {500, 60}, {0, -30});
