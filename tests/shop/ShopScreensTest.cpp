@@ -45,6 +45,12 @@ class ShopScreensTest : public SceneTest {
     return item ? item->id : "";
   }
   static bool Open(const engine::Ref<PopUp>& popup) { return popup && popup->isOpen; }
+  static Item& Owned(const std::string& id, int level) {
+    Item& item = ItemById(id);
+    item.purchaseState = 1;
+    item.level = level;
+    return item;
+  }
   static EconomyManager& Wallet() { return EconomyManager::GetInstance(); }
 };
 
@@ -161,9 +167,7 @@ TEST_F(ShopScreensTest, APackWithTooFewJadesOpensTheShopAndPackThreeOffersNothin
 // The tier above opens at level 4 of the item below, not before: the tier buttons, the tier step
 // and the buy all hold to it.
 TEST_F(ShopScreensTest, ALevelThreeItemKeepsTheTierAboveLocked) {
-  Item& dagger = ItemById("dagger1");
-  dagger.purchaseState = 1;
-  dagger.level = 3;
+  Item& dagger = Owned("dagger1", 3);
   ItemsPanel& p = Items();
   p.ChangeItem(1);
   ASSERT_EQ(Shown(p), "dagger1");
@@ -179,10 +183,8 @@ TEST_F(ShopScreensTest, ALevelThreeItemKeepsTheTierAboveLocked) {
 }
 
 TEST_F(ShopScreensTest, SteppingOntoALockedTierFallsBackToTheFirstAndALockedItemCannotBeBought) {
-  ItemById("fist1").level = 4;  // owned from the start: its tier 2 is open
-  Item& dagger = ItemById("dagger1");
-  dagger.purchaseState = 1;
-  dagger.level = 3;
+  Owned("fist1", 4);  // its tier 2 is open
+  Owned("dagger1", 3);
   ItemsPanel& p = Items();
   p.ChangeTier(1);
   ASSERT_EQ(Shown(p), "fist2");
@@ -204,9 +206,7 @@ TEST_F(ShopScreensTest, SoulsUpgradeUpToLevelFourAndStonesAlonePastIt) {
     bool upgraded;
   } cases[] = {{1, true}, {3, true}, {4, false}, {5, false}};
   for (const Case& c : cases) {
-    Item& sword = ItemById("sword1");
-    sword.purchaseState = 1;
-    sword.level = c.level;
+    Item& sword = Owned("sword1", c.level);
     Wallet().souls = 1'000'000;
     EXPECT_EQ(Purchase::UpgradeWithSouls(sword), c.upgraded) << "from level " << c.level;
     EXPECT_EQ(sword.level, c.upgraded ? c.level + 1 : c.level);
