@@ -146,9 +146,7 @@ void ItemsPanel::ChangeTier(int newTier) {
   SetupManager::ItemCategory* cat = Category();
   const Item* shown = Entry(currentTier, currentItemId);
   if (!cat || !shown || newTier < 0 || newTier >= SetupManager::kTierLists) return;
-  const Item* below = newTier > 0 ? Entry(newTier - 1, currentItemId) : nullptr;
-  const bool open = !cat->IsTierLocked(shown->subCategory, newTier) || (below && below->level >= 4);
-  if (!open) {
+  if (!TierOpen(newTier)) {
     ShowNotice(Tr("tierLocked"));
     return;
   }
@@ -159,6 +157,14 @@ void ItemsPanel::ChangeTier(int newTier) {
   }
   currentTier = newTier;
   UpdateItem();
+}
+
+bool ItemsPanel::TierOpen(int tier) {
+  SetupManager::ItemCategory* cat = Category();
+  const Item* shown = Entry(currentTier, currentItemId);
+  if (!cat || !shown) return false;
+  const Item* below = tier > 0 ? Entry(tier - 1, currentItemId) : nullptr;
+  return !cat->IsTierLocked(shown->subCategory, tier) || (below && below->level >= 4);
 }
 
 void ItemsPanel::NextTierButtonPressed() { ChangeTier(currentTier + 1); }

@@ -113,6 +113,8 @@ class ItemsPanel : public engine::Component {
 
  private:
   void ShowcaseItem(const Item& item);
+  // Tier `tier` of the shown item's row is unlocked, or the item below it is at level 4.
+  bool TierOpen(int tier);
   int TierListSize(int tier);
   Item* missingReported_ = nullptr;
   bool reportedMissing_ = false;

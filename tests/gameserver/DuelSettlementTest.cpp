@@ -150,6 +150,15 @@ TEST_P(DuelSettlementTest, NilNilChangesNoRating) {
   EXPECT_EQ(client_->Board("/getDailyLeaderboardData.php", a_).status, 200);
 }
 
+TEST_P(DuelSettlementTest, AShutOutIsRatedLikeAnyWin) {
+  ASSERT_TRUE(PostSigned(ResultHook("room5", 1, 0, 6, Duel(0, 6))).json["settled"].AsBool());
+  auto [winner, loser] = rating::TwoPlayerCalculator().Rate({25, 25.0 / 3}, {25, 25.0 / 3}, rating::Outcome::Win);
+  EXPECT_EQ(RatingOf(b_).mu, winner.mu);
+  EXPECT_EQ(RatingOf(a_).mu, loser.mu);
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", b_), std::make_pair(std::int64_t{1}, 1));
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", a_), std::make_pair(std::int64_t{0}, 1));
+}
+
 TEST_P(DuelSettlementTest, SignaturesAndContradictionsAreRefused) {
   std::string good = ResultHook("room3", 1, 12, 10, Duel(12, 10));
   std::string tampered = good;

@@ -107,6 +107,47 @@ TEST_P(ResetsTest, ServerDownAcrossResetsCatchesUpAtStart) {
                                   again, clock_.NowMs()));
 }
 
+// Two closed days with a reward each: the older is the one shown and the one an acknowledgement
+// takes; the newer waits behind it.
+TEST_P(ResetsTest, TwoPendingDailyRewardsGoOldestFirst) {
+  auto store = Store();
+  Player top = AddPlayer(*store, "top", 900), other = AddPlayer(*store, "other", 10);
+  gameserver::Config monday = TestConfig(), tuesday = TestConfig();
+  monday.dailyRewards.fill("0;111");
+  tuesday.dailyRewards.fill("0;222");
+  clock_.Set(UtcMs(2026, 12, 22, 12));
+  {
+    auto server = StartServer(monday);  // closes Monday as it starts
+    Client client(server->port());
+    ASSERT_EQ(client.PostScore(top, 800).status, 200);
+    ASSERT_EQ(client.PostScore(other, 10).status, 200);
+    server->Stop();
+  }
+  clock_.Set(UtcMs(2026, 12, 23, 12));
+  auto server = StartServer(tuesday);
+  Client client(server->port());
+  EXPECT_EQ(client.PlayerData(top).json["dailyReward"].AsString(), "0;111");
+  EXPECT_TRUE(client.PostForm("/ackReward", {{"kind", "daily"}}, top.token).json["acknowledged"].AsBool());
+  EXPECT_EQ(client.PlayerData(top).json["dailyReward"].AsString(), "0;222");
+}
+
+// The day just closed stays on record (for a look at it afterwards) until the next day closes.
+TEST_P(ResetsTest, AClosedDaysBoardStaysUntilTheNextDayCloses) {
+  auto store = Store();
+  AddPlayer(*store, "a", 30);
+  AddPlayer(*store, "b", 20);
+  const std::int64_t monday = gameserver::PeriodAt(Board::DailySurvival, clock_.NowMs());
+  const std::int64_t week = gameserver::PeriodAt(Board::WeeklyDuel, clock_.NowMs());
+  auto none = [](std::int64_t, std::int64_t) { return std::string(); };
+  ASSERT_TRUE(store->ClosePeriod(Board::DailySurvival, monday, none, clock_.NowMs()));
+  EXPECT_EQ(store->Window(Board::DailySurvival, monday, std::nullopt, 10, week).size(), 2u);
+  clock_.Set(UtcMs(2026, 12, 22, 12));
+  AddPlayer(*store, "c", 5);
+  ASSERT_TRUE(store->ClosePeriod(Board::DailySurvival, monday + 1, none, clock_.NowMs()));
+  EXPECT_EQ(store->Window(Board::DailySurvival, monday, std::nullopt, 10, week).size(), 0u);
+  EXPECT_EQ(store->Window(Board::DailySurvival, monday + 1, std::nullopt, 10, week).size(), 1u);
+}
+
 TEST(RewardBands, PercentagesAndBands) {
   using gameserver::RewardBand;
   using gameserver::TopPercentage;

@@ -9,6 +9,7 @@
 #include "game/scenes/SceneBuilders.h"
 #include "game/ui/ItemsPanel.h"
 #include "game/ui/PacksPanel.h"
+#include "game/ui/Purchase.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/skeleton/Skeleton.h"
@@ -44,6 +45,12 @@ class ShopScreensTest : public SceneTest {
     return item ? item->id : "";
   }
   static bool Open(const engine::Ref<PopUp>& popup) { return popup && popup->isOpen; }
+  static Item& Owned(const std::string& id, int level) {
+    Item& item = ItemById(id);
+    item.purchaseState = 1;
+    item.level = level;
+    return item;
+  }
   static EconomyManager& Wallet() { return EconomyManager::GetInstance(); }
 };
 
@@ -155,6 +162,65 @@ TEST_F(ShopScreensTest, APackWithTooFewJadesOpensTheShopAndPackThreeOffersNothin
   EXPECT_EQ(p.packItemsCanvas->alpha(), 0) << "the reveal fades in";
   Frames(30);
   EXPECT_GT(p.packItemsCanvas->alpha(), 0.3f);
+}
+
+// The tier above opens at level 4 of the item below, not before: the tier buttons, the tier step
+// and the buy all hold to it.
+TEST_F(ShopScreensTest, ALevelThreeItemKeepsTheTierAboveLocked) {
+  Item& dagger = Owned("dagger1", 3);
+  ItemsPanel& p = Items();
+  p.ChangeItem(1);
+  ASSERT_EQ(Shown(p), "dagger1");
+  EXPECT_TRUE(p.tierButtons[1]->lockObj->activeSelf()) << "level 3 shows the lock";
+  p.ChangeTier(1);
+  EXPECT_EQ(Shown(p), "dagger1") << "and the step to tier 2 is refused";
+
+  dagger.level = 4;
+  p.ChangeItem(0);
+  EXPECT_FALSE(p.tierButtons[1]->lockObj->activeSelf());
+  p.ChangeTier(1);
+  EXPECT_EQ(Shown(p), "dagger2");
+}
+
+TEST_F(ShopScreensTest, SteppingOntoALockedTierFallsBackToTheFirstAndALockedItemCannotBeBought) {
+  Owned("fist1", 4);  // its tier 2 is open
+  Owned("dagger1", 3);
+  ItemsPanel& p = Items();
+  p.ChangeTier(1);
+  ASSERT_EQ(Shown(p), "fist2");
+  p.ChangeItem(1);
+  EXPECT_EQ(Shown(p), "dagger1") << "dagger2 is locked while dagger1 is at level 3";
+
+  // Shown anyway (as a stale screen could), the locked item is not for sale.
+  p.currentTier = 1;
+  ASSERT_EQ(Shown(p), "dagger2");
+  Wallet().souls = 1'000'000;
+  p.BuyWithSoul();
+  EXPECT_EQ(ItemById("dagger2").purchaseState, 0);
+  EXPECT_EQ(Wallet().souls, 1'000'000);
+}
+
+TEST_F(ShopScreensTest, SoulsUpgradeUpToLevelFourAndStonesAlonePastIt) {
+  struct Case {
+    int level;
+    bool upgraded;
+  } cases[] = {{1, true}, {3, true}, {4, false}, {5, false}};
+  for (const Case& c : cases) {
+    Item& sword = Owned("sword1", c.level);
+    Wallet().souls = 1'000'000;
+    EXPECT_EQ(Purchase::UpgradeWithSouls(sword), c.upgraded) << "from level " << c.level;
+    EXPECT_EQ(sword.level, c.upgraded ? c.level + 1 : c.level);
+    EXPECT_EQ(Wallet().souls < 1'000'000, c.upgraded) << "from level " << c.level << ": paid only when upgraded";
+  }
+}
+
+TEST_F(ShopScreensTest, PackThreeOpenedFromTheHoardIsNeverBoughtForNothing) {
+  SetupManager::GetPack(3)->Gain(1);
+  PacksPanel& p = Packs();
+  p.OpenPack(3);
+  ASSERT_EQ(SetupManager::GetPack(3)->amount, 0);
+  p.PackBought();  // the buy confirm, with pack 3 the last one selected
+  EXPECT_EQ(SetupManager::GetPack(3)->amount, 0);
 }
 
 }  // namespace
