@@ -5,16 +5,14 @@
 // phone's GPU driver pays per call), its vertices and its heap allocations beside the time.
 //
 //   ./build/bin/bench_scene_draw --benchmark_repetitions=5
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
 #include "../../tests/support/CountingAllocator.h"
+#include "../support/RecordedDrawing.h"
 #include "game/scenes/Scenes.h"
-#include "platform/backend/sdl/GeometrySink.h"
-#include "platform/backend/sdl/SceneRenderer.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -26,14 +24,6 @@
 namespace {
 
 constexpr float kDt = 1.f / 60;
-
-class Recorder : public backend::sdl::GeometrySink {
- public:
-  void Submit(SDL_Texture*, render::BlendMode, std::span<const SDL_Vertex> vertices, std::span<const int>) override {
-    submitted += vertices.size();
-  }
-  uint64_t submitted = 0;
-};
 
 void Frames(int n) {
   for (int i = 0; i < n; ++i) {
@@ -71,36 +61,19 @@ void BM_DrawScene(benchmark::State& state) {
     Leave();
     return;
   }
-  SDL_SetMainReady();
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  SDL_Init(SDL_INIT_VIDEO);
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 64, 36, SDL_WINDOW_HIDDEN);
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   {
-    backend::sdl::SceneRenderer scene(renderer);
-    Recorder recorder;
-    scene.SetGeometrySink(&recorder);
-    for (int f = 0; f < 3; ++f) {
-      scene.Draw(1280, 720);  // pictures loaded, label texts made, buffers grown
-      SDL_RenderFlush(renderer);
-    }
-    const uint64_t calls = scene.drawCalls(), vertices = recorder.submitted;
+    bench_support::RecordedDrawing drawing;
+    for (int f = 0; f < 3; ++f) drawing.Frame();  // pictures loaded, label texts made, buffers grown
+    const uint64_t calls = drawing.calls(), vertices = drawing.vertices();
     const long before = test_support::allocations;
     test_support::counting = true;
-    for (auto _ : state) {
-      scene.Draw(1280, 720);
-      SDL_RenderFlush(renderer);
-    }
+    for (auto _ : state) drawing.Frame();
     test_support::counting = false;
     const double frames = static_cast<double>(state.iterations());
-    state.counters["calls"] = static_cast<double>(scene.drawCalls() - calls) / frames;
-    state.counters["vertices"] = static_cast<double>(recorder.submitted - vertices) / frames;
+    state.counters["calls"] = static_cast<double>(drawing.calls() - calls) / frames;
+    state.counters["vertices"] = static_cast<double>(drawing.vertices() - vertices) / frames;
     state.counters["allocs"] = static_cast<double>(test_support::allocations - before) / frames;
   }
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
   Leave();
 }
 BENCHMARK(BM_DrawScene)
