@@ -83,6 +83,9 @@ class Painter {
   // A picture (a plain tint when `texture` is null) on a quad with corners in pixels, in the order
   // top left, top right, bottom right, bottom left of the picture; `flipX` mirrors it.
   void Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, bool flipX);
+  // The same with the picture's part between `uvMin` and `uvMax` (top left, bottom right).
+  void Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, engine::Vec2 uvMin,
+            engine::Vec2 uvMax);
   // Triangles of a picture (a plain tint when `texture` is null): three `indices` into `points`
   // each.
   void Triangles(SDL_Texture* texture, std::span<const TexturedPoint> points, std::span<const int> indices,
