@@ -244,7 +244,8 @@ class SqlStore : public Store {
     size = std::max(size, 1);
     auto db = pool_.Acquire();
     // One statement, so one snapshot of the board without a transaction of its own.
-    const auto rows = db->Run(WindowStatement(size), {BoardId(board), period, key.value_or(0)}).rows;
+    const auto [statement, params] = WindowStatement(db->dialect(), size, BoardId(board), period, key.value_or(0));
+    const auto rows = db->Run(statement, params).rows;
     I total = 0, above = -1;
     std::vector<std::pair<Key, BoardEntry>> higher, lower;  // around the player, or the top
     for (const auto& r : rows) {
@@ -541,49 +542,74 @@ class SqlStore : public Store {
     return true;
   }
 
-  // A board's window in one statement over (board, period, the player's key): a row of part 0
-  // with the board's size and the count of entries above the player's (-1 when the player is not
-  // on it), then up to `size` rows each of part 1, the entries just above the player, and part 2,
-  // the player's and those just below, or, for a player not on the board, part 2 its top. Entry
-  // rows carry (part, score, tie, nid, public_id, name, mu, sigma, items_list, multiplier,
-  // duel_week). Counts above come from the buckets (at most 63 siblings a level) and the ties
-  // from the index; every part walks the order index from the player's place.
-  static const std::string& WindowStatement(int size) {
-    static std::mutex mutex;
-    static std::map<int, std::string> made;
-    const std::lock_guard lock(mutex);
-    std::string& statement = made[size];
-    if (!statement.empty()) return statement;
+  // A board's window in one statement: a row of part 0 with the board's size and the count of
+  // entries above the player's (-1 when the player is not on it), then up to `size` rows each of
+  // part 1, the entries just above the player, and part 2, the player's and those just below, or,
+  // for a player not on the board, part 2 its top. Entry rows carry (part, score, tie, nid,
+  // public_id, name, mu, sigma, items_list, multiplier, duel_week). Counts above come from the
+  // buckets (at most 63 siblings a level) and the ties from the index; every part walks the order
+  // index from the player's place, bounded by the player's key as a value the planner knows is
+  // one (a scalar subquery), not a join. `board`, `period` and `key` stand in the text as
+  // {B}, {P} and {K}, which WindowStatement turns into parameters.
+  static std::string WindowText(int size, sql::Dialect dialect) {
     std::string rank;
     for (int level = 0; level < kLevels; ++level) {
       const std::string b = "(o.score >> " + std::to_string(kBits * level) + ")";
       const std::string last =
           level == kTopLevel ? std::to_string(INT64_MAX) : "(" + b + " | " + std::to_string(kFanout - 1) + ")";
-      rank += "(SELECT COALESCE(SUM(k.n), 0) FROM buckets k WHERE k.board = w.board AND k.period = w.period AND k.lvl = " +
+      rank += "(SELECT COALESCE(SUM(k.n), 0) FROM buckets k WHERE k.board = {B} AND k.period = {P} AND k.lvl = " +
               std::to_string(level) + " AND k.b > " + b + " AND k.b <= " + last + ") + ";
     }
-    rank += "(SELECT COUNT(*) FROM entries t WHERE t.board = w.board AND t.period = w.period AND t.score = o.score"
+    rank += "(SELECT COUNT(*) FROM entries t WHERE t.board = {B} AND t.period = {P} AND t.score = o.score"
             " AND (t.tie, t.nid) > (o.tie, o.nid))";
     const std::string limit = " LIMIT " + std::to_string(size);
-    const std::string columns =
+    const std::string rows =
         "e.score, e.tie, e.nid, p.public_id, p.name, p.mu, p.sigma, p.items_list, p.multiplier, p.duel_week "
-        "FROM w, entries e JOIN players p ON p.id = -e.nid";
-    const std::string onBoard = " WHERE e.board = w.board AND e.period = w.period";
+        "FROM entries e JOIN players p ON p.id = -e.nid WHERE e.board = {B} AND e.period = {P}";
+    const std::string own = "((SELECT score FROM o), (SELECT tie FROM o), (SELECT nid FROM o))";
     const std::string bestFirst = " ORDER BY e.score DESC, e.tie DESC, e.nid DESC";
-    statement =
-        "WITH w AS (SELECT CAST(? AS BIGINT) AS board, CAST(? AS BIGINT) AS period, CAST(? AS BIGINT) AS player),"
-        " o AS (SELECT e.score, e.tie, e.nid FROM w, entries e"
-        " WHERE e.board = w.board AND e.period = w.period AND e.player = w.player) "
-        "SELECT 0, (SELECT COALESCE(SUM(k.n), 0) FROM w, buckets k WHERE k.board = w.board AND k.period = w.period"
-        " AND k.lvl = " + std::to_string(kTopLevel) + "), COALESCE((SELECT " + rank + " FROM w, o), -1),"
-        " 0, '', '', 0.0, 0.0, '', 0, 0 "
-        "UNION ALL SELECT * FROM (SELECT 1, " + columns + ", o" + onBoard +
-        " AND (e.score, e.tie, e.nid) > (o.score, o.tie, o.nid) ORDER BY e.score, e.tie, e.nid" + limit + ") x "
-        "UNION ALL SELECT * FROM (SELECT 2, " + columns + ", o" + onBoard +
-        " AND (e.score, e.tie, e.nid) <= (o.score, o.tie, o.nid)" + bestFirst + limit + ") y "
-        "UNION ALL SELECT * FROM (SELECT 2, " + columns + onBoard + " AND NOT EXISTS (SELECT 1 FROM o)" + bestFirst +
-        limit + ") z";
-    return statement;
+    return "WITH o AS (SELECT score, tie, nid FROM entries WHERE board = {B} AND period = {P} AND player = {K}) "
+           "SELECT 0, (SELECT COALESCE(SUM(k.n), 0) FROM buckets k WHERE k.board = {B} AND k.period = {P} AND k.lvl = " +
+           std::to_string(kTopLevel) + "), COALESCE((SELECT " + rank + " FROM o), -1), 0, '', '', 0.0, 0.0, '', 0, 0 "
+           "UNION ALL SELECT * FROM (SELECT 1, " + rows + " AND (e.score, e.tie, e.nid) > " + own +
+           " ORDER BY e.score, e.tie, e.nid" + limit + ") x "
+           "UNION ALL SELECT * FROM (SELECT 2, " + rows + " AND (e.score, e.tie, e.nid) <= " + own + bestFirst + limit +
+           ") y "
+           "UNION ALL SELECT * FROM (SELECT 2, " + rows + TopOnlyWithoutOwn(size, dialect) + ") z";
+  }
+
+  // The board's top is read only for a player not on it. PostgreSQL tests the condition once
+  // before the walk; SQLite would test it on every row of the board, so there the limit says it.
+  static std::string TopOnlyWithoutOwn(int size, sql::Dialect dialect) {
+    const std::string bestFirst = " ORDER BY e.score DESC, e.tie DESC, e.nid DESC";
+    if (dialect == sql::Dialect::Postgres)
+      return " AND NOT EXISTS (SELECT 1 FROM o)" + bestFirst + " LIMIT " + std::to_string(size);
+    return bestFirst + " LIMIT (CASE WHEN EXISTS (SELECT 1 FROM o) THEN 0 ELSE " + std::to_string(size) + " END)";
+  }
+
+  // The window's statement for `size` rows a side, made once per size, and its parameters.
+  static std::pair<const std::string&, Params> WindowStatement(sql::Dialect dialect, int size, I board, I period,
+                                                               I key) {
+    static std::mutex mutex;
+    // By dialect and size: the statement and its parameters' order.
+    static std::map<std::pair<sql::Dialect, int>, std::pair<std::string, std::string>> made;
+    const std::lock_guard lock(mutex);
+    auto& [statement, order] = made[{dialect, size}];
+    if (statement.empty()) {
+      const std::string text = WindowText(size, dialect);
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "{B}") == 0 || text.compare(i, 3, "{P}") == 0 || text.compare(i, 3, "{K}") == 0) {
+          order += text[i + 1];
+          statement += '?';
+          i += 2;
+        } else {
+          statement += text[i];
+        }
+      }
+    }
+    Params params;
+    for (char c : order) params.push_back(c == 'B' ? board : c == 'P' ? period : key);
+    return {statement, std::move(params)};
   }
 
   sql::ConnectionPool pool_;
