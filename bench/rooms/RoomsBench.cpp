@@ -269,6 +269,11 @@ void BM_Rooms(benchmark::State& state) {
     double wall = Now() - t0;
     std::vector<double> latencies = fleet.TakeLatencies();
     state.counters["service_cpu_share"] = (s1.loopCpuSeconds - s0.loopCpuSeconds) / wall;
+    // The service thread's own CPU time per message taken in: a figure that holds on a shared
+    // machine, where the share and the latencies follow the machine's load. Goal: 12 us or less
+    // (80,000 messages a second on one core).
+    const double in = static_cast<double>(s1.messagesIn - s0.messagesIn);
+    state.counters["cpu_us_per_message_in"] = in > 0 ? (s1.loopCpuSeconds - s0.loopCpuSeconds) / in * 1e6 : 0;
     state.counters["sent_per_s"] = (fleet.sent() - sent0) / wall;
     state.counters["in_per_s"] = (s1.messagesIn - s0.messagesIn) / wall;
     state.counters["out_per_s"] = (s1.messagesOut - s0.messagesOut) / wall;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include "servers/common/ConnectionPool.h"
 #include "servers/common/Log.h"
@@ -40,11 +41,6 @@ I BoardId(Board board) { return static_cast<I>(board); }
 struct Key {
   I score = 0, tie = 0, nid = 0;
 };
-
-// The player is read back from nid, so the board walks stay inside the order index.
-const char* kEntryColumns =
-    "SELECT p.public_id, p.name, p.mu, p.sigma, e.score, p.items_list, p.multiplier, p.duel_week "
-    "FROM entries e JOIN players p ON p.id = -e.nid WHERE e.board = ? AND e.period = ? ";
 
 class SqlStore : public Store {
  public:
@@ -245,41 +241,51 @@ class SqlStore : public Store {
   }
 
   std::vector<BoardEntry> Window(Board board, I period, std::optional<I> key, int size, I weekPeriod) override {
+    size = std::max(size, 1);
     auto db = pool_.Acquire();
-    Transaction tx(*db, Mode::Read);
-    // The board walks need plans made for the player's own score: a generic plan of the
-    // range scans can read far more of the board.
-    if (db->dialect() == sql::Dialect::Postgres) db->Run("SET LOCAL plan_cache_mode = force_custom_plan");
-    I total = TotalCount(*db, board, period);
-    std::optional<Key> own = key ? OwnKey(*db, board, period, *key) : std::nullopt;
+    // One statement, so one snapshot of the board without a transaction of its own.
+    const auto [statement, params] = WindowStatement(db->dialect(), size, BoardId(board), period, key.value_or(0));
+    const auto rows = db->Run(statement, params).rows;
+    I total = 0, above = -1;
+    std::vector<std::pair<Key, BoardEntry>> higher, lower;  // around the player, or the top
+    for (const auto& r : rows) {
+      const I part = r.Int(0);
+      if (part == 0) {
+        total = r.Int(1);
+        above = r.Int(2);
+        continue;
+      }
+      BoardEntry e;
+      e.score = r.Int(1);
+      e.playerId = r.Text(4);
+      e.playerName = r.Text(5);
+      e.rating = DisplayedRating(r.Double(6), r.Double(7));
+      e.itemsList = r.Text(8);
+      e.multiplier = r.Int(9);
+      e.playedDuelThisWeek = r.Int(10) == weekPeriod;
+      (part == 1 ? higher : lower).emplace_back(Key{r.Int(1), r.Int(2), r.Int(3)}, std::move(e));
+    }
+    // A union keeps no order of its own: best first on both sides.
+    const auto best = [](const auto& x, const auto& y) {
+      return std::tie(x.first.score, x.first.tie, x.first.nid) > std::tie(y.first.score, y.first.tie, y.first.nid);
+    };
+    std::sort(higher.begin(), higher.end(), best);
+    std::sort(lower.begin(), lower.end(), best);
     std::vector<BoardEntry> out;
     I firstRanking = 1;
-    if (!own) {
-      out = Entries(*db,
-                    std::string(kEntryColumns) + "ORDER BY e.score DESC, e.tie DESC, e.nid DESC LIMIT ?",
-                    {BoardId(board), period, I{size}}, weekPeriod);
+    if (above < 0) {  // not on the board: its top
+      for (std::size_t i = 0; i < lower.size() && static_cast<int>(i) < size; ++i) out.push_back(std::move(lower[i].second));
     } else {
-      I ownRanking = CountAbove(*db, board, period, *own) + 1;
-      // Half the window above the player, unless the board ends sooner below; only the rows
-      // shown are read.
-      I want = size, below = total - ownRanking + 1;
-      I after = std::min(below, want - std::min(ownRanking - 1, (want - 1) / 2));
-      I before = std::min(ownRanking - 1, want - after);
-      auto aboveRows = Entries(*db,
-                               std::string(kEntryColumns) +
-                                   "AND (e.score, e.tie, e.nid) > (?, ?, ?) ORDER BY e.score, e.tie, e.nid LIMIT ?",
-                               {BoardId(board), period, own->score, own->tie, own->nid, before}, weekPeriod);
-      auto belowRows = Entries(*db,
-                               std::string(kEntryColumns) +
-                                   "AND (e.score, e.tie, e.nid) <= (?, ?, ?) "
-                                   "ORDER BY e.score DESC, e.tie DESC, e.nid DESC LIMIT ?",
-                               {BoardId(board), period, own->score, own->tie, own->nid, after}, weekPeriod);
-      for (std::size_t i = aboveRows.size(); i-- > 0;) out.push_back(std::move(aboveRows[i]));
-      for (auto& row : belowRows) out.push_back(std::move(row));
-      before = static_cast<I>(aboveRows.size());
-      firstRanking = ownRanking - static_cast<I>(before);
+      const I ownRanking = above + 1;
+      // Half the window above the player, unless the board ends sooner below.
+      const I want = size, below = total - ownRanking + 1;
+      const I after = std::min({below, want - std::min(ownRanking - 1, (want - 1) / 2), static_cast<I>(lower.size())});
+      const I before = std::min({ownRanking - 1, want - after, static_cast<I>(higher.size())});
+      for (I i = static_cast<I>(higher.size()) - before; i < static_cast<I>(higher.size()); ++i)
+        out.push_back(std::move(higher[static_cast<std::size_t>(i)].second));
+      for (I i = 0; i < after; ++i) out.push_back(std::move(lower[static_cast<std::size_t>(i)].second));
+      firstRanking = ownRanking - before;
     }
-    tx.Commit();
     for (std::size_t i = 0; i < out.size(); ++i) {
       out[i].ranking = firstRanking + static_cast<I>(i);
       out[i].totalCount = std::max(total, static_cast<I>(out.size()));
@@ -536,52 +542,74 @@ class SqlStore : public Store {
     return true;
   }
 
-  static I TotalCount(sql::Connection& db, Board board, I period) {
-    auto rows = db.Run("SELECT COALESCE(SUM(n), 0) FROM buckets WHERE board = ? AND period = ? AND lvl = ?",
-                       {BoardId(board), period, I{kTopLevel}})
-                    .rows;
-    return rows.empty() ? 0 : rows[0].Int(0);
-  }
-
-  // Entries ranked above `own`: higher scores from the buckets (siblings to the right at each
-  // level), equal scores reached earlier from the index.
-  static I CountAbove(sql::Connection& db, Board board, I period, const Key& own) {
-    static const std::string statement = [] {
-      std::string s = "SELECT ";
-      for (int level = 0; level < kLevels; ++level)
-        s += std::string(level ? " + " : "") +
-             "(SELECT COALESCE(SUM(n), 0) FROM buckets WHERE board = ? AND period = ? AND lvl = ? AND b > ? AND b <= ?)";
-      return s;
-    }();
-    Params params;
+  // A board's window in one statement: a row of part 0 with the board's size and the count of
+  // entries above the player's (-1 when the player is not on it), then up to `size` rows each of
+  // part 1, the entries just above the player, and part 2, the player's and those just below, or,
+  // for a player not on the board, part 2 its top. Entry rows carry (part, score, tie, nid,
+  // public_id, name, mu, sigma, items_list, multiplier, duel_week). Counts above come from the
+  // buckets (at most 63 siblings a level) and the ties from the index; every part walks the order
+  // index from the player's place, bounded by the player's key as a value the planner knows is
+  // one (a scalar subquery), not a join. `board`, `period` and `key` stand in the text as
+  // {B}, {P} and {K}, which WindowStatement turns into parameters.
+  static std::string WindowText(int size, sql::Dialect dialect) {
+    std::string rank;
     for (int level = 0; level < kLevels; ++level) {
-      I b = own.score >> (kBits * level);
-      I last = level == kTopLevel ? INT64_MAX : (b | (kFanout - 1));
-      params.insert(params.end(), {BoardId(board), period, I{level}, b, last});
+      const std::string b = "(o.score >> " + std::to_string(kBits * level) + ")";
+      const std::string last =
+          level == kTopLevel ? std::to_string(INT64_MAX) : "(" + b + " | " + std::to_string(kFanout - 1) + ")";
+      rank += "(SELECT COALESCE(SUM(k.n), 0) FROM buckets k WHERE k.board = {B} AND k.period = {P} AND k.lvl = " +
+              std::to_string(level) + " AND k.b > " + b + " AND k.b <= " + last + ") + ";
     }
-    I above = db.Run(statement, params).rows[0].Int(0);
-    auto ties = db.Run(
-                      "SELECT COUNT(*) FROM entries WHERE board = ? AND period = ? AND score = ? AND (tie, nid) > (?, ?)",
-                      {BoardId(board), period, own.score, own.tie, own.nid})
-                    .rows;
-    return above + ties[0].Int(0);
+    rank += "(SELECT COUNT(*) FROM entries t WHERE t.board = {B} AND t.period = {P} AND t.score = o.score"
+            " AND (t.tie, t.nid) > (o.tie, o.nid))";
+    const std::string limit = " LIMIT " + std::to_string(size);
+    const std::string rows =
+        "e.score, e.tie, e.nid, p.public_id, p.name, p.mu, p.sigma, p.items_list, p.multiplier, p.duel_week "
+        "FROM entries e JOIN players p ON p.id = -e.nid WHERE e.board = {B} AND e.period = {P}";
+    const std::string own = "((SELECT score FROM o), (SELECT tie FROM o), (SELECT nid FROM o))";
+    const std::string bestFirst = " ORDER BY e.score DESC, e.tie DESC, e.nid DESC";
+    return "WITH o AS (SELECT score, tie, nid FROM entries WHERE board = {B} AND period = {P} AND player = {K}) "
+           "SELECT 0, (SELECT COALESCE(SUM(k.n), 0) FROM buckets k WHERE k.board = {B} AND k.period = {P} AND k.lvl = " +
+           std::to_string(kTopLevel) + "), COALESCE((SELECT " + rank + " FROM o), -1), 0, '', '', 0.0, 0.0, '', 0, 0 "
+           "UNION ALL SELECT * FROM (SELECT 1, " + rows + " AND (e.score, e.tie, e.nid) > " + own +
+           " ORDER BY e.score, e.tie, e.nid" + limit + ") x "
+           "UNION ALL SELECT * FROM (SELECT 2, " + rows + " AND (e.score, e.tie, e.nid) <= " + own + bestFirst + limit +
+           ") y "
+           "UNION ALL SELECT * FROM (SELECT 2, " + rows + TopOnlyWithoutOwn(size, dialect) + ") z";
   }
 
-  static std::vector<BoardEntry> Entries(sql::Connection& db, const std::string& statement, const Params& params,
-                                         I weekPeriod) {
-    std::vector<BoardEntry> out;
-    for (const auto& r : db.Run(statement, params).rows) {
-      BoardEntry e;
-      e.playerId = r.Text(0);
-      e.playerName = r.Text(1);
-      e.rating = DisplayedRating(r.Double(2), r.Double(3));
-      e.score = r.Int(4);
-      e.itemsList = r.Text(5);
-      e.multiplier = r.Int(6);
-      e.playedDuelThisWeek = r.Int(7) == weekPeriod;
-      out.push_back(std::move(e));
+  // The board's top is read only for a player not on it. PostgreSQL tests the condition once
+  // before the walk; SQLite would test it on every row of the board, so there the limit says it.
+  static std::string TopOnlyWithoutOwn(int size, sql::Dialect dialect) {
+    const std::string bestFirst = " ORDER BY e.score DESC, e.tie DESC, e.nid DESC";
+    if (dialect == sql::Dialect::Postgres)
+      return " AND NOT EXISTS (SELECT 1 FROM o)" + bestFirst + " LIMIT " + std::to_string(size);
+    return bestFirst + " LIMIT (CASE WHEN EXISTS (SELECT 1 FROM o) THEN 0 ELSE " + std::to_string(size) + " END)";
+  }
+
+  // The window's statement for `size` rows a side, made once per size, and its parameters.
+  static std::pair<const std::string&, Params> WindowStatement(sql::Dialect dialect, int size, I board, I period,
+                                                               I key) {
+    static std::mutex mutex;
+    // By dialect and size: the statement and its parameters' order.
+    static std::map<std::pair<sql::Dialect, int>, std::pair<std::string, std::string>> made;
+    const std::lock_guard lock(mutex);
+    auto& [statement, order] = made[{dialect, size}];
+    if (statement.empty()) {
+      const std::string text = WindowText(size, dialect);
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "{B}") == 0 || text.compare(i, 3, "{P}") == 0 || text.compare(i, 3, "{K}") == 0) {
+          order += text[i + 1];
+          statement += '?';
+          i += 2;
+        } else {
+          statement += text[i];
+        }
+      }
     }
-    return out;
+    Params params;
+    for (char c : order) params.push_back(c == 'B' ? board : c == 'P' ? period : key);
+    return {statement, std::move(params)};
   }
 
   sql::ConnectionPool pool_;
