@@ -6,6 +6,7 @@
 #include "game/combat/CharacterController.h"
 #include "game/combat/ComboManager.h"
 #include "game/combat/EnemyKillInfo.h"
+#include "game/combat/InputManager.h"
 #include "game/combat/NpcHead.h"
 #include "game/combat/NpcManager.h"
 #include "game/core/AudioManager.h"
@@ -192,7 +193,9 @@ void Npc::TapStep() {
   // path decides, so a tap never counts twice.
   NpcManager* m = manager.get();
   if (!m || !m->isSurvival || !AnyTutorialUnset()) return;
-  if (state == States::Dead || !input::Input::GetMouseButtonDown(0)) return;
+  // A press that opens the settings (the corner, the pause button) or lands on any other part of
+  // the interface is theirs alone.
+  if (state == States::Dead || !InputManager::PointerPressIsTap()) return;
   const float px = input::Input::mousePosition().x;
   const float half = static_cast<float>(engine::Screen::width() / 2);
   if (state != States::Triggered) {
