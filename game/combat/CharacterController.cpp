@@ -430,6 +430,7 @@ void CharacterController::EndSlowTime() {
   if (AudioManager* audio = Audio()) audio->endSlow();
   Time::SetTimeScale(1);
   FadeOut(1);
+  SetActive(slowTimeEffect, false);
   slowTimeProccedTime = 0;
   timeSlowed = false;
 }
