@@ -161,6 +161,14 @@ void BuildCamera(GameObject& fighter, FightScene& scene) {
   scene.cameraTarget = &target;
 }
 
+// The tap hints' sizes and place, in canvas units of a 1280 × 720 screen: the plate's foot sits
+// 20 units above the middle, clear of the heads even when a dash kicks the camera; the top stays
+// under the heads-up display.
+constexpr engine::Vec2 kTapHintSize{400, 190};
+constexpr float kTapHintFoot = 20;
+constexpr float kTapHintHand = 130;
+constexpr float kTapHintPlate = 52;
+
 // The gauges' sizes, in canvas units of a 1280 × 720 screen.
 constexpr engine::Vec2 kGaugeBarSize{240, 24};
 constexpr float kGaugeInset = 4;     // the frame around a gauge's fill
@@ -236,6 +244,41 @@ void BuildGauges(GameObject& root, FightScene& scene) {
   slowTimer.fillSlow = &usedImage;
   scene.lightningGauge = &lightningTimer;
   scene.slowGauge = &slowTimer;
+  scene.gauges = &gauges;
+}
+
+// The tutorial's hint for one half of the screen (`side` 1 right, -1 left): the tapping hand over a
+// line of text, in the middle of that half and above the fighters' heads, so that it marks where
+// to tap wherever the fight has drifted and never hides an enemy. Hints let taps through.
+GameObject& TapHint(GameObject& canvas, const char* name, int side, ui::Label*& text) {
+  GameObject& hint = Child(canvas, name, false);
+  auto& rect = hint.AddComponent<ui::UiRect>();
+  rect.anchorMin = rect.anchorMax = {side == 1 ? 0.75f : 0.25f, 0.5f};
+  rect.pivot = {0.5f, 0};
+  rect.sizeDelta = kTapHintSize;
+  rect.anchoredPosition = {0, kTapHintFoot};
+  GameObject& hand = Child(hint, "Hand");
+  hand.AddComponent<ui::UiRect>().PinTo({0.5f, 1}, {kTapHintHand, kTapHintHand});
+  hand.AddComponent<ui::Image>().sprite = side == 1 ? "Sprites/TapRight" : "Sprites/TapLeft";
+  GameObject& plate = Child(hint, "Plate");
+  plate.AddComponent<ui::UiRect>().PinTo({0.5f, 0}, {kTapHintSize.x, kTapHintPlate});
+  Tint(plate, {0.12f, 0.11f, 0.14f, 0.82f}).sprite = "Sprites/UiButton";
+  GameObject& line = Child(plate, "Text");
+  line.AddComponent<ui::UiRect>().Stretch(8);
+  text = &line.AddComponent<ui::Label>();
+  text->SetFontSize(22);
+  text->SetColor({0.96f, 0.94f, 0.89f, 1});
+  return hint;
+}
+
+void BuildTapHints(GameObject& root, NpcManager& manager) {
+  GameObject& canvas = Child(root, "TapHints");
+  canvas.AddComponent<ui::Canvas>().sortingOrder = 5;  // under the fight's interface and its popups
+  ui::Label *left = nullptr, *right = nullptr;
+  manager.tapLeft = &TapHint(canvas, "TapLeft", -1, left);
+  manager.tapRight = &TapHint(canvas, "TapRight", 1, right);
+  manager.tapLeftText = left;
+  manager.tapRightText = right;
 }
 
 // Waves spawn around the fighter wherever its dashes have taken it, so both sides stay fair.
@@ -247,12 +290,7 @@ void BuildWaves(GameObject& root, GameObject& fighter, FightScene& scene) {
   manager.thugTemplate = FightTemplate::Enemy('1');
   manager.bruteTemplate = FightTemplate::Enemy('2');
   manager.blinkerTemplate = FightTemplate::Enemy('3');
-  GameObject& tapLeft = Child(root, "TapLeft", false);
-  Sprite(tapLeft, "Sprites/TapLeft", 20);
-  GameObject& tapRight = Child(root, "TapRight", false);
-  Sprite(tapRight, "Sprites/TapRight", 20);
-  manager.tapLeft = &tapLeft;
-  manager.tapRight = &tapRight;
+  BuildTapHints(root, manager);
   scene.npcManager = &manager;
 }
 

@@ -22,7 +22,6 @@
 namespace {
 
 using SM = SetupManager;
-using engine::SetActive;
 using engine::Time;
 
 bool AnyTutorialUnset() { return !SM::tutorial1Played || !SM::tutorial2Played || !SM::tutorial3Played; }
@@ -183,8 +182,7 @@ void Npc::MarkingStep() {
   marker.color = engine::Color::white();
   if (m->isSurvival && (!SM::tutorial3Played || !SM::tutorial2Played)) {
     Time::SetTimeScale(0);
-    SetActive(m->tapRight, side == 1);
-    SetActive(m->tapLeft, side == -1);
+    m->ShowTapHint(side, side == 1 ? "tapRight" : "tapLeft");
   }
 }
 
@@ -216,10 +214,7 @@ void Npc::TapStep() {
 void Npc::TapAction(int s) {
   Time::SetTimeScale(1);
   if (CharacterController* p = CharacterController::player.get()) p->moveQueue.push_back(s);
-  if (NpcManager* m = manager.get()) {
-    SetActive(m->tapLeft, false);
-    SetActive(m->tapRight, false);
-  }
+  if (NpcManager* m = manager.get()) m->HideTapHints();
 }
 
 void Npc::TryHit() {
@@ -302,10 +297,7 @@ void Npc::Blink() {
 void Npc::StopTime() {
   NpcManager* m = manager.get();
   const bool left = side == -1 || (isBlinker && state == States::Triggered);
-  if (m) {
-    SetActive(m->tapLeft, left);
-    SetActive(m->tapRight, !left);
-  }
+  if (m) m->ShowTapHint(left ? -1 : 1, isBlinker ? "tutorialBlinker" : "tutorialBrute");
   Time::SetTimeScale(0);
 }
 
