@@ -191,6 +191,8 @@ void SurvivalManager::GameOverScreen() {
   AdManagerss::Gameover();
   CheckScoreAchievements();
   if (hudPopUp) hudPopUp->Close();
+  engine::SetActive(fightGauges, false);
+  if (NpcManager* waves = NpcManager::instance.get()) waves->HideTapHints();
   if (gameOverPopUp) gameOverPopUp->Open();
 }
 

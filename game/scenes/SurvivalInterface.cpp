@@ -139,6 +139,7 @@ void SurvivalInterface::Build(SurvivalManager& manager, const FightScene& fight)
   manager.progressStonePop = Announcement(ui, "ProgressStonePop", T("progressStoneUsed"), "\u25B2", kProgress);
   manager.scoreStonePop = Announcement(ui, "ScoreStonePop", T("scoreStoneUsed"), "\u2605", colors::kStar);
   manager.soulStonePop = Announcement(ui, "SoulStonePop", T("soulStoneUsed"), "\u2726", colors::kSoul);
+  manager.fightGauges = fight.gauges;
   GameOverPopupTemplate::Build(ui, manager, fight);
   BuildRewardPopup(ui);
   manager.settingsPop = BuildSettingsMenu(ui);

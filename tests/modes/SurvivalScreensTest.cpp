@@ -169,3 +169,16 @@ TEST_F(GameOverTest, SettingsClosedJustBeforeDeathDoNotCoverTheGameOverButtons) 
   ASSERT_TRUE(RunUntil([] { return SceneLoader::instance && !SceneLoader::instance->fading; }, 3));
   EXPECT_FALSE(S().gameOver()) << "the tap reached play again and a fresh run began";
 }
+
+TEST_F(GameOverTest, WhatBelongsToTheFightGoesWhenTheGameOverOpens) {
+  // A new player: the first encounter's hint is up when the blow lands.
+  SetupManager::tutorial1Played = SetupManager::tutorial2Played = SetupManager::tutorial3Played = false;
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return Waves().tapRight && Waves().tapRight->activeInHierarchy(); }, 10));
+  ASSERT_TRUE(Shown("Fight/Gauges"));
+  KillPlayer();
+  ASSERT_TRUE(RunUntil([&] { return Popup().isOpen; }, 3));
+  EXPECT_FALSE(Waves().tapRight->activeInHierarchy());
+  EXPECT_FALSE(Waves().tapLeft->activeInHierarchy());
+  EXPECT_FALSE(Shown("Fight/Gauges")) << "the special moves' gauges";
+}
