@@ -4,6 +4,7 @@
 #include "game/combat/NpcHead.h"
 #include "game/combat/ParallaxStrip.h"
 #include "game/core/AudioClips.h"
+#include "game/core/FadeManager.h"
 #include "game/data/SetupManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Preload.h"
@@ -47,8 +48,8 @@ GameObject& Effect(GameObject& parent, const char* name, const char* sprite, eng
 // A tiled, drifting layer centred at height `y`: its picture is `width` units wide at the
 // backdrop's own scale, grown by `grow`. The copies sit exactly one drawn width apart, so they
 // join without a gap however far the camera has ridden.
-void Strip(GameObject& parent, const char* name, const std::string& sprite, float width, float y, float grow,
-           float parallax, int order) {
+GameObject& Strip(GameObject& parent, const char* name, const std::string& sprite, float width, float y, float grow,
+                  float parallax, int order) {
   GameObject& strip = Child(parent, name);
   strip.transform().SetLocalPosition({0, y, 0});
   auto& drift = strip.AddComponent<ParallaxStrip>();
@@ -61,6 +62,25 @@ void Strip(GameObject& parent, const char* name, const std::string& sprite, floa
     tile.transform().SetLocalScale({scale, scale, 1});
     Sprite(tile, sprite, order);
   }
+  return strip;
+}
+
+// The colour at the top of each sky picture (the first stop of its gradient, as tools/art draws it).
+constexpr engine::Color kSkyTops[] = {{0xbf / 255.f, 0xcf / 255.f, 0xd6 / 255.f, 1},
+                                      {0x94 / 255.f, 0xbc / 255.f, 0xd8 / 255.f, 1},
+                                      {0xb7 / 255.f, 0xa6 / 255.f, 0xc6 / 255.f, 1}};
+// Sky pictures are 6.4 units high at 100 pixels a unit; the plain square is 0.16 units a side.
+constexpr float kSkyPictureHeight = 6.4f, kSkyPictureWidth = 20.48f, kPlainSquare = 0.16f;
+
+// Above each sky copy, the sky's top colour for as high again as the picture: a screen narrower
+// than 16:9 sees more height above the fight than the picture holds.
+void SkyAbove(GameObject& sky, engine::Color top) {
+  for (Transform* tile : sky.transform().children()) {
+    GameObject& above = Child(tile->gameObject(), "Above");
+    above.transform().SetLocalPosition({0, kSkyPictureHeight, 0});
+    above.transform().SetLocalScale({kSkyPictureWidth / kPlainSquare, kSkyPictureHeight / kPlainSquare, 1});
+    Sprite(above, FadeManager::kOverlaySprite, -30).color = top;
+  }
 }
 
 // Sky (one of three, by the player's current background), distant hills and the ground the
@@ -69,7 +89,8 @@ void BuildBackdrop(GameObject& root) {
   GameObject& backdrop = Child(root, "Backdrop");
   const std::string sky = "Sprites/BackgroundSky" + std::to_string(SetupManager::backgroundId);
   // Centred high enough that the extra height a 4:3 screen shows above the fight is still sky.
-  Strip(backdrop, "Sky", sky, 32, 4.6f, 1.3f, 0.9f, -30);
+  GameObject& skyStrip = Strip(backdrop, "Sky", sky, 32, 4.6f, 1.3f, 0.9f, -30);
+  SkyAbove(skyStrip, kSkyTops[static_cast<size_t>(SetupManager::backgroundId) % std::size(kSkyTops)]);
   Strip(backdrop, "Hills", "Sprites/BackgroundHills", 32, 1.7f, 1, 0.6f, -20);
   Strip(backdrop, "Ground", "Sprites/Ground", 32, -1, 1, 0, -10);
 }

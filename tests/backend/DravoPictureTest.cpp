@@ -78,6 +78,31 @@ TEST_F(DravoPictureTest, HeadlessFightScreenshotShowsTheFighterAtTheAskedSize) {
   EXPECT_FALSE(SomethingIn(q, 300, 20, 340, 60));
 }
 
+// A screen narrower than 16:9 sees more height above the fight: it is sky up to the top edge,
+// whichever of the three skies the run drew, never the earth colour behind the backdrop.
+TEST_F(DravoPictureTest, ANarrowScreenShowsSkyUpToItsTopEdge) {
+  for (const char* size : {"700x700", "1024x768"}) {
+    for (int seed : {7, 8, 10}) {
+      SCOPED_TRACE(std::string(size) + " seed " + std::to_string(seed));
+      const fs::path shot = dir / "narrow.png";
+      fs::remove_all(dir / "data");
+      ASSERT_EQ(Run("--headless --scene 3 --frames 30 --seed " + std::to_string(seed) + " --size " + size +
+                    " --screenshot " + shot.string()),
+                0)
+          << log;
+      const Picture p = Read(shot);
+      // Right of the heads-up display's counters, left of the pause button.
+      int earth = 0;
+      for (int y = p.height - 12; y < p.height; ++y)
+        for (int x = p.width * 6 / 10; x < p.width * 9 / 10; ++x) {
+          const auto c = p.At(x, y);
+          earth += std::abs(c.r - 179) < 6 && std::abs(c.g - 166) < 6 && std::abs(c.b - 139) < 6;
+        }
+      EXPECT_EQ(earth, 0);
+    }
+  }
+}
+
 TEST_F(DravoPictureTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   const fs::path shot = dir / "missing-folder" / "shot.png";
   EXPECT_EQ(Run("--headless --scene 3 --frames 2 --screenshot " + shot.string()), 1);
