@@ -84,14 +84,18 @@ void Npc::Start() {
   }
 }
 
-void Npc::Update() {
-  const float dt = Time::deltaTime();
-  CharacterController* p = CharacterController::player.get();
+void Npc::LateUpdate() {
+  // After the frame's moves (running, a blink behind the fighter), as the fighter's shadow does.
   if (engine::GameObject* sh = shadow.get()) {
     const engine::Vec3 me = transform().position();
     const float hx = hip ? hip->transform().position().x : me.x;
     sh->transform().SetPosition({hx, me.y, me.z});
   }
+}
+
+void Npc::Update() {
+  const float dt = Time::deltaTime();
+  CharacterController* p = CharacterController::player.get();
   if (MarkerShown() && p && p->state == CharacterController::States::Dead) SetMarkerVisible(false);
   skeleton::SkeletonAnimation* a = anim.get();
   switch (state) {
