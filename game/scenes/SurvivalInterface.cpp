@@ -144,7 +144,7 @@ void SurvivalInterface::Build(SurvivalManager& manager, const FightScene& fight)
   BuildRewardPopup(ui);
   manager.settingsPop = BuildSettingsMenu(ui);
   manager.loadingObject = &BuildLoadingObject(ui);
-  BuildAchievementNotice();
+  BuildAchievementNotice(NoticePlace::BesideFightHud);
 }
 
 // Shown while the rankings button signs the player in.

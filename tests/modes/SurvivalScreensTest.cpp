@@ -2,11 +2,13 @@
 // lead on to the other scenes.
 #include "SurvivalFixture.h"
 #include "game/core/SceneLoader.h"
+#include "game/data/AchievementManager.h"
 #include "game/online/GotRewardPopup.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/ui/InterfaceLayout.h"
 
 namespace {
 
@@ -181,4 +183,27 @@ TEST_F(GameOverTest, WhatBelongsToTheFightGoesWhenTheGameOverOpens) {
   EXPECT_FALSE(Waves().tapRight->activeInHierarchy());
   EXPECT_FALSE(Waves().tapLeft->activeInHierarchy());
   EXPECT_FALSE(Shown("Fight/Gauges")) << "the special moves' gauges";
+}
+
+// The notice of a completed achievement leaves the fight's counters and pause button readable,
+// on every shape of screen.
+TEST_F(GameOverTest, AnAchievementNoticeCoversNoneOfTheFightsCounters) {
+  Start();
+  ASSERT_TRUE(AchievementManager::instance);
+  AchievementManager::instance->ShowAchievement("Title", "Description");
+  Frame();
+  const engine::GameObject& notice = AchievementManager::instance->popup->gameObject();
+  for (const auto& [w, h] : {std::pair{1280, 720}, {1024, 768}, {2400, 1080}, {700, 700}}) {
+    const std::optional<ui::Rect> at = ui::ScreenRectOf(notice, w, h);
+    ASSERT_TRUE(at);
+    for (const char* part : {"Score", "Souls", "Best", "SettingsCorner"}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + part);
+      const std::optional<ui::Rect> hud = ui::ScreenRectOf(*engine::GameObject::Find(std::string("SurvivalUI/Hud/") + part), w, h);
+      ASSERT_TRUE(hud);
+      const bool apart = at->x >= hud->xMax() || at->xMax() <= hud->x || at->y >= hud->yMax() || at->yMax() <= hud->y;
+      EXPECT_TRUE(apart);
+    }
+    EXPECT_GE(at->x, 0);
+    EXPECT_LE(at->xMax(), static_cast<float>(w));
+  }
 }
