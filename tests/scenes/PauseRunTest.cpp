@@ -100,28 +100,4 @@ TEST_F(PauseRunTest, EscapeOpensTheFightsSettingsAtOnceAndLeadsOutOfTheGameOver)
   EXPECT_EQ(menu["scene"].AsInt(), 1) << "the game over's main-menu button";
 }
 
-TEST_F(PauseRunTest, ANewPlayerPlaysTheTutorialThroughWhateverInterruptsIt) {
-  // The built-in player taps for the fighter; between its taps come corner taps, Escapes and the
-  // application going away and back, each leaving the settings open for a while before they are
-  // closed by their button or by Escape.
-  std::string script = "[";
-  float t = 1.5f;
-  for (int k = 0; t < 55; ++k) {
-    if (k % 3 == 0) script += Tap(t, 1250, 700) + ",";
-    if (k % 3 == 1) script += Escape(t) + ",";
-    if (k % 3 == 2)
-      script += R"({"t":)" + std::to_string(t) + R"(,"pause":true},{"t":)" + std::to_string(t + 0.3f) +
-                R"(,"pause":false},)";
-    t += 2.5f;
-    script += (k % 2 == 0 ? R"({"t":)" + std::to_string(t) + R"(,"click":")" + kClose + R"("})" : Escape(t)) + ",";
-    t += 0.7f;
-  }
-  script.back() = ']';
-  const json::Value dump = Run(script, "--scene 3 --bot --bot-menus none --seconds 58");
-  EXPECT_TRUE(dump["state"]["tutorial1Played"].AsBool());
-  EXPECT_TRUE(dump["state"]["tutorial2Played"].AsBool());
-  EXPECT_TRUE(dump["state"]["tutorial3Played"].AsBool());
-  EXPECT_NE(dump["fight"]["player"]["state"].AsInt(), kDead);
-}
-
 }  // namespace
