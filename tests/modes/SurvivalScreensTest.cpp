@@ -3,11 +3,14 @@
 #include "SurvivalFixture.h"
 #include "game/core/SceneLoader.h"
 #include "game/data/AchievementManager.h"
+#include "game/modes/DuelHud.h"
+#include "game/scenes/SceneBuilders.h"
 #include "game/online/GotRewardPopup.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/input/Input.h"
 #include "platform/ui/InterfaceLayout.h"
 
 namespace {
@@ -206,4 +209,22 @@ TEST_F(GameOverTest, AnAchievementNoticeCoversNoneOfTheFightsCounters) {
     EXPECT_GE(at->x, 0);
     EXPECT_LE(at->xMax(), static_cast<float>(w));
   }
+}
+
+// The duel's results stay up under the back key, which leads to the main menu as their button does.
+TEST_F(SurvivalTest, EscapeOnTheDuelResultsLeadsToTheMainMenu) {
+  for (int scene : {1, 2, 5}) engine::SceneManager::Register(scene, "Other", [] {});
+  engine::SceneManager::Register(4, "Duel", SceneBuilders::Duel);
+  engine::SceneManager::LoadSceneNow(4);
+  Frame();
+  ASSERT_TRUE(DuelHud::instance);
+  PopUp& results = *DuelHud::instance->endgamePopup;
+  results.Open();
+  for (int i = 0; i < 30; ++i) Frame();
+  input::Input::FeedKey("Escape", true);
+  Frame();
+  input::Input::FeedKey("Escape", false);
+  EXPECT_TRUE(results.isOpen) << "the results are not dismissed";
+  ASSERT_TRUE(RunUntil([] { return SceneLoader::instance && !SceneLoader::instance->fading; }, 3));
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 1);
 }
