@@ -128,3 +128,19 @@ TEST_F(DravoPictureTest, AWindowedRunStartsAtTheMainMenuAndQuitsAfterItsFrames) 
 }
 
 }  // namespace
+
+// On a real X display (Xvfb) the window is shown, hidden and shown again while it is mapped; that
+// is not the player leaving, and the fight starts unpaused with no settings over it.
+TEST_F(DravoPictureTest, AWindowOnARealDisplayStartsWithoutPausingItself) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dump = dir / "dump.json";
+  ASSERT_EQ(Run("--scene 3 --frames 60 --dump " + dump.string(),
+                "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x360x24'"),
+            0)
+      << log;
+  std::ifstream in(dump);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().find("SettingsMenu"), std::string::npos) << "the settings opened by themselves";
+  EXPECT_NE(text.str().find("\"timeScale\": 1"), std::string::npos) << text.str().substr(0, 200);
+}
