@@ -24,15 +24,18 @@ class DravoPictureTest : public ::testing::Test {
   }
   void TearDown() override { folder.reset(); }
 
+  static std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
   // Runs dravo with `args` (and a fresh data directory); returns the exit code, stderr in `log`.
   int Run(const std::string& args, const std::string& env = "") {
     const std::string cmd = env + " " + DRAVO_BIN_DIR + "/dravo --data-dir " + (dir / "data").string() + " " + args +
                             " 2>" + (dir / "stderr.txt").string();
     const int status = std::system(cmd.c_str());
-    std::ifstream in(dir / "stderr.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    log = text.str();
+    log = ReadText(dir / "stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   Picture Read(const fs::path& path) {
@@ -117,17 +120,12 @@ TEST_F(DravoPictureTest, AWindowedRunStartsAtTheMainMenuAndQuitsAfterItsFrames) 
                 "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"),
             0)
       << log;
-  std::ifstream in(dump);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("\"scene\": 1,"), std::string::npos) << "the opening hands over to the main menu";
+  EXPECT_NE(ReadText(dump).find("\"scene\": 1,"), std::string::npos) << "the opening hands over to the main menu";
   const Picture p = Read(shot);
   EXPECT_EQ(p.width, 400);
   EXPECT_EQ(p.height, 300);
   EXPECT_TRUE(SomethingIn(p, 150, 230, 250, 265)) << "the title's letters";
 }
-
-}  // namespace
 
 // On a real X display (Xvfb) the window is shown, hidden and shown again while it is mapped; that
 // is not the player leaving, and the fight starts unpaused with no settings over it.
@@ -138,9 +136,9 @@ TEST_F(DravoPictureTest, AWindowOnARealDisplayStartsWithoutPausingItself) {
                 "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x360x24'"),
             0)
       << log;
-  std::ifstream in(dump);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str().find("SettingsMenu"), std::string::npos) << "the settings opened by themselves";
-  EXPECT_NE(text.str().find("\"timeScale\": 1"), std::string::npos) << text.str().substr(0, 200);
+  const std::string text = ReadText(dump);
+  EXPECT_EQ(text.find("SettingsMenu"), std::string::npos) << "the settings opened by themselves";
+  EXPECT_NE(text.find("\"timeScale\": 1"), std::string::npos) << text.substr(0, 200);
 }
+
+}  // namespace
