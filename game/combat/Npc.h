@@ -80,6 +80,7 @@ class Npc : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   void Animate(std::string_view name, bool loop = false, int track = 0);

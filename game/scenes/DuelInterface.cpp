@@ -144,8 +144,11 @@ void ResultButtons(GameObject& popup, DuelHud& hud) {
   constexpr Vec2 kKey{96, 56};
   float x = -1.5f * (kKey.x + 6);
   for (const Entry& e : row) {
-    MakeButton(popup, e.name, T(e.key), e.name == row[0].name ? Style::Primary : Style::Secondary, kCentre, kKey,
-               {x, -230}, Bound<DuelHud>(hud, e.f), kKeySprite, 16);
+    const bool mainMenu = e.name == row[0].name;
+    ui::Button& button = MakeButton(popup, e.name, T(e.key), mainMenu ? Style::Primary : Style::Secondary, kCentre,
+                                    kKey, {x, -230}, Bound<DuelHud>(hud, e.f), kKeySprite, 16);
+    // The back key leads to the main menu, as on the survival game over.
+    if (mainMenu) hud.endgamePopup->backButton = &button;
     x += kKey.x + 6;
   }
 }

@@ -5,7 +5,6 @@
 #include "game/core/LoadingObject.h"
 #include "game/core/AudioManager.h"
 #include "game/scenes/AchievementNoticeTemplate.h"
-#include "game/data/AchievementManager.h"
 #include "game/scenes/ItemsSceneParts.h"
 #include "game/scenes/MenuBackdrop.h"
 #include "game/scenes/SceneBuilders.h"
@@ -141,5 +140,5 @@ void SceneBuilders::Items() {
   panel.loadingObject = &BuildSignInIndicator(root);
   itemsscene::BuildPopups(root, panel, frame);
   ShellScene::AddSettings(root);
-  if (!AchievementManager::instance) BuildAchievementNotice();
+  BuildAchievementNotice(NoticePlace::BelowMenuBar);
 }

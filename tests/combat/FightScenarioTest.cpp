@@ -362,3 +362,22 @@ TEST_F(FightTest, KillScoreCountsVarietyAndMasteryInSurvivalOnly) {
     EXPECT_EQ(listener->souls.back(), c.soul);
   }
 }
+
+// Each frame is drawn after the fighters moved: their shadows lie under them in every frame of a
+// dash and of a blink, not where they stood the frame before.
+TEST_F(FightTest, ShadowsStayUnderTheFightersInEveryFrameOfADashAndABlink) {
+  Build();
+  P().hatOn = false;
+  Npc& blinker = Place('3', 1, 2);
+  auto shadowX = [](const engine::Ref<engine::GameObject>& shadow) { return shadow->transform().position().x; };
+  TapRight();
+  int dashFrames = 0;
+  while (blinker.state != NS::Triggered && dashFrames < 60) {
+    Frame();
+    dashFrames += P().state == States::Running;
+    ASSERT_NEAR(shadowX(P().shadow), PlayerX(), 1e-4) << "frame " << dashFrames << " of the dash";
+  }
+  EXPECT_GT(dashFrames, 1);
+  ASSERT_EQ(blinker.state, NS::Triggered);
+  EXPECT_NEAR(shadowX(blinker.shadow), X(blinker), 1e-4) << "in the frame of the blink";
+}

@@ -66,14 +66,17 @@ class MenusTest : public SceneTest {
 TEST_F(MenusTest, SettingsPauseTheGameAndHoldTheFightsTapsUntilClosed) {
   ASSERT_EQ(SettingsMenu::current.get(), settings);
   EXPECT_FALSE(settings->gameObject().activeSelf()) << "built hidden";
-  engine::Time::SetTimeScale(0.7f);
+  engine::Time::SetTimeScale(0.7f);  // a slow motion underway
   settings->Open();
   EXPECT_EQ(engine::Time::timeScale(), 0);
   EXPECT_FALSE(input->gameObject().activeSelf());
   Frames(20);
   EXPECT_GE(settings->canvasGroup->alpha(), 1) << "fades in while paused";
+  engine::Time::SetTimeScale(1);  // say the slow motion ends behind the popup
+  EXPECT_EQ(engine::Time::timeScale(), 0) << "only closing the settings resumes";
+  engine::Time::SetTimeScale(0.7f);
   settings->Close();
-  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.7f) << "the slow motion goes on where it was";
   EXPECT_TRUE(input->gameObject().activeSelf());
   Frames(20);
   EXPECT_FALSE(settings->gameObject().activeSelf());

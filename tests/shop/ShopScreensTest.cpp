@@ -5,6 +5,7 @@
 #include "../scenes/SceneFixture.h"
 #include "game/ads/ShopManager.h"
 #include "game/appearance/Dresser.h"
+#include "game/data/AchievementManager.h"
 #include "game/data/EconomyManager.h"
 #include "game/scenes/SceneBuilders.h"
 #include "game/ui/ItemsPanel.h"
@@ -15,6 +16,7 @@
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/Slot.h"
+#include "platform/ui/InterfaceLayout.h"
 
 namespace {
 
@@ -224,3 +226,27 @@ TEST_F(ShopScreensTest, PackThreeOpenedFromTheHoardIsNeverBoughtForNothing) {
 }
 
 }  // namespace
+
+// The notice of an achievement completed on the items or packs screen (an upgrade, a purchase)
+// leaves the souls and jades counters and the shop button readable.
+TEST_F(ShopScreensTest, AnAchievementNoticeCoversNoneOfTheMenusCounters) {
+  for (const char* screen : {"Items", "Packs"}) {
+    SCOPED_TRACE(screen);
+    TearDown();
+    SetUp();
+    if (std::string(screen) == "Items") Items();
+    else Packs();
+    ASSERT_TRUE(AchievementManager::instance);
+    const engine::GameObject& notice = AchievementManager::instance->popup->gameObject();
+    for (const char* part : {"Souls", "Jades", "SettingsButton", "ShopButton"}) {
+      const engine::Ref<engine::GameObject> counter = engine::GameObject::Find(std::string(screen) + "/" + part);
+      if (!counter) continue;  // the items screen has no shop button at the top
+      for (const auto& [w, h] : {std::pair{1280, 720}, {1024, 768}, {2400, 1080}}) {
+        const std::optional<ui::Rect> a = ui::ScreenRectOf(notice, w, h), b = ui::ScreenRectOf(*counter, w, h);
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(a->x >= b->xMax() || a->xMax() <= b->x || a->y >= b->yMax() || a->yMax() <= b->y)
+            << part << " at " << w << "x" << h;
+      }
+    }
+  }
+}
