@@ -199,7 +199,7 @@ def category_icons():
     glint), over the tab backgrounds: a dark disc, and the accent red with a gold ring."""
     symbols = {
         "weapons": [piece_icon(gear.sword(3), 0.72, rotate=45)],
-        "hats": [piece_icon(gear.hat(2), 0.68)],
+        "hats": [piece_icon(dict(gear.hats())["hat1"], 0.68)],
         "bracelets": bracelet_symbol(),
         "capes": cape_symbol(),
         "skins": tunic_symbol(),

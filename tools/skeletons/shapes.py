@@ -67,6 +67,7 @@ def body(colors, bulk=1.0, far_shade=0.72):
 # Gear: a polygon silhouette per slot (what glows and what the trails follow) and, on the fighter,
 # its picture drawn over it in the slot's "Art" twin, a region the same size as the piece.
 FAR_GEAR = "bfbfbfff"
+FAR_BONE = "b8b8b8ff"  # the far limbs' bones, shaded as the body's far side is
 ITEM_PICTURES = "Graphics/Items/"
 
 
@@ -103,11 +104,3 @@ def weapon_skin(kind, tier, art=True):
         if art:
             out[slot + "Art"] = {slot + "Art": piece_region(piece, name, color=FAR_GEAR if far else "ffffffff")}
     return out
-
-
-def hat(i, item_id):
-    return piece_region(gear.hat(i), item_id, "Head")
-
-
-def bracelet(i, item_id):
-    return piece_region(gear.bracelet(i), item_id, "ForearmR")
