@@ -254,8 +254,10 @@ class SetupManager : public engine::Component {
   static inline engine::Color bgColor = engine::Color::black();
   // The colour behind the figures on each backdrop (its hills over the sky at the horizon), so
   // a corpse sinks into the picture shown rather than turning to a black shape on a pale one.
+  // An enemy's tint multiplies its colours, so the corpse also turns half see-through: the
+  // backdrop itself shows through it, in its own colour.
   static constexpr engine::Color kBackdropColors[] = {
-      {0.71f, 0.70f, 0.66f, 1}, {0.68f, 0.72f, 0.74f, 1}, {0.72f, 0.67f, 0.60f, 1}};
+      {0.71f, 0.70f, 0.66f, 0.45f}, {0.68f, 0.72f, 0.74f, 0.45f}, {0.72f, 0.67f, 0.60f, 0.45f}};
   static constexpr int kBackdropCount = 3;
   static inline int reviewState = 0;
   static inline int reviewShowCount = 0;
