@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Every hat, bracelet, cape and skin the game ships is the one its record in
-tools/content/gear_table.py describes: its names and texts in every language, the cape's
-colours and length in the configuration, the hat's and bracelet's attachment and picture, the
-skin's mask and, for a skeleton, its bones. Run from the source tree; exit 1 with the list of what
+"""Every weapon, hat, bracelet, cape and skin the game ships is the one its record in
+tools/content/gear_table.py describes: its names and texts in every language, the weapon's skin
+and picture, the cape's colours and length in the configuration, the hat's and bracelet's
+attachment and picture, the skin's mask and, for a skeleton, its bones. Run from the source tree; exit 1 with the list of what
 disagrees."""
 import json
 import os
@@ -38,6 +38,13 @@ def main():
                 if table.get(r.id + "Name") != name or table.get(r.id + "Description") != text:
                     faults.append("%s: the %s name or text is not the record's" % (r.id, LANGUAGES[code]))
             look = r.look
+            if group == "weapons":
+                skin = next((k for k in fighter["skins"] if k["name"] == r.id), None)
+                pictures = {a.get("texture") for slot in (skin or {}).get("attachments", {}).values() for a in slot.values()}
+                if "Graphics/Items/" + r.id not in pictures:
+                    faults.append("%s: the fighter has no weapon skin showing its picture" % r.id)
+                if not os.path.exists(os.path.join(ROOT, "assets", "Graphics", "Items", r.id + ".png")):
+                    faults.append("%s: no picture Graphics/Items/%s.png" % (r.id, r.id))
             if group == "capes" and (items[r.id]["colors"] != list(look.colours) or items[r.id]["length"] != look.length):
                 faults.append("%s: the configuration's colours or length are not the record's" % r.id)
             if group in ("hats", "bracelets") and look is not None:

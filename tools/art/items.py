@@ -39,7 +39,7 @@ def piece_sprite(name, piece, ppu=ITEM_PPU):
 
 
 def sprites():
-    out = [piece_sprite("%s%d" % (kind, t), make(t)) for kind, make in gear.WEAPONS.items() for t in range(1, 5)]
+    out = [piece_sprite(i, piece) for i, piece in gear.weapons()]
     out += [piece_sprite(i, piece) for i, piece in gear.hats() + gear.bracelets()]
     out += [piece_sprite("%s/%s" % (skin_id, slot), piece) for skin_id, slot, piece in bones.pieces()]
     return out

@@ -209,8 +209,11 @@ def described(looks, item_id):
 
 
 def check_described():
-    """Every hat, bracelet, cape and skin of the configuration has its one record, and no record is
+    """Every weapon, hat, bracelet, cape and skin of the configuration has its one record, and no record is
     left without an item: the names and pictures made from the table are then the configuration's."""
+    weapon_ids = sorted(f"{kind}{tier}" for kind in WEAPON_KINDS for tier in range(1, 5))
+    if sorted(r.id for r in gear_table.WEAPONS) != weapon_ids:
+        raise SystemExit(f"make_content: the weapons of gear_table.py are not the configuration's {weapon_ids}")
     for group, ids in (("hats", [h[0] for h in HATS]), ("bracelets", [b[0] for b in BRACELETS]),
                        ("capes", [c[0] for c in CAPES]), ("skins", [s[0] for s in SKINS])):
         described_ids = [r.id for r in gear_table.GROUPS[group]]

@@ -1,12 +1,15 @@
-"""Hats, bracelets, capes and skins: one record per item, the only place each is described.
+"""Weapons, hats, bracelets, capes and skins: one record per item, the only place each is described.
 
 A record holds the item's name and text in every language and its look. The translations
-(make_content.py), the configuration's cape colours (config_data.py), the skeleton's hat and
-bracelet attachments and skin masks (tools/skeletons) and the item pictures (tools/art) are all
+(make_content.py), the configuration's cape colours (config_data.py), the skeleton's weapon skins,
+hat and bracelet attachments and skin masks (tools/skeletons) and the item pictures (tools/art) are all
 made from these records, so a name and the picture it stands for cannot drift apart. Prices and
 stats stay with the rest of the balance in config_data.py, keyed by the same ids.
 
 Looks:
+  Weapon(shape, metal)                   a weapon drawn by the shape of that name in gear.py, in the
+                                         metal (and fittings) of that name in gear.METALS; its tier
+                                         (the id's number) sets its size and ornament
   Look(shape, colour, accent, gem=None)  a hat or bracelet drawn by the shape of that name in
                                          tools/skeletons/gear.py
   Cape(colours, length)                  the cape's colours (one, or two it fades between) and
@@ -28,6 +31,7 @@ class Look(namedtuple("Look", "shape colour accent gem")):
 
 
 Cape = namedtuple("Cape", "colours length")
+Weapon = namedtuple("Weapon", "shape metal")
 
 
 class Body(namedtuple("Body", "colours alpha fade bones")):
@@ -38,6 +42,89 @@ class Body(namedtuple("Body", "colours alpha fade bones")):
 RARE_EN = " Rare: only the best packs hold it."
 RARE_ES = " Raro: solo los mejores paquetes lo contienen."
 RARE_DE = " Selten: Nur die besten Pakete enthalten ihn."
+
+WEAPONS = [
+    Item('fist1', Weapon("wraps", "cloth"),
+         en=('Cloth Wraps', 'Simple wraps for bare fists. Short reach, but the spirits of the storm already listen.'),
+         es=('Vendas de tela', 'Simples vendas para los puños. Poco alcance, pero los espíritus de la tormenta ya te escuchan.'),
+         de=('Stoffbandagen', 'Einfache Bandagen für die bloßen Fäuste. Wenig Reichweite, doch die Geister des Sturms hören dir schon zu.')),
+    Item('fist2', Weapon("gauntlet", "iron"),
+         en=('Iron Knuckles', 'Heavy iron rings that crack armour and call lightning more often.'),
+         es=('Nudilleras de hierro', 'Pesados anillos de hierro que rompen armaduras e invocan el relámpago más a menudo.'),
+         de=('Eisenschlagringe', 'Schwere Eisenringe, die Rüstungen zerbrechen und öfter Blitze herbeirufen.')),
+    Item('fist3', Weapon("claws", "gold"),
+         en=('Tiger Claws', 'Curved claws for a fighter who strikes fast and first. Lightning and slow time at your fingertips.'),
+         es=('Garras de tigre', 'Garras curvas para quien golpea rápido y primero. Relámpago y tiempo lento al alcance de tus dedos.'),
+         de=('Tigerkrallen', 'Gebogene Krallen für Kämpfer, die schnell und zuerst zuschlagen. Blitz und Zeitlupe an deinen Fingerspitzen.')),
+    Item('fist4', Weapon("gauntlet", "crimson"),
+         en=('Thunder Gauntlets', 'Forged in a storm. No weapon calls lightning as often.'),
+         es=('Guanteletes del trueno', 'Forjados en plena tormenta. Ningún arma invoca el relámpago tan a menudo.'),
+         de=('Donnerhandschuhe', 'In einem Sturm geschmiedet. Keine Waffe ruft so oft Blitze herbei.')),
+    Item('dagger1', Weapon("dagger", "iron"),
+         en=('Twin Knives', 'A pair of plain knives, one for each hand. Quick hands gather more souls.'),
+         es=('Cuchillos gemelos', 'Un par de cuchillos sencillos, uno en cada mano. Las manos rápidas recogen más almas.'),
+         de=('Zwillingsmesser', 'Ein Paar schlichter Messer, eines für jede Hand. Flinke Hände sammeln mehr Seelen.')),
+    Item('dagger2', Weapon("fangs", "steel"),
+         en=('Fang Daggers', 'Serrated daggers that bite twice. They carry a spark of lightning and can slow time.'),
+         es=('Dagas colmillo', 'Dagas dentadas que muerden dos veces. Llevan una chispa de relámpago y pueden ralentizar el tiempo.'),
+         de=('Reißzahndolche', 'Gezackte Dolche, die zweimal zubeißen. Sie tragen einen Funken Blitz in sich und können die Zeit verlangsamen.')),
+    Item('dagger3', Weapon("kris", "shadow"),
+         en=('Shadow Kris', 'Wavy blades that drink from the shadows. Every kill pays richly.'),
+         es=('Kris de sombra', 'Hojas onduladas que beben de las sombras. Cada enemigo abatido paga con creces.'),
+         de=('Schattenkris', 'Gewellte Klingen, die aus den Schatten trinken. Jeder Sieg zahlt sich reich aus.')),
+    Item('dagger4', Weapon("fangs", "crimson"),
+         en=('Soul Reapers', 'The greediest blades ever forged. No weapon harvests more souls.'),
+         es=('Segadoras de almas', 'Las hojas más codiciosas jamás forjadas. Ningún arma cosecha más almas.'),
+         de=('Seelenschnitter', 'Die gierigsten Klingen, die je geschmiedet wurden. Keine Waffe erntet mehr Seelen.')),
+    Item('sword1', Weapon("sword", "iron"),
+         en=('Short Sword', "A soldier's blade: balanced, honest and with a fine reach. Swords are the masters of slow time."),
+         es=('Espada corta', 'La hoja de un soldado: equilibrada, honrada y con buen alcance. Las espadas dominan el tiempo lento.'),
+         de=('Kurzschwert', 'Die Klinge eines Soldaten: ausgewogen, ehrlich und mit guter Reichweite. Schwerter sind die Meister der Zeitlupe.')),
+    Item('sword2', Weapon("katana", "steel"),
+         en=('Katana', 'A curved blade folded a thousand times. Slow time answers its call sooner.'),
+         es=('Katana', 'Una hoja curva plegada mil veces. El tiempo lento responde antes a su llamada.'),
+         de=('Katana', 'Eine tausendfach gefaltete, gebogene Klinge. Die Zeitlupe folgt ihrem Ruf schneller.')),
+    Item('sword3', Weapon("sword", "moon"),
+         en=('Moonlight Blade', 'It shines even at night, and time itself seems to hold its breath.'),
+         es=('Hoja de luz de luna', 'Brilla incluso de noche, y el propio tiempo parece contener el aliento.'),
+         de=('Mondlichtklinge', 'Sie leuchtet selbst in der Nacht, und die Zeit scheint den Atem anzuhalten.')),
+    Item('sword4', Weapon("sword", "crimson"),
+         en=('Timebreaker', 'A legendary sword that bends the flow of time like no other.'),
+         es=('Rompetiempos', 'Una espada legendaria que dobla el curso del tiempo como ninguna otra.'),
+         de=('Zeitbrecher', 'Ein legendäres Schwert, das den Lauf der Zeit beugt wie kein anderes.')),
+    Item('axe1', Weapon("axe", "iron"),
+         en=('Hatchet', "A woodcutter's hatchet. Heavy and sturdy, it grows more than any other weapon with every upgrade."),
+         es=('Hacha de mano', 'El hacha de un leñador. Pesada y robusta, mejora con cada nivel más que ningún otra arma.'),
+         de=('Beil', 'Das Beil eines Holzfällers. Schwer und robust, wächst es mit jeder Verbesserung mehr als jede andere Waffe.')),
+    Item('axe2', Weapon("axe", "steel"),
+         en=('Bearded Axe', 'A northern axe with a long blade. Lightning follows its swing.'),
+         es=('Hacha barbuda', 'Un hacha del norte de hoja larga. El relámpago sigue su tajo.'),
+         de=('Bartaxt', 'Eine nordische Axt mit langer Klinge. Der Blitz folgt ihrem Schwung.')),
+    Item('axe3', Weapon("axe", "gold"),
+         en=('War Cleaver', 'Made for battlefields, not for forests. Nothing stands in its way.'),
+         es=('Cuchilla de guerra', 'Hecha para el campo de batalla, no para el bosque. Nada se interpone en su camino.'),
+         de=('Kriegsspalter', 'Für Schlachtfelder gemacht, nicht für Wälder. Nichts stellt sich ihm in den Weg.')),
+    Item('axe4', Weapon("axe", "crimson"),
+         en=('Stormsplitter', 'It splits the sky and calls the storm, and slow time obeys it too.'),
+         es=('Partetormentas', 'Parte el cielo e invoca la tormenta, y también el tiempo lento la obedece.'),
+         de=('Sturmspalter', 'Er spaltet den Himmel und ruft den Sturm, und auch die Zeitlupe gehorcht ihm.')),
+    Item('polearm1', Weapon("staff", "bamboo"),
+         en=('Bamboo Staff', 'A long staff of bamboo. The longest reach of its tier keeps enemies at a distance.'),
+         es=('Bastón de bambú', 'Un largo bastón de bambú. El mayor alcance de su rango mantiene a raya a los enemigos.'),
+         de=('Bambusstab', 'Ein langer Bambusstab. Die größte Reichweite seines Rangs hält Gegner auf Abstand.')),
+    Item('polearm2', Weapon("polearm", "steel"),
+         en=('Spear', 'A spear with an iron head. Strike first, and from further away.'),
+         es=('Lanza', 'Una lanza con punta de hierro. Golpea primero y desde más lejos.'),
+         de=('Speer', 'Ein Speer mit eiserner Spitze. Schlag zuerst zu, und aus größerer Entfernung.')),
+    Item('polearm3', Weapon("polearm", "gold"),
+         en=('Glaive', 'A broad blade on a long shaft that sweeps whole waves aside.'),
+         es=('Guja', 'Una hoja ancha sobre un asta larga que barre oleadas enteras.'),
+         de=('Glefe', 'Eine breite Klinge an einem langen Schaft, die ganze Wellen beiseitefegt.')),
+    Item('polearm4', Weapon("polearm", "crimson"),
+         en=('Dragon Halberd', 'The halberd of a dragon general. No weapon reaches further.'),
+         es=('Alabarda del dragón', 'La alabarda de un general dragón. Ningún arma llega más lejos.'),
+         de=('Drachenhellebarde', 'Die Hellebarde eines Drachengenerals. Keine Waffe reicht weiter.')),
+]
 
 HATS = [
     Item('hat0', None,
@@ -210,7 +297,7 @@ SKINS = [
          es=('Esqueleto', 'Solo huesos y furia.' + RARE_ES),
          de=('Skelett', 'Nichts als Knochen und Zorn.' + RARE_DE)),
 ]
-GROUPS = {"hats": HATS, "bracelets": BRACELETS, "capes": CAPES, "skins": SKINS}
+GROUPS = {"weapons": WEAPONS, "hats": HATS, "bracelets": BRACELETS, "capes": CAPES, "skins": SKINS}
 
 
 def texts(records):

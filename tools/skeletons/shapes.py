@@ -90,7 +90,7 @@ def piece_region(piece, texture, bone=None, color="ffffffff"):
 
 def weapon_skin(kind, tier, art=True):
     """Attachments by slot for one weapon item; `art` adds its pictures (the fighter's, not an enemy's)."""
-    piece = gear.WEAPONS[kind](tier)
+    piece = gear.weapon("%s%d" % (kind, tier))
     name = "%s%d" % (kind, tier)
     if kind == "fist":
         pairs = (("OuterLeftHandWeapon", True), ("OuterRightHandWeapon", False))
