@@ -195,8 +195,10 @@ void PacksPanel::StepReveal() {
 }
 
 void PacksPanel::SkipReveal() {
+  if (reveal_.empty()) return;
   for (const Turn& turn : reveal_) TurnOver(turn.slot, 1);
   reveal_.clear();
+  if (packItemsCanvas) packItemsCanvas->SetAlpha(1);
 }
 
 void PacksPanel::PackOpened() {

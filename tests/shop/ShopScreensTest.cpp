@@ -193,6 +193,7 @@ TEST_F(ShopScreensTest, APackRevealsItsSlotsOneByOneAndATapShowsThemAll) {
   EXPECT_FALSE(p.revealing());
   const int all = Turned(p);
   EXPECT_GT(all, early) << "a tap shows the rest at once";
+  EXPECT_EQ(p.packItemsCanvas->alpha(), 1);
   int expected = 2;  // the jades and the item, and each kind of stone given
   for (int n : got.stones) expected += n > 0;
   EXPECT_EQ(all, expected);
