@@ -37,13 +37,18 @@ def skull(colour):
     return gear.Piece(cranium + jaw, colour, details)
 
 
+def _inked(points, colour, width):
+    """A bone drawn as a stroke, edged in ink as the outlines of the other bones are."""
+    return [("line", points, INK, width + 0.012), ("line", points, colour, width)]
+
+
 def ribcage(colour):
     spine = [(-0.09, 0.86), (-0.06, 0.86), (-0.055, 1.3), (-0.085, 1.3)]
-    details = [("line", [(-0.06, 1.27), (0.02, 1.295), (0.1, 1.28)], colour, 0.03)]  # the collarbone
+    details = _inked([(-0.06, 1.27), (0.02, 1.295), (0.1, 1.28)], colour, 0.03)  # the collarbone
     for k in range(5):  # ribs, from the spine round to the breastbone
         y = 1.22 - 0.055 * k
-        details.append(("line", [(-0.07, y), (0.0, y + 0.02), (0.09, y - 0.025), (0.1, y - 0.04)], colour, 0.026))
-    details.append(("line", [(0.1, 1.25), (0.095, 1.02)], colour, 0.03))  # the breastbone
+        details += _inked([(-0.07, y), (0.0, y + 0.02), (0.09, y - 0.025), (0.1, y - 0.04)], colour, 0.026)
+    details += _inked([(0.1, 1.25), (0.095, 1.02)], colour, 0.03)  # the breastbone
     for k in range(8):
         details.append(("line", [(-0.09, 0.89 + 0.055 * k), (-0.055, 0.89 + 0.055 * k)], SOCKET, 0.006))
     return gear.Piece(spine, colour, details)
@@ -66,7 +71,7 @@ def neck(colour):
 
 
 def hand(x, colour):
-    details = [("line", [(x - 0.02 + 0.02 * k, 0.645), (x - 0.024 + 0.022 * k, 0.6)], colour, 0.014) for k in range(3)]
+    details = [d for k in range(3) for d in _inked([(x - 0.02 + 0.02 * k, 0.645), (x - 0.024 + 0.022 * k, 0.6)], colour, 0.014)]
     return gear.Piece(circle(x, 0.665, 0.03, 10), colour, details)
 
 
