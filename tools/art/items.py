@@ -8,6 +8,7 @@ import sys
 from svg import Sprite, circle, el, group, num, polygon
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "skeletons"))
+import accessories  # noqa: E402
 import bones  # noqa: E402
 import gear  # noqa: E402
 
@@ -40,6 +41,6 @@ def piece_sprite(name, piece, ppu=ITEM_PPU):
 
 def sprites():
     out = [piece_sprite(i, piece) for i, piece in gear.weapons()]
-    out += [piece_sprite(i, piece) for i, piece in gear.hats() + gear.bracelets()]
+    out += [piece_sprite(i, piece) for i, piece in accessories.hats() + accessories.bracelets()]
     out += [piece_sprite("%s/%s" % (skin_id, slot), piece) for skin_id, slot, piece in bones.pieces()]
     return out

@@ -26,7 +26,7 @@ def _pair(x, top, bottom, width, knob, gap, colour):
 
 
 def skull(colour):
-    cranium = gear._arc(0.0, 1.535, 0.115, 0.12, -20, 200, 14)
+    cranium = gear.arc(0.0, 1.535, 0.115, 0.12, -20, 200, 14)
     jaw = [(-0.07, 1.45), (0.0, 1.41), (0.09, 1.415), (0.118, 1.455)]
     details = [("circle", (0.065, 1.54, 0.032), SOCKET),
                ("poly", [(0.1, 1.5), (0.112, 1.478), (0.09, 1.478)], SOCKET)]

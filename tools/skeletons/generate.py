@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import accessories  # noqa: E402
 import bones  # noqa: E402
 import enemy  # noqa: E402
 import gear  # noqa: E402
@@ -66,8 +67,8 @@ def body_skin(colors, bulk=1.0):
 def default_skin(colors, items=True):
     atts = body_skin(colors)
     if items:
-        atts["Hat"] = {"Items/" + i: shapes.piece_region(piece, i, "Head") for i, piece in gear.hats()}
-        atts["Bracer"] = {"Items/" + i: shapes.piece_region(piece, i, "ForearmR") for i, piece in gear.bracelets()}
+        atts["Hat"] = {"Items/" + i: shapes.piece_region(piece, i, "Head") for i, piece in accessories.hats()}
+        atts["Bracer"] = {"Items/" + i: shapes.piece_region(piece, i, "ForearmR") for i, piece in accessories.bracelets()}
         for slot, variants in skin_shapes().items():
             atts[slot].update(variants)
     return {"name": "default", "attachments": atts}
