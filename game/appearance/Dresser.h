@@ -2,9 +2,9 @@
 // Turns equipment into what a fighter looks like: the weapon as a skeleton skin with its glow and
 // trails, hats and bracelets as attachments in their slots, the cape as the Cloak, and the skin
 // item as a recolouring mask on the figure's renderer (and, for a skin that changes the body's
-// shape, such as a skeleton, the body parts the skeleton holds for it). The fighting figure (an object named
-// "Character") dresses itself in the equipped items on start; showcase figures are dressed by
-// their screens, from the equipped items or from an equipment list string.
+// shape, such as a skeleton, the body parts the skeleton holds for it). The fighting figure (an
+// object named "Character") dresses itself in the equipped items on start; showcase figures are
+// dressed by their screens, from the equipped items or from an equipment list string.
 //
 // Failures never throw: an item id the configuration lacks, a skin, slot or attachment the
 // skeleton lacks, or a skin item without a mask picture logs one line and leaves that piece as it
