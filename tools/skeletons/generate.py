@@ -131,7 +131,7 @@ def enemies():
     skins = [default_skin(PLAIN_COLORS, items=False)]
     skins.append({"name": "plain", "attachments": body_skin(PLAIN_COLORS)})
     brute = body_skin(BRUTE_COLORS, bulk=1.35)
-    brute.update(shapes.weapon_skin("fist", 1, art=False))
+    brute.update(shapes.weapon_skin("fist", 1, art=False, piece=gear.gauntlet(1)))  # the brute keeps iron fists
     marks = enemy.kind_marks()
     brute.update(marks["brute"])
     skins.append({"name": "brute", "attachments": brute})

@@ -88,9 +88,10 @@ def piece_region(piece, texture, bone=None, color="ffffffff"):
             "rotation": r4(rot), "width": r4(x1 - x0), "height": r4(y1 - y0)}
 
 
-def weapon_skin(kind, tier, art=True):
-    """Attachments by slot for one weapon item; `art` adds its pictures (the fighter's, not an enemy's)."""
-    piece = gear.weapon("%s%d" % (kind, tier))
+def weapon_skin(kind, tier, art=True, piece=None):
+    """Attachments by slot for one weapon item (or, for an enemy, `piece` in its place); `art` adds
+    its pictures (the fighter's, not an enemy's)."""
+    piece = piece or gear.weapon("%s%d" % (kind, tier))
     name = "%s%d" % (kind, tier)
     if kind == "fist":
         pairs = (("OuterLeftHandWeapon", True), ("OuterRightHandWeapon", False))
