@@ -173,6 +173,10 @@ void SceneBuilders::Packs() {
   auto& source = root.AddComponent<audio::AudioSource>();
   panel.audioSource = &source;
   panel.packOpenedClip = audio::AudioClip::Load("Audio/starting");
+  // A source of their own, so the slots' sounds do not cut the opening's.
+  auto& slotSource = root.AddComponent<audio::AudioSource>();
+  panel.slotAudioSource = &slotSource;
+  panel.slotRevealClip = audio::AudioClip::Load("Audio/scroll");
   ShellScene::AddSettings(root);
   BuildAchievementNotice(NoticePlace::BelowMenuBar);
 }

@@ -13,6 +13,9 @@
 #include "game/ui/Purchase.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/ProtectedPrefs.h"
+#include "game/data/SaveKeys.h"
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/Slot.h"
@@ -159,8 +162,6 @@ TEST_F(ShopScreensTest, APackWithTooFewJadesOpensTheShopAndPackThreeOffersNothin
   EXPECT_EQ(SetupManager::GetPack(2)->amount, 1);
   p.OpenPack(2);
   EXPECT_EQ(SetupManager::GetPack(2)->amount, 0);
-  EXPECT_TRUE(p.packItems[0]->gameObject().activeSelf()) << "the jades are always shown";
-  EXPECT_TRUE(p.packItems[PacksPanel::kItemSlot]->gameObject().activeSelf()) << "pack 2 always drops an item";
   EXPECT_EQ(p.packItemsCanvas->alpha(), 0) << "the reveal fades in";
   Frames(30);
   EXPECT_GT(p.packItemsCanvas->alpha(), 0.3f);
@@ -223,6 +224,53 @@ TEST_F(ShopScreensTest, PackThreeOpenedFromTheHoardIsNeverBoughtForNothing) {
   ASSERT_EQ(SetupManager::GetPack(3)->amount, 0);
   p.PackBought();  // the buy confirm, with pack 3 the last one selected
   EXPECT_EQ(SetupManager::GetPack(3)->amount, 0);
+}
+
+int Turned(const PacksPanel& p) {
+  int n = 0;
+  for (const auto& slot : p.packItems) n += slot && slot->gameObject().activeSelf() && slot->transform().localScale().x == 1;
+  return n;
+}
+
+// Opening a pack grants and saves everything at once; the slots then turn over one after another
+// (a sound each), and a tap turns over the rest. Nothing granted waits for the reveal.
+TEST_F(ShopScreensTest, APackRevealsItsSlotsOneByOneAndATapShowsThemAll) {
+  PacksPanel& p = Packs();
+  SetupManager::GetPack(2)->amount = 2;
+  const int jades = Wallet().jades;
+  p.OpenPack(2);
+  ASSERT_TRUE(p.revealing());
+  const PackContents got = p.lastContents;
+  EXPECT_EQ(SetupManager::GetPack(2)->amount, 1);
+  EXPECT_EQ(Wallet().jades, jades + got.jades) << "granted before the reveal";
+  EXPECT_EQ(prefs::ProtectedPrefs::GetInt(savekeys::kJades, -1), Wallet().jades) << "and saved";
+  ASSERT_TRUE(got.item);
+  EXPECT_EQ(SetupManager::items.at(got.item->id)->purchaseState, 1) << "the dropped item is owned";
+  Frames(1);
+  EXPECT_LE(Turned(p), 1) << "the first slot turns over first";
+  Frames(static_cast<int>(PacksPanel::kRevealStep * 60) + 12);
+  const int early = Turned(p);
+  EXPECT_GE(early, 1);
+  engine::GameObject* firstHidden = nullptr;
+  for (const auto& slot : p.packItems) if (slot && !slot->gameObject().activeSelf()) firstHidden = &slot->gameObject();
+  ASSERT_NE(firstHidden, nullptr) << "more slots still to come";
+  input::Input::FeedTouchDown(0, {640, 600});  // the top of the screen, away from every button
+  Frames(1);
+  input::Input::FeedTouchUp(0);
+  Frames(1);
+  EXPECT_FALSE(p.revealing());
+  const int all = Turned(p);
+  EXPECT_GT(all, early) << "a tap shows the rest at once";
+  EXPECT_EQ(p.packItemsCanvas->alpha(), 1);
+  int expected = 2;  // the jades and the item, and each kind of stone given
+  for (int n : got.stones) expected += n > 0;
+  EXPECT_EQ(all, expected);
+  // Opening again while a reveal runs finishes the first and starts the next.
+  p.OpenPack(2);
+  EXPECT_EQ(SetupManager::GetPack(2)->amount, 0);
+  EXPECT_TRUE(p.revealing());
+  Frames(static_cast<int>(PacksPanel::kRevealStep * 60 * 14));
+  EXPECT_FALSE(p.revealing()) << "ends by itself";
 }
 
 }  // namespace

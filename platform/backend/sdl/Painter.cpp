@@ -111,7 +111,7 @@ Painter::ItemStart Painter::BeginItem(engine::Color color, int slot, const std::
   SDL_Texture* texture = nullptr;
   if (static_cast<size_t>(slot) < recolour.slotColors.size()) {
     const engine::Color& mask = recolour.slotColors[static_cast<size_t>(slot)];
-    if (mask.a > 0) color = {mask.r, mask.g, mask.b, color.a};
+    if (mask.a > 0) color = {mask.r, mask.g, mask.b, color.a * mask.a};
   }
   color = {color.r * recolour.tint.r, color.g * recolour.tint.g, color.b * recolour.tint.b, color.a * recolour.tint.a};
   if (picture) {

@@ -41,8 +41,9 @@ struct RegionPictures {
   PictureMemo* memo = nullptr;  // when set, pictures are found through it (it wraps `textures`)
 };
 
-// How a draw list's colours change: by slot, a colour that replaces the item's own (alpha 0 keeps
-// it; slots past the end keep theirs), then a tint that multiplies every item.
+// How a draw list's colours change: by slot, a colour that replaces the item's own and whose alpha
+// scales its opacity (alpha 0 keeps the item's colour; slots past the end keep theirs), then a
+// tint that multiplies every item.
 struct Recolour {
   std::span<const engine::Color> slotColors;
   engine::Color tint = engine::Color::white();
