@@ -1,3 +1,4 @@
+#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/DuelInterface.h"
 
 #include <string>
@@ -170,5 +171,6 @@ void DuelInterface::Build(DuelHud& hud, const FightScene& fight) {
   BuildResults(ui, hud, fight);
   BuildRewardPopup(ui);
   hud.loadingObject = &SurvivalInterface::BuildLoadingObject(ui);
+  BuildConnectionNotice(ui);
   BuildAchievementNotice();
 }

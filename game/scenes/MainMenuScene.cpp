@@ -5,6 +5,7 @@
 #include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
 #include "game/scenes/MenuBackdrop.h"
+#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/MultiplayerInfoPopupTemplate.h"
 #include "game/scenes/NameSetPopupTemplate.h"
@@ -124,6 +125,7 @@ void SceneBuilders::MainMenu() {
   panel.duelPopup = BuildMultiplayerInfoPopup(canvas, panel.loadingObject).get();
   panel.nameSetPopup = BuildNameSetPopup(canvas, nullptr);
   if (NameSetPopup* names = panel.nameSetPopup.get()) names->duelPopup = panel.duelPopup;
+  BuildConnectionNotice(canvas);
   auto& starting = GameObject::Create("StartingSequence").AddComponent<StartingSequence>();
   starting.main = &menuPanel;
   starting.Go();

@@ -1,3 +1,4 @@
+#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/SurvivalInterface.h"
 
 #include <string>
@@ -138,6 +139,7 @@ void SurvivalInterface::Build(SurvivalManager& manager, const FightScene& fight)
   BuildRewardPopup(ui);
   manager.settingsPop = BuildSettingsMenu(ui);
   manager.loadingObject = &BuildLoadingObject(ui);
+  BuildConnectionNotice(ui);
   BuildAchievementNotice();
 }
 
