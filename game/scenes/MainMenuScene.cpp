@@ -17,6 +17,7 @@
 #include "game/ui/Badge.h"
 #include "game/ui/MainMenuPanel.h"
 #include "game/ui/MenuPanel.h"
+#include "game/ui/SaveProblemNotice.h"
 #include "game/ui/SocialLoadingText.h"
 #include "game/ui/StartingSequence.h"
 #include "platform/ui/Animator.h"
@@ -49,6 +50,19 @@ void BuildBadge(GameObject& canvas) {
   component.multiplierText = &TextAt(badge, "Mastery", std::to_string(SetupManager::mastery), 24, colors::kAccent, {1, 0.5f}, {40, 50}, {-14, 2});
   component.multiplierText->SetAlignment(ui::Label::HorizontalAlign::Right, ui::Label::VerticalAlign::Middle);
   TextAt(badge, "Times", "\u00D7", 22, colors::kAccent, {1, 0.5f}, {20, 50}, {-56, 2});
+}
+
+// The banner along the bottom edge that says when progress cannot be saved, below the sign-in
+// indicator.
+void BuildSaveProblemNotice(GameObject& canvas) {
+  GameObject& holder = Node(canvas, "SaveProblem");
+  auto& notice = holder.AddComponent<SaveProblemNotice>();
+  GameObject& banner = Node(holder, "Banner");
+  Pin(banner, {0.5f, 0}, {1200, 48}, {0, 4});
+  Picture(banner, colors::kBoard, kBannerSprite);
+  notice.text = &TextAt(banner, "Text", "", 20, colors::kAccent, {0.5f, 0.5f}, {1170, 44}, {0, 1});
+  notice.banner = &banner;
+  banner.SetActive(false);
 }
 
 // The sign-in indicator under the buttons, hidden until the rankings button waits for sign-in.
@@ -114,6 +128,7 @@ void SceneBuilders::MainMenu() {
   buttons.push_back(NavButton(canvas, panel, "DuelButton", "duel", Style::Secondary, kNavSize, {rowStep / 2, -170},
                               &MainMenuPanel::DuelClicked));
   panel.loadingObject = &BuildSignInIndicator(canvas);
+  BuildSaveProblemNotice(canvas);
   ShellScene::AddCounters(canvas, kMargin + 60 + 16);
 
   auto& animator = canvas.AddComponent<ui::Animator>();

@@ -28,6 +28,7 @@ struct State {
   std::filesystem::path directory;
   bool openTried = false;
   bool warned = false;
+  bool openFailed = false, heldElsewhere = false;  // the last Open's outcome, until Close
   int batchDepth = 0;  // SaveBatch objects alive; the outermost writes
 
   void CloseLocked() {
@@ -185,6 +186,8 @@ bool Storage::Open(const std::filesystem::path& directory) {
   s.CloseLocked();
   s.openTried = true;
   const std::string error = s.OpenLocked(directory);
+  s.heldElsewhere = s.lock.heldElsewhere();
+  s.openFailed = !error.empty();
   if (error.empty()) return true;
   s.CloseLocked();
   engine::Debug::LogError("preferences: cannot open the data directory " + directory.string() +
@@ -196,6 +199,7 @@ void Storage::Close() {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
   s.CloseLocked();
+  s.openFailed = false;
 }
 
 bool Storage::IsOpen() {
@@ -208,6 +212,14 @@ std::filesystem::path Storage::Directory() {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
   return s.directory;
+}
+
+Storage::SaveProblem Storage::Problem() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  if (s.openFailed) return s.heldElsewhere ? SaveProblem::InUse : SaveProblem::CannotOpen;
+  if (s.plain.WritesFailing() || s.protectedTable.WritesFailing()) return SaveProblem::WritesFailing;
+  return SaveProblem::None;
 }
 
 detail::TableAccess detail::Access(PrefTableId id) {

@@ -72,6 +72,16 @@ LABELS = {
     "duelServiceUnreachable": ("Can't reach the duel service. Check your connection and try again.",
                                "No se puede conectar con el servicio de duelos. Comprueba tu conexión e inténtalo de nuevo.",
                                "Der Duell-Dienst ist nicht erreichbar. Prüfe deine Verbindung und versuche es noch einmal."),
+    # Progress is not being saved (the main menu's banner).
+    "saveInUse": ("Progress can't be saved: another copy of the game is using its data folder.",
+                  "No se puede guardar el progreso: otra copia del juego está usando su carpeta de datos.",
+                  "Der Fortschritt kann nicht gespeichert werden: Eine andere Kopie des Spiels nutzt den Datenordner."),
+    "saveCannotOpen": ("Progress can't be saved: the data folder can't be written (read-only or full).",
+                       "No se puede guardar el progreso: no se puede escribir en la carpeta de datos (solo lectura o llena).",
+                       "Der Fortschritt kann nicht gespeichert werden: Der Datenordner ist schreibgeschützt oder voll."),
+    "saveWritesFailing": ("Progress can't be saved: writing to the data folder fails (is the disk full?).",
+                          "No se puede guardar el progreso: falla la escritura en la carpeta de datos (¿disco lleno?).",
+                          "Der Fortschritt kann nicht gespeichert werden: Schreiben in den Datenordner schlägt fehl (Speicher voll?)."),
     # A server the game needs does not answer (the screen's connection notice, with a retry).
     "cantReachServer": ("Can't reach the server. Check your connection and try again.",
                         "No se puede conectar con el servidor. Comprueba tu conexión e inténtalo de nuevo.",
