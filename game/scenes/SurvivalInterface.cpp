@@ -1,3 +1,4 @@
+#include "game/core/LoadingObject.h"
 #include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/SurvivalInterface.h"
 
@@ -148,6 +149,7 @@ engine::GameObject& SurvivalInterface::BuildLoadingObject(engine::GameObject& ui
   engine::GameObject& loading = Panel(ui, "LoadingObject", kCentre, {600, 120}, {}, kBannerSprite);
   TextAt(loading, "Text", T("signingInTo") + " " + signin::SignInService::DisplayName() + "\u2026", 28, colors::kPaper,
          kCentre, {560, 96});
+  loading.AddComponent<LoadingObject>();
   loading.SetActive(false);
   return loading;
 }
