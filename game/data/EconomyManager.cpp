@@ -49,6 +49,12 @@ void EconomyManager::SaveSouls() {
   CheckSoulAchievements();
 }
 
+void EconomyManager::OnApplicationPause(bool paused) {
+  if (paused) SaveSouls();
+}
+
+void EconomyManager::OnApplicationQuit() { SaveSouls(); }
+
 void EconomyManager::SaveJades() { ProtectedPrefs::SetInt(savekeys::kJades, jades); }
 
 int EconomyManager::GainSoul(int amount) {
