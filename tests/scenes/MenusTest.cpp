@@ -15,6 +15,7 @@
 #include "game/scenes/SharedServices.h"
 #include "game/ui/EscapeHandler.h"
 #include "game/ui/JadesText.h"
+#include "game/ui/SoulsText.h"
 #include "game/ui/MainMenuPanel.h"
 #include "game/ui/PingPongEffect.h"
 #include "platform/engine/Application.h"
@@ -262,6 +263,17 @@ TEST_F(MenusTest, CountersRollUpFromZeroAndSettleOnTheWallet) {
   EXPECT_LT(shown, 1334);
   Frames(300);
   EXPECT_EQ(label.text(), "1.334");
+}
+
+TEST(RollingCounter, SettlesOnTheExactAmountUpToTheLargestBalance) {
+  for (const int amount : {0, 7, 1234, 2'000'001, 5'000'000, 10'000'000, 123'456'789, 2'147'483'647}) {
+    SCOPED_TRACE(amount);
+    for (const double from : {0.0, 2.0 * amount + 10}) {  // rolling up, and down after a purchase
+      double shown = from;
+      for (int frame = 0; frame < 600; ++frame) shown = SoulsText::Roll(shown, amount, 1.f / 60);
+      EXPECT_EQ(static_cast<long long>(shown), amount);
+    }
+  }
 }
 
 TEST_F(MenusTest, ThePulseRunsOnWhileTheGameIsPaused) {
