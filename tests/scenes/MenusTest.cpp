@@ -10,7 +10,9 @@
 #include "game/data/EconomyManager.h"
 #include "game/data/SaveKeys.h"
 #include "game/scenes/MenuBackdrop.h"
+#include "game/core/Translator.h"
 #include "game/scenes/MenuKit.h"
+#include "game/scenes/SceneBuilders.h"
 #include "game/scenes/SettingsMenuTemplate.h"
 #include "game/scenes/SharedServices.h"
 #include "game/ui/EscapeHandler.h"
@@ -20,6 +22,7 @@
 #include "game/ui/PingPongEffect.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -263,6 +266,33 @@ TEST_F(MenusTest, CountersRollUpFromZeroAndSettleOnTheWallet) {
   EXPECT_LT(shown, 1334);
   Frames(300);
   EXPECT_EQ(label.text(), "1.334");
+}
+
+// The main menu as the game builds it, with the game's own configuration and art.
+class MainMenuTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    engine::Resources::SetRoot(DRAVO_ASSETS_DIR);
+    SetupManager::ResetState();
+    SetupManager::Setup();
+  }
+};
+
+TEST_F(MainMenuTest, TheBadgeSaysWhatItsNumbersCount) {
+  SetupManager::rating = 1000;
+  SetupManager::mastery = 3;
+  SceneBuilders::MainMenu();
+  engine::Engine::Step(1.f / 60);
+  auto text = [](const char* name) {
+    auto o = GameObject::Find(std::string("MainMenu/Badge/") + name);
+    const ui::Label* label = o ? o->GetComponent<ui::Label>() : nullptr;
+    return label ? label->text() : std::string("(missing)");
+  };
+  EXPECT_EQ(text("RatingCaption"), Translator::TranslateText("rating"));
+  EXPECT_EQ(text("Rating"), "1000");
+  EXPECT_EQ(text("MasteryCaption"), Translator::TranslateText("mastery"));
+  EXPECT_EQ(text("Mastery"), "\u00D7 3");
 }
 
 TEST(RollingCounter, SettlesOnTheExactAmountUpToTheLargestBalance) {
