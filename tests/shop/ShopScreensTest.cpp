@@ -11,6 +11,7 @@
 #include "game/ui/PacksPanel.h"
 #include "game/data/SaveKeys.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/InterfaceLayout.h"
 #include "platform/prefs/ProtectedPrefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/skeleton/Skeleton.h"
@@ -166,6 +167,22 @@ TEST_F(ShopScreensTest, TheTierLockedNoticeShowsOnlyForATapOnALockedTier) {
   EXPECT_FALSE(p.noticeText->gameObject().activeSelf());
   p.ChangeTier(1);
   EXPECT_TRUE(p.noticeText->gameObject().activeSelf()) << "the player tapped a locked tier";
+}
+
+TEST_F(ShopScreensTest, TheTierPopupsStoneTimesSignAndCountStandApart) {
+  ItemsPanel& p = Items();
+  p.OpenTierUpgradePopup();
+  Frames(2);
+  std::vector<ui::Rect> row;
+  for (const char* part : {"Stone", "Times", "Held"}) {
+    auto o = engine::GameObject::Find(std::string("Items/TierUpgradePopup/Board/") + part);
+    ASSERT_TRUE(o) << part;
+    const auto rect = ui::ScreenRectOf(*o, 1280, 720);
+    ASSERT_TRUE(rect) << part;
+    row.push_back(*rect);
+  }
+  EXPECT_LE(row[0].xMax(), row[1].x) << "the stone and the times sign";
+  EXPECT_LE(row[1].xMax(), row[2].x) << "the times sign and the count";
 }
 
 TEST_F(ShopScreensTest, APackWithTooFewJadesOpensTheShopAndPackThreeOffersNothing) {
