@@ -258,6 +258,8 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheCountdownEndsTheDuelAtOnce) {
   EXPECT_EQ(duel["waves"].Size(), 0u) << "no fight began";
   EXPECT_EQ(duel["results"]["outcome"].AsInt(), 0);
   EXPECT_EQ(dump["wallet"]["jades"].AsInt(), 2) << "a draw pays 2, at 0 - 0 too";
+  EXPECT_EQ(duel["soulsCollected"].AsInt(), 0);
+  EXPECT_FALSE(duel["results"]["doubleOffered"].AsBool()) << "no souls to double";
   // A fresh player's 25 and 25 / 3 show as 1000; 0 - 0 changes no rating.
   EXPECT_EQ(duel["players"][0]["rating"].AsInt(), 1000);
   EXPECT_EQ(duel["players"][1]["rating"].AsInt(), 1400);
@@ -273,6 +275,7 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheFightLeavesTheSurvivorPlayingOnTo
   EXPECT_GE(duel["waves"].Size(), 1u) << "the survivor, now the master, made its own waves";
   EXPECT_EQ(duel["results"]["outcome"].AsInt(), 1);
   EXPECT_GT(duel["players"][0]["score"].AsInt(), 0);
+  EXPECT_EQ(duel["results"]["doubleOffered"].AsBool(), duel["soulsCollected"].AsInt() > 0);
   EXPECT_EQ(dump["wallet"]["jades"].AsInt(), 5);
   EXPECT_EQ(dump["fight"]["numberOfWaves"].AsInt(), 2 + static_cast<int>(duel["waves"].Size()));
 }
