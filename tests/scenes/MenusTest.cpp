@@ -22,7 +22,6 @@
 #include "game/ui/PingPongEffect.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -268,16 +267,7 @@ TEST_F(MenusTest, CountersRollUpFromZeroAndSettleOnTheWallet) {
   EXPECT_EQ(label.text(), "1.334");
 }
 
-// The main menu as the game builds it, with the game's own configuration and art.
-class MainMenuTest : public SceneTest {
- protected:
-  void SetUp() override {
-    SceneTest::SetUp();
-    engine::Resources::SetRoot(DRAVO_ASSETS_DIR);
-    SetupManager::ResetState();
-    SetupManager::Setup();
-  }
-};
+using MainMenuTest = ContentSceneTest;
 
 TEST_F(MainMenuTest, TheBadgeSaysWhatItsNumbersCount) {
   SetupManager::rating = 1000;

@@ -22,14 +22,8 @@ namespace {
 
 using Item = SetupManager::Item;
 
-class ShopScreensTest : public SceneTest {
+class ShopScreensTest : public ContentSceneTest {
  protected:
-  void SetUp() override {
-    SceneTest::SetUp();
-    engine::Resources::SetRoot(DRAVO_ASSETS_DIR);
-    SetupManager::ResetState();
-    SetupManager::Setup();
-  }
   ItemsPanel& Items() {
     SceneBuilders::Items();
     Frames(12);  // the panel initialises 0.1 s after its start
