@@ -39,5 +39,6 @@ class EconomyManager : public engine::Component {
   void OnApplicationQuit() override;
 
  private:
+  void WriteSouls() const;
   static inline engine::Ref<EconomyManager> instance;
 };

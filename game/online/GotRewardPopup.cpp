@@ -1,6 +1,6 @@
-#include "game/core/ToolManager.h"
 #include "game/online/GotRewardPopup.h"
 
+#include "game/core/ToolManager.h"
 #include "game/core/Translator.h"
 #include "game/data/RewardPayment.h"
 #include "game/data/SetupManager.h"

@@ -1,9 +1,9 @@
-#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/DuelInterface.h"
 
 #include <string>
 
 #include "game/scenes/AchievementNoticeTemplate.h"
+#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/RewardPopupTemplate.h"
 #include "game/scenes/ShowcaseFigure.h"

@@ -1,12 +1,12 @@
-#include "game/core/LoadingObject.h"
-#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/SurvivalInterface.h"
 
 #include <string>
 
+#include "game/core/LoadingObject.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/BestScoreText.h"
 #include "game/scenes/AchievementNoticeTemplate.h"
+#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/GameOverPopupTemplate.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/OfferCountdown.h"

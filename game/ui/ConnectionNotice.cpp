@@ -18,7 +18,6 @@ bool ConnectionNotice::Tell(const std::string& key, std::function<void()> retry)
     engine::Debug::LogWarning("no connection notice on this screen to say: " + Translator::TranslateText(key));
     return false;
   }
-  notice->key_ = key;
   notice->retry_ = std::move(retry);
   if (ui::Label* text = notice->message.get()) text->SetText(Translator::TranslateText(key));
   notice->Open();

@@ -21,13 +21,10 @@ class ConnectionNotice : public PopUp {
   static bool Tell(const std::string& key, std::function<void()> retry);
   // The retry button: closes the notice and runs the step again.
   void Retry();
-  // The key of the message shown last.
-  const std::string& shownKey() const { return key_; }
 
   void Awake() override;
   void OnDestroy() override;
 
  private:
   std::function<void()> retry_;
-  std::string key_;
 };
