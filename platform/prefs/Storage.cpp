@@ -1,6 +1,7 @@
 #include "platform/prefs/Storage.h"
 
 #include <sodium.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct State {
   bool openTried = false;
   bool warned = false;
   bool openFailed = false, heldElsewhere = false;  // the last Open's outcome, until Close
+  // The open directory refuses new files: the file itself may still open, but the journal of
+  // the first write cannot be made. Told before a write has had the chance to fail.
+  bool readOnlyDirectory = false;
   int batchDepth = 0;  // SaveBatch objects alive; the outermost writes
 
   void CloseLocked() {
@@ -188,6 +192,7 @@ bool Storage::Open(const std::filesystem::path& directory) {
   const std::string error = s.OpenLocked(directory);
   s.heldElsewhere = s.lock.heldElsewhere();
   s.openFailed = !error.empty();
+  s.readOnlyDirectory = error.empty() && ::access(directory.c_str(), W_OK) != 0;
   if (error.empty()) return true;
   s.CloseLocked();
   engine::Debug::LogError("preferences: cannot open the data directory " + directory.string() +
@@ -199,7 +204,7 @@ void Storage::Close() {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
   s.CloseLocked();
-  s.openFailed = false;
+  s.openFailed = s.readOnlyDirectory = false;
 }
 
 bool Storage::IsOpen() {
@@ -217,7 +222,7 @@ std::filesystem::path Storage::Directory() {
 Storage::SaveProblem Storage::Problem() {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
-  if (s.openFailed) return s.heldElsewhere ? SaveProblem::InUse : SaveProblem::CannotOpen;
+  if (s.openFailed || s.readOnlyDirectory) return s.heldElsewhere ? SaveProblem::InUse : SaveProblem::CannotOpen;
   if (s.plain.WritesFailing() || s.protectedTable.WritesFailing()) return SaveProblem::WritesFailing;
   return SaveProblem::None;
 }
