@@ -23,12 +23,14 @@ trap stop_servers EXIT
 
 if [ -z "${DRAVO_SERVER:-}" ]; then
   port="${DRAVO_LOCAL_PORT:-8080}"
+  # The cross-promotions the server offers are the applications the game's house adverts show.
+  export DRAVO_PROMOTIONS="${DRAVO_PROMOTIONS:-$PWD/servers/gameserver/examples/promotions.json}"
   # The secrets go in the environment, not on a command line anyone can read.
   room_secret="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
   hook_secret="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
   DRAVO_GAMESERVER_ROOM_SECRET="$room_secret" DRAVO_GAMESERVER_ROOM_HOOK_SECRET="$hook_secret" \
     ./build/bin/dravo-gameserver --listen "127.0.0.1:$port" --db "sqlite:$data/gameserver.sqlite" \
-    >>"$data/gameserver.log" 2>&1 &
+    --promotions "$DRAVO_PROMOTIONS" >>"$data/gameserver.log" 2>&1 &
   server=$!
   started+=("$server")
   for _ in $(seq 50); do

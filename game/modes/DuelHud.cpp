@@ -288,9 +288,11 @@ void DuelHud::EndGame() {
   }
   for (int i = 0; i < 2; ++i)
     if (!poses[i].empty()) StartCoroutine(PlayVictoryPose(i, poses[i], true));
-  Set(soulsCollectedText, "+" + std::to_string(DuelManager::instance ? DuelManager::instance->soulsCollected : 0));
-  engine::SetActive(offerWallPanel, false);
-  engine::SetActive(videoPanel, true);
+  const int souls = DuelManager::instance ? DuelManager::instance->soulsCollected : 0;
+  Set(soulsCollectedText, "+" + std::to_string(souls));
+  // Doubling nothing is no offer.
+  engine::SetActive(offerWallPanel, souls <= 0);
+  engine::SetActive(videoPanel, souls > 0);
   if (SM::DidWinReward())
     if (GotRewardPopup* reward = GotRewardPopup::instance.get()) {
       reward->SetReward(false, kDuelRewardType, 1);

@@ -39,6 +39,7 @@ void Results(json::Value& duel, const DuelHud& hud) {
   poses.Push(hud.poses[0]);
   poses.Push(hud.poses[1]);
   r.Set("gameEnded", hud.gameEnded);
+  r.Set("doubleOffered", hud.videoPanel && hud.videoPanel->activeSelf());
   duel.Set("results", std::move(r));
 }
 

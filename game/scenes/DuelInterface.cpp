@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/scenes/AchievementNoticeTemplate.h"
+#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/RewardPopupTemplate.h"
 #include "game/scenes/ShowcaseFigure.h"
@@ -108,10 +109,11 @@ void ResultInfo(GameObject& popup, DuelHud& hud) {
   arrow.SetActive(false);
   GameObject& jadeRow = Panel(card, "Jades", {0.5f, 1}, {380, 60}, {0, -270}, kButtonSprite, colors::kButton);
   TextAt(jadeRow, "Caption", T("duelJades"), 20, colors::kMuted, {0, 0.5f}, {120, 44}, {18, 2}, Align::Left);
-  // Own jades, then the opponent's, about a dash.
-  hud.endGameJade[0] = &TextAt(jadeRow, "Own", "0", 30, colors::kJade, kCentre, {80, 48}, {35, 2}, Align::Right);
-  TextAt(jadeRow, "Separator", "–", 26, colors::kMuted, kCentre, {30, 48}, {95, 2});
-  hud.endGameJade[1] = &TextAt(jadeRow, "Opponent", "0", 30, colors::kMuted, kCentre, {80, 48}, {155, 2}, Align::Left);
+  // Own jades, then the opponent's, each under whose they are.
+  TextAt(jadeRow, "OwnCaption", T("duelYou"), 13, colors::kMuted, kCentre, {110, 18}, {30, 15});
+  hud.endGameJade[0] = &TextAt(jadeRow, "Own", "0", 26, colors::kJade, kCentre, {110, 34}, {30, -8});
+  TextAt(jadeRow, "OpponentCaption", T("duelOpponent"), 13, colors::kMuted, kCentre, {110, 18}, {130, 15});
+  hud.endGameJade[1] = &TextAt(jadeRow, "Opponent", "0", 26, colors::kMuted, kCentre, {110, 34}, {130, -8});
   GameObject& souls = Panel(card, "Souls", {0.5f, 1}, {380, 60}, {0, -340}, kButtonSprite, colors::kButton);
   TextAt(souls, "Caption", T("soulsCaption"), 20, colors::kMuted, {0, 0.5f}, {150, 44}, {18, 2}, Align::Left);
   hud.soulsCollectedText = &TextAt(souls, "Value", "+0", 30, colors::kSoul, {1, 0.5f}, {180, 48}, {-18, 2}, Align::Right);
@@ -173,5 +175,6 @@ void DuelInterface::Build(DuelHud& hud, const FightScene& fight) {
   BuildResults(ui, hud, fight);
   BuildRewardPopup(ui);
   hud.loadingObject = &SurvivalInterface::BuildLoadingObject(ui);
+  BuildConnectionNotice(ui);
   BuildAchievementNotice();
 }

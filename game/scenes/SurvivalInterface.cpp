@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "game/core/LoadingObject.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/BestScoreText.h"
 #include "game/scenes/AchievementNoticeTemplate.h"
+#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/GameOverPopupTemplate.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/OfferCountdown.h"
@@ -144,6 +146,7 @@ void SurvivalInterface::Build(SurvivalManager& manager, const FightScene& fight)
   BuildRewardPopup(ui);
   manager.settingsPop = BuildSettingsMenu(ui);
   manager.loadingObject = &BuildLoadingObject(ui);
+  BuildConnectionNotice(ui);
   BuildAchievementNotice(NoticePlace::BesideFightHud);
 }
 
@@ -152,6 +155,7 @@ engine::GameObject& SurvivalInterface::BuildLoadingObject(engine::GameObject& ui
   engine::GameObject& loading = Panel(ui, "LoadingObject", kCentre, {600, 120}, {}, kBannerSprite);
   TextAt(loading, "Text", T("signingInTo") + " " + signin::SignInService::DisplayName() + "\u2026", 28, colors::kPaper,
          kCentre, {560, 96});
+  loading.AddComponent<LoadingObject>();
   loading.SetActive(false);
   return loading;
 }

@@ -71,7 +71,9 @@ class ItemsPanel : public engine::Component {
 
   // ---- The screen's buttons ----
   void ChangeCategory(int categoryId);
-  void ChangeTier(int newTier);
+  // Who asks for a tier: only the player's tap on a locked one earns the "tier locked" notice.
+  enum class TierRequest { Tap, Screen };
+  void ChangeTier(int newTier, TierRequest request = TierRequest::Tap);
   void NextTierButtonPressed();
   void ChangeItem(int side);
   void EquipItem();

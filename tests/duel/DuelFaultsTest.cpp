@@ -1,7 +1,8 @@
-// Duels that go wrong end as a player expects and never hang: the matchmaking server down (the
-// popup says so and closes), an opponent who leaves before the countdown (the main menu after
-// 5 s), during it (the duel is over at once) or during the fight (the survivor plays on alone
-// and wins), and the game paused in the middle of a duel (the main menu). The opponent is a
+// Duels that go wrong end as a player expects and never hang: the matchmaking server or the room
+// service down (the popup closes and the screen says so, with a retry), an opponent who leaves
+// before the countdown (the main menu after 5 s), during it (the duel is over at once) or during
+// the fight (the survivor plays on alone and wins), and the game paused in the middle of a duel
+// (the main menu). The opponent is a
 // scripted client of the matchmaker and the room service in the test; the player is the game.
 #include <atomic>
 #include <chrono>
@@ -198,18 +199,27 @@ bool PopupOpen(const json::Value& dump, const std::string& name) {
   return false;
 }
 
-TEST_F(DuelFaults, TheMatchmakerDownClosesThePopupWithAMessage) {
+TEST_F(DuelFaults, TheMatchmakerOrTheRoomServiceDownClosesThePopupAndSaysSoWithARetry) {
   httplib::Client http("127.0.0.1", servers_.gamePort());
   Prepare(game_.path() / "data", SignIn(http, std::string(64, 'a'), "Alda"), "Alda");
-  // A port where nothing answers: the library gives up on the connection after its time-out.
-  const std::string env = "DRAVO_SERVER=" + servers_.gameUrl() + " DRAVO_ROOMS=127.0.0.1:" +
-                          std::to_string(servers_.roomsPort()) + " DRAVO_MATCHMAKER=127.0.0.1:9";
-  const std::string script = test_support::ScriptOption(game_.path(), R"([{"t":1,"click":"MainMenu/DuelButton"}])");
-  const json::Value dump = test_support::RunGame(game_.path(), script + " --seconds 16", env);
-  EXPECT_EQ(dump["scene"].AsInt(), 1);
-  EXPECT_TRUE(test_support::Logged(dump, "the matchmaking server closed the search"));
-  EXPECT_FALSE(PopupOpen(dump, "MultiplayerInfoPopup"));
-  EXPECT_EQ(dump["duel"]["status"].AsInt(), 0);
+  // Ports where nothing answers: the library gives up on the connection after its time-out.
+  struct Case {
+    std::string rooms, matchmaker;
+    const char* logged;
+  } cases[] = {{std::to_string(servers_.roomsPort()), "9", "the matchmaking server closed the search"},
+               {"9", std::to_string(servers_.matchmakerPort()), "the room service cannot be reached"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    const std::string env = "DRAVO_SERVER=" + servers_.gameUrl() + " DRAVO_ROOMS=127.0.0.1:" + c.rooms +
+                            " DRAVO_MATCHMAKER=127.0.0.1:" + c.matchmaker;
+    const std::string script = test_support::ScriptOption(game_.path(), R"([{"t":1,"click":"MainMenu/DuelButton"}])");
+    const json::Value dump = test_support::RunGame(game_.path(), script + " --seconds 16", env);
+    EXPECT_EQ(dump["scene"].AsInt(), 1);
+    EXPECT_TRUE(test_support::Logged(dump, c.logged));
+    EXPECT_FALSE(PopupOpen(dump, "MultiplayerInfoPopup"));
+    EXPECT_TRUE(PopupOpen(dump, "ConnectionNotice"));
+    EXPECT_EQ(dump["duel"]["status"].AsInt(), 0);
+  }
 }
 
 TEST(DuelSearch, EachPriorityReturnSearchesAgainOneHigher) {
@@ -248,6 +258,8 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheCountdownEndsTheDuelAtOnce) {
   EXPECT_EQ(duel["waves"].Size(), 0u) << "no fight began";
   EXPECT_EQ(duel["results"]["outcome"].AsInt(), 0);
   EXPECT_EQ(dump["wallet"]["jades"].AsInt(), 2) << "a draw pays 2, at 0 - 0 too";
+  EXPECT_EQ(duel["soulsCollected"].AsInt(), 0);
+  EXPECT_FALSE(duel["results"]["doubleOffered"].AsBool()) << "no souls to double";
   // A fresh player's 25 and 25 / 3 show as 1000; 0 - 0 changes no rating.
   EXPECT_EQ(duel["players"][0]["rating"].AsInt(), 1000);
   EXPECT_EQ(duel["players"][1]["rating"].AsInt(), 1400);
@@ -263,6 +275,7 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheFightLeavesTheSurvivorPlayingOnTo
   EXPECT_GE(duel["waves"].Size(), 1u) << "the survivor, now the master, made its own waves";
   EXPECT_EQ(duel["results"]["outcome"].AsInt(), 1);
   EXPECT_GT(duel["players"][0]["score"].AsInt(), 0);
+  EXPECT_EQ(duel["results"]["doubleOffered"].AsBool(), duel["soulsCollected"].AsInt() > 0);
   EXPECT_EQ(dump["wallet"]["jades"].AsInt(), 5);
   EXPECT_EQ(dump["fight"]["numberOfWaves"].AsInt(), 2 + static_cast<int>(duel["waves"].Size()));
 }

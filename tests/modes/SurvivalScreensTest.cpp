@@ -228,3 +228,13 @@ TEST_F(SurvivalTest, EscapeOnTheDuelResultsLeadsToTheMainMenu) {
   ASSERT_TRUE(RunUntil([] { return SceneLoader::instance && !SceneLoader::instance->fading; }, 3));
   EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 1);
 }
+
+TEST_F(GameOverTest, TheSignInIndicatorGivesUpAfterTenSeconds) {
+  ReachGameOver();
+  engine::GameObject* indicator = S().loadingObject.get();
+  ASSERT_TRUE(indicator);
+  indicator->SetActive(true);  // as the rankings button shows it while the sign-in is under way
+  EXPECT_FALSE(RunUntil([&] { return !indicator->activeSelf(); }, 9.5f));
+  EXPECT_TRUE(RunUntil([&] { return !indicator->activeSelf(); }, 1.0f));
+}
+

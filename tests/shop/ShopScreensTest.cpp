@@ -11,7 +11,10 @@
 #include "game/ui/ItemsPanel.h"
 #include "game/ui/PacksPanel.h"
 #include "game/ui/Purchase.h"
+#include "game/data/SaveKeys.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/InterfaceLayout.h"
+#include "platform/prefs/ProtectedPrefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/ProtectedPrefs.h"
@@ -25,14 +28,8 @@ namespace {
 
 using Item = SetupManager::Item;
 
-class ShopScreensTest : public SceneTest {
+class ShopScreensTest : public ContentSceneTest {
  protected:
-  void SetUp() override {
-    SceneTest::SetUp();
-    engine::Resources::SetRoot(DRAVO_ASSETS_DIR);
-    SetupManager::ResetState();
-    SetupManager::Setup();
-  }
   ItemsPanel& Items() {
     SceneBuilders::Items();
     Frames(12);  // the panel initialises 0.1 s after its start
@@ -137,6 +134,61 @@ TEST_F(ShopScreensTest, BuyingEquipsAndShowsPlayUpgradesOpenTheNextTierAndAStone
   EXPECT_FALSE(p.upgradePopup->buttons[0]->interactable());
   p.ChangeTier(1);
   EXPECT_EQ(Shown(p), "dagger2");
+}
+
+TEST_F(ShopScreensTest, ALevelFourItemOpensTheColumnAboveItWhicheverTierIsShown) {
+  // dagger1 reached level 4 while its column above stayed locked, and dagger2 is the one shown.
+  Item& dagger1 = ItemById("dagger1");
+  dagger1.purchaseState = 1;
+  dagger1.level = 4;
+  Item& dagger2 = ItemById("dagger2");
+  dagger2.purchaseState = 1;
+  dagger2.Equip();
+  const int dagger = dagger1.subCategory;
+  ASSERT_TRUE(Cat(0).IsTierLocked(dagger, 1));
+  ASSERT_TRUE(Cat(0).IsTierLocked(dagger, 2));
+  ItemsPanel& p = Items();
+  ASSERT_EQ(Shown(p), "dagger2");
+  EXPECT_FALSE(Cat(0).IsTierLocked(dagger, 1)) << "dagger1's level opens the dagger2 column";
+  EXPECT_TRUE(Cat(0).IsTierLocked(dagger, 2)) << "dagger2 is at level " << dagger2.level;
+  EXPECT_TRUE(prefs::ProtectedPrefs::GetBool(savekeys::CategoryTierLock(dagger, 2), true));
+  EXPECT_FALSE(prefs::ProtectedPrefs::GetBool(savekeys::CategoryTierLock(dagger, 1), true));
+  EXPECT_FALSE(p.tierButtons[2]->text->activeSelf()) << "the third tier button stays locked";
+}
+
+TEST_F(ShopScreensTest, TheTierLockedNoticeShowsOnlyForATapOnALockedTier) {
+  Item& dagger2 = ItemById("dagger2");
+  dagger2.purchaseState = 1;
+  Cat(0).categoryTierLocks[dagger2.subCategory][1] = false;
+  dagger2.Equip();
+  ItemsPanel& p = Items();
+  ASSERT_EQ(Shown(p), "dagger2") << "opens on the equipped weapon";
+  for (int i = 0; i < 3; ++i) {
+    p.ChangeCategory(SetupManager::Hats);
+    p.ChangeCategory(SetupManager::Weapons);
+    EXPECT_FALSE(p.noticeText->gameObject().activeSelf()) << "the weapons tab opened " << i + 1 << " times";
+  }
+  p.ChangeItem(1);  // sword1: its second tier is locked
+  ASSERT_EQ(Shown(p), "sword1");
+  EXPECT_FALSE(p.noticeText->gameObject().activeSelf());
+  p.ChangeTier(1);
+  EXPECT_TRUE(p.noticeText->gameObject().activeSelf()) << "the player tapped a locked tier";
+}
+
+TEST_F(ShopScreensTest, TheTierPopupsStoneTimesSignAndCountStandApart) {
+  ItemsPanel& p = Items();
+  p.OpenTierUpgradePopup();
+  Frames(2);
+  std::vector<ui::Rect> row;
+  for (const char* part : {"Stone", "Times", "Held"}) {
+    auto o = engine::GameObject::Find(std::string("Items/TierUpgradePopup/Board/") + part);
+    ASSERT_TRUE(o) << part;
+    const auto rect = ui::ScreenRectOf(*o, 1280, 720);
+    ASSERT_TRUE(rect) << part;
+    row.push_back(*rect);
+  }
+  EXPECT_LE(row[0].xMax(), row[1].x) << "the stone and the times sign";
+  EXPECT_LE(row[1].xMax(), row[2].x) << "the times sign and the count";
 }
 
 TEST_F(ShopScreensTest, APackWithTooFewJadesOpensTheShopAndPackThreeOffersNothing) {
