@@ -1,6 +1,7 @@
 #include "servers/common/HttpServer.h"
 
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <thread>
@@ -12,6 +13,13 @@ HttpServer::HttpServer(std::unique_ptr<httplib::Server> server, HttpSettings set
   int threads = settings_.threads > 0 ? settings_.threads : 16;
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   server_->set_tcp_nodelay(true);
+  // The library's own default shares the port with any later listener of the same user, and the
+  // kernel then splits the connections between them: a second server on the port must fail to
+  // bind instead. SO_REUSEADDR alone still lets a restarted server listen past TIME_WAIT.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   server_->set_keep_alive_max_count(1000);
   // An idle kept-alive connection holds a worker, and a stop waits for it: keep the wait short.
   server_->set_keep_alive_timeout(2);
@@ -49,7 +57,7 @@ bool HttpServer::Bind(std::string* error) {
     return true;
   }
   *error = "cannot listen on " + settings_.host + ":" + std::to_string(settings_.port) +
-           " (address in use or not on this machine)";
+           " (the port is held by another program, or the address is not on this machine)";
   return false;
 }
 

@@ -229,18 +229,42 @@ int AnnouncedPort(const std::string& logFile) {
   return 0;
 }
 
-// The shipped program: options from the environment, health, and a clean stop on SIGTERM. It
-// takes a port the system picks, so no other program can take it between a probe and the bind.
-TEST_P(AccessTest, ProgramServesAndStopsOnSigterm) {
-  const std::string logFile = (dir_ / "server.log").string();
+// Starts the shipped program with `listen` and the case's database, its log in `logFile`.
+pid_t StartProgram(const std::string& listen, const std::string& dbUrl, const std::string& logFile) {
   pid_t pid = fork();
   if (pid == 0) {
-    setenv("DRAVO_GAMESERVER_LISTEN", "127.0.0.1:0", 1);
-    setenv("DRAVO_GAMESERVER_DB", dbUrl_.c_str(), 1);
+    setenv("DRAVO_GAMESERVER_LISTEN", listen.c_str(), 1);
+    setenv("DRAVO_GAMESERVER_DB", dbUrl.c_str(), 1);
     if (!std::freopen(logFile.c_str(), "w", stderr)) _exit(126);
     execl(DRAVO_BIN_DIR "/dravo-gameserver", "dravo-gameserver", static_cast<char*>(nullptr));
     _exit(127);
   }
+  return pid;
+}
+
+// Waits up to ten seconds for the program to end; false (and the program killed) when it did not.
+bool WaitForExit(pid_t pid, int* wstatus) {
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(pid, wstatus, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, wstatus, 0);
+  return false;
+}
+
+std::vector<std::string> Lines(const std::string& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The shipped program: options from the environment, health, and a clean stop on SIGTERM. It
+// takes a port the system picks, so no other program can take it between a probe and the bind.
+TEST_P(AccessTest, ProgramServesAndStopsOnSigterm) {
+  const std::string logFile = (dir_ / "server.log").string();
+  pid_t pid = StartProgram("127.0.0.1:0", dbUrl_, logFile);
   ASSERT_GT(pid, 0);
   const int port = AnnouncedPort(logFile);
   if (port == 0) {
@@ -258,17 +282,23 @@ TEST_P(AccessTest, ProgramServesAndStopsOnSigterm) {
   http.stop();
   kill(pid, SIGTERM);
   int wstatus = 0;
-  pid_t done = 0;
-  for (int i = 0; i < 200 && done == 0; ++i) {
-    done = waitpid(pid, &wstatus, WNOHANG);
-    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (done == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &wstatus, 0);
-    FAIL() << "the server did not stop within 10 s of SIGTERM";
-  }
+  ASSERT_TRUE(WaitForExit(pid, &wstatus)) << "the server did not stop within 10 s of SIGTERM";
   EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << wstatus;
+}
+
+// Two servers sharing a port would split its connections between them, and a player's token
+// from one would be refused by the other: the second one refuses to start.
+TEST_P(AccessTest, ProgramRefusesAPortAnotherServerHolds) {
+  auto holder = StartServer();
+  const std::string logFile = (dir_ / "second.log").string();
+  pid_t pid = StartProgram("127.0.0.1:" + std::to_string(holder->port()), dbUrl_, logFile);
+  ASSERT_GT(pid, 0);
+  int wstatus = 0;
+  ASSERT_TRUE(WaitForExit(pid, &wstatus)) << "a second server started on a held port";
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) != 0) << wstatus;
+  auto lines = Lines(logFile);
+  ASSERT_EQ(lines.size(), 1u) << "one line says why";
+  EXPECT_NE(lines[0].find(std::to_string(holder->port())), std::string::npos) << lines[0];
 }
 
 TEST(GameServerTls, ServesHttpsWithTheGivenCertificate) {
