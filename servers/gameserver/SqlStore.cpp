@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <map>
@@ -35,6 +36,11 @@ constexpr const char* kEveryone = "*";
 constexpr std::size_t kCachedPlayers = 100000;
 
 I BoardId(Board board) { return static_cast<I>(board); }
+
+// Changes to bucket counts by (board, period, level, bucket). A transaction collects its own and
+// writes them in one statement at its end, so every transaction locks bucket rows in this one
+// order: rows locked by separate statements in their own orders deadlock on PostgreSQL.
+using BucketDeltas = std::map<std::array<I, 4>, I>;
 
 // One entry's place in a board: bigger is better, column by column.
 struct Key {
@@ -159,8 +165,10 @@ class SqlStore : public Store {
       Transaction tx(*db, Mode::Write);
       // The update takes the player's row lock first, so one player's posts never interleave.
       db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
-      const bool newBest = SetEntry(*db, Board::DailySurvival, dailyPeriod, key, score, nowMs, true);
-      SetEntry(*db, Board::OverallSurvival, 0, key, score, nowMs, true);
+      BucketDeltas buckets;
+      const bool newBest = SetEntry(*db, buckets, Board::DailySurvival, dailyPeriod, key, score, nowMs, true);
+      SetEntry(*db, buckets, Board::OverallSurvival, 0, key, score, nowMs, true);
+      AddToBuckets(*db, buckets);
       // Player data shows only the day's best. PostgreSQL commits announcing transactions one at
       // a time, so a post that changes nothing there announces nothing.
       if (newBest) Announce(*db, std::to_string(key));
@@ -184,7 +192,9 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
-      RecordDuelIn(*db, key, outcome, mu, sigma, weekPeriod, nowMs);
+      BucketDeltas buckets;
+      RecordDuelIn(*db, buckets, key, outcome, mu, sigma, weekPeriod, nowMs);
+      AddToBuckets(*db, buckets);
       Announce(*db, std::to_string(key));
       tx.Commit();
       return 0;
@@ -224,12 +234,14 @@ class SqlStore : public Store {
       if (found != 2 || keys[0] == keys[1]) return SettleResult::UnknownPlayer;  // rolls the row back
       if (duel.scores[0] != 0 || duel.scores[1] != 0) {
         std::array<MuSigma, 2> after = rerate(before);
+        BucketDeltas buckets;
         for (int side = 0; side < 2; ++side) {
           I mine = duel.scores[side], theirs = duel.scores[1 - side];
           DuelOutcome outcome = mine > theirs ? DuelOutcome::Win : mine < theirs ? DuelOutcome::Loss : DuelOutcome::Draw;
-          RecordDuelIn(*db, keys[side], outcome, after[side].mu, after[side].sigma, weekPeriod, nowMs);
+          RecordDuelIn(*db, buckets, keys[side], outcome, after[side].mu, after[side].sigma, weekPeriod, nowMs);
           Announce(*db, std::to_string(keys[side]));
         }
+        AddToBuckets(*db, buckets);
         rated = keys;
         db->Run("UPDATE duels SET mu1_before = ?, sigma1_before = ?, mu2_before = ?, sigma2_before = ?,"
                 " mu1_after = ?, sigma1_after = ?, mu2_after = ?, sigma2_after = ? WHERE room_id = ?",
@@ -488,14 +500,15 @@ class SqlStore : public Store {
   }
 
   // The new rating, a point on the week's duel board for a win (joining the board in any case)
-  // and the overall duel board's score, inside the caller's transaction.
-  static void RecordDuelIn(sql::Connection& db, I key, DuelOutcome outcome, double mu, double sigma, I weekPeriod,
-                           I nowMs) {
+  // and the overall duel board's score, inside the caller's transaction; the bucket counts into
+  // `buckets`.
+  static void RecordDuelIn(sql::Connection& db, BucketDeltas& buckets, I key, DuelOutcome outcome, double mu,
+                           double sigma, I weekPeriod, I nowMs) {
     db.Run("UPDATE players SET mu = ?, sigma = ?, duel_week = ? WHERE id = ?", {mu, sigma, weekPeriod, key});
     auto week = OwnKey(db, Board::WeeklyDuel, weekPeriod, key);
     I points = (week ? week->score : 0) + (outcome == DuelOutcome::Win ? 1 : 0);
-    SetEntry(db, Board::WeeklyDuel, weekPeriod, key, points, nowMs, false);
-    SetEntry(db, Board::OverallDuel, 0, key, std::max<I>(0, DisplayedRating(mu, sigma)), nowMs, false);
+    SetEntry(db, buckets, Board::WeeklyDuel, weekPeriod, key, points, nowMs, false);
+    SetEntry(db, buckets, Board::OverallDuel, 0, key, std::max<I>(0, DisplayedRating(mu, sigma)), nowMs, false);
   }
 
   static std::optional<Key> OwnKey(sql::Connection& db, Board board, I period, I key) {
@@ -506,15 +519,16 @@ class SqlStore : public Store {
     return Key{rows[0].Int(0), rows[0].Int(1), rows[0].Int(2)};
   }
 
-  // Sets the player's score on a board (only upwards when `onlyHigher`), keeping the bucket
-  // counts in step within the same transaction. False when the score stays as it was.
-  static bool SetEntry(sql::Connection& db, Board board, I period, I key, I score, I nowMs, bool onlyHigher) {
+  // Sets the player's score on a board (only upwards when `onlyHigher`); the bucket counts that
+  // keep in step go into `buckets`, for AddToBuckets in the same transaction. False when the
+  // score stays as it was.
+  static bool SetEntry(sql::Connection& db, BucketDeltas& buckets, Board board, I period, I key, I score, I nowMs,
+                       bool onlyHigher) {
     auto old = OwnKey(db, board, period, key);
     if (old && (score == old->score || (onlyHigher && score < old->score))) return false;
-    std::map<std::pair<I, I>, I> deltas;
     for (int level = 0; level < kLevels; ++level) {
-      if (old) deltas[{level, old->score >> (kBits * level)}] -= 1;
-      deltas[{level, score >> (kBits * level)}] += 1;
+      if (old) buckets[{BoardId(board), period, level, old->score >> (kBits * level)}] -= 1;
+      buckets[{BoardId(board), period, level, score >> (kBits * level)}] += 1;
     }
     if (old)
       db.Run("UPDATE entries SET score = ?, tie = ? WHERE board = ? AND period = ? AND player = ?",
@@ -522,18 +536,21 @@ class SqlStore : public Store {
     else
       db.Run("INSERT INTO entries (board, period, player, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?)",
              {BoardId(board), period, key, score, -nowMs, -key});
-    // One statement, rows in key order: every transaction locks buckets in the same order.
+    return true;
+  }
+
+  // One statement, rows in key order.
+  static void AddToBuckets(sql::Connection& db, const BucketDeltas& buckets) {
     std::string statement = "INSERT INTO buckets (board, period, lvl, b, n) VALUES ";
     Params params;
     int rows = 0;
-    for (const auto& [bucket, delta] : deltas) {
+    for (const auto& [bucket, delta] : buckets) {
       if (delta == 0) continue;
       statement += rows++ ? ",(?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?)";
-      params.insert(params.end(), {BoardId(board), period, bucket.first, bucket.second, delta});
+      params.insert(params.end(), {bucket[0], bucket[1], bucket[2], bucket[3], delta});
     }
     if (rows > 0)
       db.Run(statement + " ON CONFLICT (board, period, lvl, b) DO UPDATE SET n = buckets.n + excluded.n", params);
-    return true;
   }
 
   static I TotalCount(sql::Connection& db, Board board, I period) {
