@@ -32,6 +32,8 @@ constexpr int kTopLevel = kLevels - 1;
 // kEveryone as the payload; see PlayerCache.h.
 constexpr const char* kChangeChannel = "dravo_player_changes";
 constexpr const char* kEveryone = "*";
+// The advisory locks of board periods, (kPeriodLocks, period * 4 + board): see OpenPeriod.
+constexpr I kPeriodLocks = 7431003;
 // Players whose data one server keeps in memory.
 constexpr std::size_t kCachedPlayers = 100000;
 
@@ -163,10 +165,11 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
-      // The update takes the player's row lock first, so one player's posts never interleave.
+      const I day = OpenPeriod(*db, Board::DailySurvival, dailyPeriod);
+      // The update takes the player's row lock next, so one player's posts never interleave.
       db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
       BucketDeltas buckets;
-      const bool newBest = SetEntry(*db, buckets, Board::DailySurvival, dailyPeriod, key, score, nowMs, true);
+      const bool newBest = SetEntry(*db, buckets, Board::DailySurvival, day, key, score, nowMs, true);
       SetEntry(*db, buckets, Board::OverallSurvival, 0, key, score, nowMs, true);
       AddToBuckets(*db, buckets);
       // Player data shows only the day's best. PostgreSQL commits announcing transactions one at
@@ -193,7 +196,7 @@ class SqlStore : public Store {
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
       BucketDeltas buckets;
-      RecordDuelIn(*db, buckets, key, outcome, mu, sigma, weekPeriod, nowMs);
+      RecordDuelIn(*db, buckets, key, outcome, mu, sigma, OpenPeriod(*db, Board::WeeklyDuel, weekPeriod), nowMs);
       AddToBuckets(*db, buckets);
       Announce(*db, std::to_string(key));
       tx.Commit();
@@ -209,6 +212,7 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
+      const I week = OpenPeriod(*db, Board::WeeklyDuel, weekPeriod);
       // The room's row is the once-only guard, as for a period's close.
       if (db->Run("INSERT INTO duels (room_id, player1, player2, score1, score2, settled_ms) "
                   "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
@@ -238,7 +242,7 @@ class SqlStore : public Store {
         for (int side = 0; side < 2; ++side) {
           I mine = duel.scores[side], theirs = duel.scores[1 - side];
           DuelOutcome outcome = mine > theirs ? DuelOutcome::Win : mine < theirs ? DuelOutcome::Loss : DuelOutcome::Draw;
-          RecordDuelIn(*db, buckets, keys[side], outcome, after[side].mu, after[side].sigma, weekPeriod, nowMs);
+          RecordDuelIn(*db, buckets, keys[side], outcome, after[side].mu, after[side].sigma, week, nowMs);
           Announce(*db, std::to_string(keys[side]));
         }
         AddToBuckets(*db, buckets);
@@ -304,6 +308,10 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
+      // Waits for the writes still in flight to the period, and keeps new ones out: what is read
+      // below is the whole board (see OpenPeriod).
+      if (db->dialect() == sql::Dialect::Postgres)
+        db->Run("SELECT pg_advisory_xact_lock(?, ?)", {kPeriodLocks, PeriodLockKey(board, period)});
       // The row is the once-only guard: a second server blocks here until the first commits,
       // then inserts nothing and leaves.
       if (db->Run("INSERT INTO resets (board, period, done_ms) VALUES (?, ?, ?) ON CONFLICT DO NOTHING",
@@ -498,6 +506,22 @@ class SqlStore : public Store {
       }
     }
   }
+
+  // The period a write to `board` lands in, first thing in its transaction: `period` (the one in
+  // force when the request read the clock) unless that one was closed since, else the next one
+  // open. On PostgreSQL the write holds the period's lock shared until it commits and a close
+  // takes it alone, so a close waits for the writes in flight and none starts during it; taken
+  // before any row lock, it never closes a cycle with the close's own. SQLite writes one at a
+  // time, so the check alone does.
+  static I OpenPeriod(sql::Connection& db, Board board, I period) {
+    for (;; ++period) {
+      if (db.dialect() == sql::Dialect::Postgres)
+        db.Run("SELECT pg_advisory_xact_lock_shared(?, ?)", {kPeriodLocks, PeriodLockKey(board, period)});
+      if (db.Run("SELECT 1 FROM resets WHERE board = ? AND period = ?", {BoardId(board), period}).rows.empty())
+        return period;
+    }
+  }
+  static I PeriodLockKey(Board board, I period) { return period * 4 + BoardId(board); }
 
   // The new rating, a point on the week's duel board for a win (joining the board in any case)
   // and the overall duel board's score, inside the caller's transaction; the bucket counts into
