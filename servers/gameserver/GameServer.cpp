@@ -18,6 +18,13 @@ GameServer::GameServer(Config config, std::shared_ptr<Store> store, const Clock&
 GameServer::~GameServer() { Stop(); }
 
 bool GameServer::Start(std::string* error) {
+  // A store that reads but refuses writes would answer every post with a 500.
+  try {
+    store_->ProbeWrite();
+  } catch (const std::exception& e) {
+    *error = std::string("the database does not take writes: ") + e.what();
+    return false;
+  }
   CloseEndedPeriods();
   http_ = servers::HttpServer::Create(httpSettings_, error);
   if (!http_) return false;

@@ -453,6 +453,15 @@ class SqlStore : public Store {
     });
   }
 
+  void ProbeWrite() override {
+    auto writer = Writer();
+    auto db = WriteConnection();
+    Transaction tx(*db, Mode::Write);
+    // Deletes no row, yet is refused where a write would be.
+    db->Run("DELETE FROM resets WHERE board = -1");
+    tx.Commit();
+  }
+
   I EventCount(const std::string& name, I day) override {
     auto db = pool_.Acquire();
     auto rows = db->Run("SELECT n FROM events WHERE name = ? AND day = ?", {name, day}).rows;

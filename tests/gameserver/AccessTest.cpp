@@ -1,5 +1,9 @@
 // Sign-in, tokens, validation and the values that must cross the wire intact.
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "ServerHarness.h"
+#include "servers/common/Sql.h"
 
 namespace {
 
@@ -299,6 +305,81 @@ TEST_P(AccessTest, ProgramRefusesAPortAnotherServerHolds) {
   auto lines = Lines(logFile);
   ASSERT_EQ(lines.size(), 1u) << "one line says why";
   EXPECT_NE(lines[0].find(std::to_string(holder->port())), std::string::npos) << lines[0];
+}
+
+// A file no process may write, root included (who ignores its mode, not its immutable flag),
+// until the object goes.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(std::string path) : path_(std::move(path)) {
+    chmod(path_.c_str(), 0444);
+    if (geteuid() == 0) immutable_ = SetImmutable(true);
+    else immutable_ = true;  // the mode is enough
+  }
+  ~ReadOnlyFile() {
+    if (geteuid() == 0) SetImmutable(false);
+    chmod(path_.c_str(), 0644);
+  }
+  bool ok() const { return immutable_; }
+
+ private:
+  bool SetImmutable(bool on) {
+    int fd = open(path_.c_str(), O_RDONLY);
+    int flags = 0;
+    bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
+    if (fd >= 0) close(fd);
+    return done;
+  }
+  std::string path_;
+  bool immutable_ = false;
+};
+
+// A store that reads but takes no writes would start and answer every post with a 500: the
+// server refuses to start on it.
+TEST_P(AccessTest, AStoreThatTakesNoWritesIsRefusedAtStart) {
+  Store();  // the schema, made while it may be
+  std::optional<ReadOnlyFile> file;
+  std::unique_ptr<sql::Connection> admin;
+  if (GetParam() == "sqlite") {
+    file.emplace(dbUrl_.substr(std::string("sqlite:").size()));
+    if (!file->ok()) GTEST_SKIP() << "this file system cannot make a file read-only for root";
+  } else {
+    admin = sql::Open(dbUrl_);
+    std::string name = admin->Run("SELECT current_database()").rows[0].Text(0);
+    admin->Run("ALTER DATABASE \"" + name + "\" SET default_transaction_read_only = on");
+  }
+  std::string error;
+  try {
+    gameserver::Config config = TestConfig();
+    gameserver::GameServer server(config, gameserver::OpenStore(dbUrl_, 2), clock_, servers::HttpSettings{});
+    EXPECT_FALSE(server.Start(&error)) << "started on a store that takes no writes";
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  EXPECT_NE(error.find("read"), std::string::npos) << error;
+}
+
+// /ready answers a load balancer: 503 while the database takes no writes (here: its connections
+// cut, and new ones read-only), 200 once it does again.
+TEST_P(AccessTest, ReadyFollowsTheStore) {
+  auto server = StartServer();
+  Client client(server->port());
+  EXPECT_EQ(client.Get("/ready", {}).status, 200);
+  if (GetParam() != "postgres") return;
+  auto admin = sql::Open(dbUrl_);
+  const std::string database = "\"" + admin->Run("SELECT current_database()").rows[0].Text(0) + "\"";
+  auto cutOthers = [&] {
+    admin->Run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+               "AND pid <> pg_backend_pid()");
+  };
+  admin->Run("ALTER DATABASE " + database + " SET default_transaction_read_only = on");
+  cutOthers();
+  EXPECT_TRUE(Eventually([&] { return client.Get("/ready", {}).status == 503; }));
+  EXPECT_EQ(client.Get("/health", {}).status, 200) << "the process itself is well";
+  admin->Run("ALTER DATABASE " + database + " RESET default_transaction_read_only");
+  cutOthers();
+  EXPECT_TRUE(Eventually([&] { return client.Get("/ready", {}).status == 200; }));
 }
 
 TEST(GameServerTls, ServesHttpsWithTheGivenCertificate) {
