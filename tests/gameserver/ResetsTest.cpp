@@ -183,7 +183,9 @@ class ScoreAcrossTheCloseTest : public ResetsTest {
     std::thread post([&] { posted = Client(poster->port()).PostScore(late, 500); });
     // Past here a failure must still let the threads finish.
     EXPECT_TRUE(postClock.WaitForReads(3)) << "the post read the time";
-    if (delay == Delay::OnItsPlayerRow && postgres()) EXPECT_TRUE(WaitForLockWaiters(*watcher, 1));
+    if (delay == Delay::OnItsPlayerRow && postgres()) {
+      EXPECT_TRUE(WaitForLockWaiters(*watcher, 1));
+    }
 
     clock_.Set(UtcMs(2026, 12, 21, 7));
     std::atomic<int> closed{-1};
@@ -194,8 +196,9 @@ class ScoreAcrossTheCloseTest : public ResetsTest {
     } else {
       // The close is on its way: done, or (PostgreSQL) waiting for the post; then the row is let go.
       EXPECT_TRUE(closeClock.WaitForReads(3));
-      if (postgres())
+      if (postgres()) {
         EXPECT_TRUE(Eventually([&] { return closed >= 0 || LockWaiters(*watcher) >= 2; }));
+      }
       rowLock->Commit();
       close.join();
     }
@@ -216,8 +219,9 @@ class ScoreAcrossTheCloseTest : public ResetsTest {
         }
       EXPECT_EQ(client.PlayerData(p).json["dailyReward"].AsString(), expected) << "the closed board pays " << p.id;
     }
-    if (!lateOnClosedBoard)
+    if (!lateOnClosedBoard) {
       EXPECT_EQ(client.PlayerData(late).json["dailyHighScore"].AsInt(), 500) << "the score is on the new day";
+    }
   }
 
   bool postgres() const { return GetParam() == "postgres"; }

@@ -1,0 +1,473 @@
+#include "servers/common/HttpFront.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <strings.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace servers {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using Ms = std::chrono::milliseconds;
+
+std::string Refusal(int status, const char* reason, const char* text) {
+  std::string body = std::string("{\"error\":\"") + text + "\"}";
+  return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+         "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+// The address and port of a socket's near or far end, as text.
+void Endpoint(int fd, bool peer, std::string* ip, int* port) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  int got = peer ? getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length)
+                 : getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  if (got != 0) return;
+  char text[INET6_ADDRSTRLEN] = {};
+  if (address.ss_family == AF_INET) {
+    auto* in = reinterpret_cast<sockaddr_in*>(&address);
+    inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+    *port = ntohs(in->sin_port);
+  } else if (address.ss_family == AF_INET6) {
+    auto* in = reinterpret_cast<sockaddr_in6*>(&address);
+    inet_ntop(AF_INET6, &in->sin6_addr, text, sizeof text);
+    *port = ntohs(in->sin6_port);
+  }
+  *ip = text;
+}
+
+// What the headers of a request say about its body.
+struct Framing {
+  std::size_t headerBytes = 0, bodyBytes = 0;
+  bool chunked = false, badLength = false, expectsContinue = false;
+};
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+bool NameIs(std::string_view name, const char* wanted) {
+  return name.size() == std::strlen(wanted) && strncasecmp(name.data(), wanted, name.size()) == 0;
+}
+
+Framing ReadFraming(std::string_view headers) {
+  Framing f;
+  f.headerBytes = headers.size();
+  std::size_t lengths = 0;
+  for (std::size_t at = headers.find("\r\n"); at != std::string_view::npos && at + 2 < headers.size();) {
+    std::size_t end = headers.find("\r\n", at + 2);
+    std::string_view line = headers.substr(at + 2, end - at - 2);
+    at = end;
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string_view name = line.substr(0, colon), value = Trim(line.substr(colon + 1));
+    if (NameIs(name, "Content-Length")) {
+      ++lengths;
+      std::size_t n = 0;
+      bool digits = !value.empty() && value.size() <= 12;
+      for (char c : value) {
+        if (c < '0' || c > '9') digits = false;
+        else n = n * 10 + static_cast<std::size_t>(c - '0');
+      }
+      if (!digits || (lengths > 1 && n != f.bodyBytes)) f.badLength = true;
+      f.bodyBytes = n;
+    } else if (NameIs(name, "Transfer-Encoding")) {
+      f.chunked = true;
+    } else if (NameIs(name, "Expect") && value.size() == 12 && strncasecmp(value.data(), "100-continue", 12) == 0) {
+      f.expectsContinue = true;
+    }
+  }
+  return f;
+}
+
+struct Connection {
+  enum class State { Reading, Working, Writing };
+  int fd = -1;
+  std::string ip, localIp;
+  int port = 0, localPort = 0;
+  State state = State::Reading;
+  std::string in, out;
+  std::size_t written = 0;
+  bool closeAfterWrite = false, continueSent = false;
+  std::uint32_t watched = 0;  // the events the loop waits for; none while a worker holds it
+  std::optional<SteadyClock::time_point> requestStart;
+  SteadyClock::time_point deadline;
+  int served = 0;
+};
+
+}  // namespace
+
+struct HttpFront::Loop {
+  FrontLimits limits;
+  Process process;
+  int listenFd = -1, epollFd = -1, wakeFd = -1;
+  std::atomic<bool> stopAsked{false};
+
+  std::unordered_map<int, Connection> connections;
+  std::unordered_map<std::string, int> perAddress;
+
+  std::mutex queueMutex;
+  std::condition_variable queued;
+  std::deque<FrontRequest> jobs;
+  bool workersStop = false;
+  std::vector<std::thread> workers;
+
+  std::mutex doneMutex;
+  std::vector<std::pair<int, FrontAnswer>> done;
+
+  std::atomic<std::uint64_t> connectionsRefused{0}, requestsRefusedBusy{0}, requestsTimedOut{0};
+
+  Loop(FrontLimits l, Process p) : limits(l), process(std::move(p)) {
+    epollFd = epoll_create1(EPOLL_CLOEXEC);
+    wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    Watch(wakeFd, EPOLLIN, EPOLL_CTL_ADD);
+  }
+  ~Loop() {
+    for (int fd : {listenFd, epollFd, wakeFd})
+      if (fd >= 0) close(fd);
+  }
+
+  void Watch(int fd, std::uint32_t events, int op) {
+    epoll_event e{};
+    e.events = events;
+    e.data.fd = fd;
+    epoll_ctl(epollFd, op, fd, &e);
+  }
+  // A connection a worker holds is out of the loop's set: a hang-up would otherwise be reported
+  // again at every turn until the answer is back.
+  void Interest(Connection& c, std::uint32_t events) {
+    if (events == c.watched) return;
+    Watch(c.fd, events, events == 0 ? EPOLL_CTL_DEL : c.watched == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD);
+    c.watched = events;
+  }
+  void Wake() {
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto n = write(wakeFd, &one, sizeof one);
+  }
+
+  void Serve() {
+    StartWorkers();
+    Watch(listenFd, EPOLLIN, EPOLL_CTL_ADD);
+    std::vector<epoll_event> events(512);
+    auto lastSweep = SteadyClock::now();
+    while (!stopAsked) {
+      int n = epoll_wait(epollFd, events.data(), static_cast<int>(events.size()), 50);
+      for (int i = 0; i < n; ++i) Handle(events[i]);
+      TakeAnswers();
+      auto now = SteadyClock::now();
+      if (now - lastSweep >= Ms(50)) {
+        Sweep(now);
+        lastSweep = now;
+      }
+    }
+    Finish();
+  }
+
+  void Handle(const epoll_event& e) {
+    if (e.data.fd == listenFd) return AcceptAll();
+    if (e.data.fd == wakeFd) {
+      std::uint64_t count;
+      [[maybe_unused]] auto n = read(wakeFd, &count, sizeof count);
+      return;
+    }
+    auto it = connections.find(e.data.fd);
+    if (it == connections.end()) return;
+    Connection& c = it->second;
+    if (c.state == Connection::State::Reading) ReadFrom(c);
+    else if (c.state == Connection::State::Writing) WriteTo(c);
+  }
+
+  void AcceptAll() {
+    for (;;) {
+      int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) return;  // none left (or out of descriptors: the backlog waits)
+      std::string ip;
+      int port = 0;
+      Endpoint(fd, true, &ip, &port);
+      if (static_cast<int>(connections.size()) >= limits.maxConnections ||
+          perAddress[ip] >= limits.maxConnectionsPerAddress) {
+        ++connectionsRefused;
+        SendAndClose(fd, Refusal(503, "Service Unavailable", "too many connections: try again later"));
+        if (perAddress[ip] == 0) perAddress.erase(ip);
+        continue;
+      }
+      int yes = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+      Connection& c = connections[fd];
+      c.fd = fd;
+      c.ip = ip;
+      c.port = port;
+      Endpoint(fd, false, &c.localIp, &c.localPort);
+      c.deadline = SteadyClock::now() + Ms(limits.idleMs);
+      ++perAddress[ip];
+      Interest(c, EPOLLIN | EPOLLRDHUP);
+    }
+  }
+
+  static void SendAndClose(int fd, const std::string& bytes) {
+    [[maybe_unused]] auto n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    close(fd);
+  }
+
+  void Close(Connection& c) {
+    close(c.fd);
+    if (--perAddress[c.ip] <= 0) perAddress.erase(c.ip);
+    connections.erase(c.fd);
+  }
+
+  void Refuse(Connection& c, int status, const char* reason, const char* text) {
+    int fd = c.fd;
+    std::string bytes = Refusal(status, reason, text);
+    if (--perAddress[c.ip] <= 0) perAddress.erase(c.ip);
+    connections.erase(fd);
+    SendAndClose(fd, bytes);
+  }
+
+  void ReadFrom(Connection& c) {
+    char buffer[16384];
+    for (;;) {
+      ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
+      if (n > 0) {
+        c.in.append(buffer, static_cast<std::size_t>(n));
+        if (c.in.size() > limits.maxHeaderBytes + limits.maxBodyBytes) break;
+        continue;
+      }
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return Close(c);
+      if (errno == EINTR) continue;
+      break;
+    }
+    TryDispatch(c);
+  }
+
+  // Hands the connection's next request to a worker once it is complete.
+  void TryDispatch(Connection& c) {
+    if (c.in.empty()) return;
+    auto now = SteadyClock::now();
+    if (!c.requestStart) c.requestStart = now;
+    std::size_t end = c.in.find("\r\n\r\n");
+    if (end == std::string::npos) {
+      if (c.in.size() > limits.maxHeaderBytes)
+        return Refuse(c, 431, "Request Header Fields Too Large", "the request's headers are too long");
+      c.deadline = *c.requestStart + Ms(limits.headersMs);
+      return;
+    }
+    Framing f = ReadFraming(std::string_view(c.in).substr(0, end + 4));
+    if (f.headerBytes > limits.maxHeaderBytes)
+      return Refuse(c, 431, "Request Header Fields Too Large", "the request's headers are too long");
+    if (f.chunked) return Refuse(c, 411, "Length Required", "send the body with a Content-Length");
+    if (f.badLength) return Refuse(c, 400, "Bad Request", "the Content-Length is not valid");
+    if (f.bodyBytes > limits.maxBodyBytes) return Refuse(c, 413, "Payload Too Large", "the body is too long");
+    const std::size_t total = f.headerBytes + f.bodyBytes;
+    if (c.in.size() < total) {
+      if (f.expectsContinue && !c.continueSent) {
+        static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        [[maybe_unused]] auto n = send(c.fd, kContinue.data(), kContinue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        c.continueSent = true;
+      }
+      c.deadline = *c.requestStart + Ms(limits.requestMs);
+      return;
+    }
+    FrontRequest job;
+    job.bytes = c.in.substr(0, total);
+    c.in.erase(0, total);
+    job.remoteIp = c.ip;
+    job.remotePort = c.port;
+    job.localIp = c.localIp;
+    job.localPort = c.localPort;
+    job.socket = c.fd;
+    job.lastOnConnection = ++c.served >= limits.requestsPerConnection || stopAsked;
+    {
+      std::lock_guard lock(queueMutex);
+      if (jobs.size() >= limits.queuedRequests) {
+        ++requestsRefusedBusy;
+        return Refuse(c, 503, "Service Unavailable", "the server is busy: try again later");
+      }
+      jobs.push_back(std::move(job));
+    }
+    queued.notify_one();
+    c.state = Connection::State::Working;
+    c.requestStart.reset();
+    c.continueSent = false;
+    Interest(c, 0);  // nothing more is read until the answer is out
+  }
+
+  void TakeAnswers() {
+    std::vector<std::pair<int, FrontAnswer>> answers;
+    {
+      std::lock_guard lock(doneMutex);
+      answers.swap(done);
+    }
+    for (auto& [fd, answer] : answers) {
+      auto it = connections.find(fd);
+      if (it == connections.end()) continue;
+      Connection& c = it->second;
+      c.state = Connection::State::Writing;
+      c.out = std::move(answer.bytes);
+      c.written = 0;
+      c.closeAfterWrite = answer.close;
+      c.deadline = SteadyClock::now() + Ms(limits.writeMs);
+      WriteTo(c);
+    }
+  }
+
+  void WriteTo(Connection& c) {
+    while (c.written < c.out.size()) {
+      ssize_t n = send(c.fd, c.out.data() + c.written, c.out.size() - c.written, MSG_NOSIGNAL);
+      if (n > 0) {
+        c.written += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        Interest(c, EPOLLOUT | EPOLLRDHUP);
+        return;
+      }
+      return Close(c);
+    }
+    if (c.closeAfterWrite) return Close(c);
+    c.state = Connection::State::Reading;
+    c.out.clear();
+    c.deadline = SteadyClock::now() + Ms(limits.idleMs);
+    Interest(c, EPOLLIN | EPOLLRDHUP);
+    TryDispatch(c);  // a request sent right behind the last one is read already
+  }
+
+  void Sweep(SteadyClock::time_point now) {
+    std::vector<int> late;
+    for (auto& [fd, c] : connections)
+      if (c.state != Connection::State::Working && c.deadline < now) late.push_back(fd);
+    for (int fd : late) {
+      Connection& c = connections[fd];
+      if (c.state == Connection::State::Reading && c.requestStart) {
+        ++requestsTimedOut;
+        Refuse(c, 408, "Request Timeout", "the request did not arrive in time");
+      } else {
+        Close(c);
+      }
+    }
+  }
+
+  void StartWorkers() {
+    for (int i = 0; i < std::max(1, limits.workers); ++i)
+      workers.emplace_back([this] {
+        for (;;) {
+          FrontRequest job;
+          {
+            std::unique_lock lock(queueMutex);
+            queued.wait(lock, [this] { return workersStop || !jobs.empty(); });
+            if (jobs.empty()) return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+          }
+          FrontAnswer answer = process(job);
+          {
+            std::lock_guard lock(doneMutex);
+            done.emplace_back(job.socket, std::move(answer));
+          }
+          Wake();
+        }
+      });
+  }
+
+  // Stops taking connections, lets the workers answer what they hold (at most ten seconds), and
+  // closes everything.
+  void Finish() {
+    close(listenFd);
+    listenFd = -1;
+    auto until = SteadyClock::now() + std::chrono::seconds(10);
+    auto working = [this] {
+      return std::any_of(connections.begin(), connections.end(),
+                         [](const auto& kv) { return kv.second.state == Connection::State::Working; });
+    };
+    epoll_event e;
+    while (working() && SteadyClock::now() < until) {
+      epoll_wait(epollFd, &e, 1, 20);
+      TakeAnswers();
+    }
+    {
+      std::lock_guard lock(queueMutex);
+      workersStop = true;
+      jobs.clear();
+    }
+    queued.notify_all();
+    for (auto& t : workers) t.join();
+    workers.clear();
+    for (auto& [fd, c] : connections) close(fd);
+    connections.clear();
+    perAddress.clear();
+  }
+};
+
+HttpFront::HttpFront(FrontLimits limits, Process process) : loop_(std::make_unique<Loop>(limits, std::move(process))) {}
+
+HttpFront::~HttpFront() = default;
+
+bool HttpFront::Bind(const std::string& host, int port, std::string* error) {
+  sockaddr_storage address{};
+  socklen_t length = 0;
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+  std::string name = host == "localhost" ? "127.0.0.1" : host;
+  if (inet_pton(AF_INET, name.c_str(), &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(static_cast<std::uint16_t>(port));
+    length = sizeof *v4;
+  } else if (inet_pton(AF_INET6, name.c_str(), &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(static_cast<std::uint16_t>(port));
+    length = sizeof *v6;
+  } else {
+    *error = "cannot listen on " + host + ":" + std::to_string(port) + " (not a numeric address)";
+    return false;
+  }
+  int fd = socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  int yes = 1;
+  // SO_REUSEADDR alone: past TIME_WAIT after a restart, but never beside another listener.
+  if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
+      bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 4096) != 0) {
+    if (fd >= 0) close(fd);
+    *error = "cannot listen on " + host + ":" + std::to_string(port) +
+             " (the port is held by another program, or the address is not on this machine)";
+    return false;
+  }
+  std::string ip;
+  Endpoint(fd, false, &ip, &port_);
+  loop_->listenFd = fd;
+  return true;
+}
+
+void HttpFront::Run() {
+  if (loop_->listenFd < 0 || loop_->stopAsked) return;
+  loop_->Serve();
+}
+
+void HttpFront::Stop() {
+  loop_->stopAsked = true;
+  loop_->Wake();
+}
+
+HttpFront::Counts HttpFront::counts() const {
+  return {loop_->connectionsRefused.load(), loop_->requestsRefusedBusy.load(), loop_->requestsTimedOut.load()};
+}
+
+}  // namespace servers
