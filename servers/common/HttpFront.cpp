@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -105,11 +106,11 @@ struct Connection {
   int fd = -1;
   std::string ip, localIp;
   int port = 0, localPort = 0;
-  State state = State::Reading;
+  // A worker owns the connection while it is Working; it hands it back by storing Reading.
+  std::atomic<State> state{State::Reading};
   std::string in, out;
   std::size_t written = 0;
   bool closeAfterWrite = false, continueSent = false;
-  std::uint32_t watched = 0;  // the events the loop waits for; none while a worker holds it
   std::optional<SteadyClock::time_point> requestStart;
   SteadyClock::time_point deadline;
   int served = 0;
@@ -128,7 +129,7 @@ struct HttpFront::Loop {
 
   std::mutex queueMutex;
   std::condition_variable queued;
-  std::deque<FrontRequest> jobs;
+  std::deque<std::pair<Connection*, FrontRequest>> jobs;
   bool workersStop = false;
   std::vector<std::thread> workers;
 
@@ -153,13 +154,10 @@ struct HttpFront::Loop {
     e.data.fd = fd;
     epoll_ctl(epollFd, op, fd, &e);
   }
-  // A connection a worker holds is out of the loop's set: a hang-up would otherwise be reported
-  // again at every turn until the answer is back.
-  void Interest(Connection& c, std::uint32_t events) {
-    if (events == c.watched) return;
-    Watch(c.fd, events, events == 0 ? EPOLL_CTL_DEL : c.watched == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD);
-    c.watched = events;
-  }
+  // Connections are watched one event at a time and armed again for the next: one a worker holds
+  // stays quiet (a hang-up would otherwise be reported at every turn until the answer is out),
+  // and the worker arms it again itself once its answer has left.
+  void Arm(Connection& c, std::uint32_t events) { Watch(c.fd, events | EPOLLRDHUP | EPOLLONESHOT, EPOLL_CTL_MOD); }
   void Wake() {
     std::uint64_t one = 1;
     [[maybe_unused]] auto n = write(wakeFd, &one, sizeof one);
@@ -220,7 +218,7 @@ struct HttpFront::Loop {
       Endpoint(fd, false, &c.localIp, &c.localPort);
       c.deadline = SteadyClock::now() + Ms(limits.idleMs);
       ++perAddress[ip];
-      Interest(c, EPOLLIN | EPOLLRDHUP);
+      Watch(fd, EPOLLIN | EPOLLRDHUP | EPOLLONESHOT, EPOLL_CTL_ADD);
     }
   }
 
@@ -249,34 +247,37 @@ struct HttpFront::Loop {
       ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
       if (n > 0) {
         c.in.append(buffer, static_cast<std::size_t>(n));
-        if (c.in.size() > limits.maxHeaderBytes + limits.maxBodyBytes) break;
+        // Short of a full buffer the socket is most likely drained; if not, it is reported again.
+        if (static_cast<std::size_t>(n) < sizeof buffer || c.in.size() > limits.maxHeaderBytes + limits.maxBodyBytes)
+          break;
         continue;
       }
       if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return Close(c);
       if (errno == EINTR) continue;
       break;
     }
-    TryDispatch(c);
+    if (TryDispatch(c)) Arm(c, EPOLLIN);
   }
 
-  // Hands the connection's next request to a worker once it is complete.
-  void TryDispatch(Connection& c) {
-    if (c.in.empty()) return;
+  // Hands the connection's next request to a worker once it is complete. True when it waits for
+  // more bytes; false when a worker has it, or it was refused and closed.
+  bool TryDispatch(Connection& c) {
+    if (c.in.empty()) return true;
     auto now = SteadyClock::now();
     if (!c.requestStart) c.requestStart = now;
     std::size_t end = c.in.find("\r\n\r\n");
     if (end == std::string::npos) {
       if (c.in.size() > limits.maxHeaderBytes)
-        return Refuse(c, 431, "Request Header Fields Too Large", "the request's headers are too long");
+        return Refused(c, 431, "Request Header Fields Too Large", "the request's headers are too long");
       c.deadline = *c.requestStart + Ms(limits.headersMs);
-      return;
+      return true;
     }
     Framing f = ReadFraming(std::string_view(c.in).substr(0, end + 4));
     if (f.headerBytes > limits.maxHeaderBytes)
-      return Refuse(c, 431, "Request Header Fields Too Large", "the request's headers are too long");
-    if (f.chunked) return Refuse(c, 411, "Length Required", "send the body with a Content-Length");
-    if (f.badLength) return Refuse(c, 400, "Bad Request", "the Content-Length is not valid");
-    if (f.bodyBytes > limits.maxBodyBytes) return Refuse(c, 413, "Payload Too Large", "the body is too long");
+      return Refused(c, 431, "Request Header Fields Too Large", "the request's headers are too long");
+    if (f.chunked) return Refused(c, 411, "Length Required", "send the body with a Content-Length");
+    if (f.badLength) return Refused(c, 400, "Bad Request", "the Content-Length is not valid");
+    if (f.bodyBytes > limits.maxBodyBytes) return Refused(c, 413, "Payload Too Large", "the body is too long");
     const std::size_t total = f.headerBytes + f.bodyBytes;
     if (c.in.size() < total) {
       if (f.expectsContinue && !c.continueSent) {
@@ -285,8 +286,25 @@ struct HttpFront::Loop {
         c.continueSent = true;
       }
       c.deadline = *c.requestStart + Ms(limits.requestMs);
-      return;
+      return true;
     }
+    FrontRequest job = TakeRequest(c, total);
+    {
+      std::lock_guard lock(queueMutex);
+      if (jobs.size() >= limits.queuedRequests) {
+        ++requestsRefusedBusy;
+        return Refused(c, 503, "Service Unavailable", "the server is busy: try again later");
+      }
+      c.requestStart.reset();
+      c.continueSent = false;
+      c.state = Connection::State::Working;
+      jobs.emplace_back(&c, std::move(job));
+    }
+    queued.notify_one();
+    return false;
+  }
+
+  FrontRequest TakeRequest(Connection& c, std::size_t total) {
     FrontRequest job;
     job.bytes = c.in.substr(0, total);
     c.in.erase(0, total);
@@ -296,19 +314,23 @@ struct HttpFront::Loop {
     job.localPort = c.localPort;
     job.socket = c.fd;
     job.lastOnConnection = ++c.served >= limits.requestsPerConnection || stopAsked;
-    {
-      std::lock_guard lock(queueMutex);
-      if (jobs.size() >= limits.queuedRequests) {
-        ++requestsRefusedBusy;
-        return Refuse(c, 503, "Service Unavailable", "the server is busy: try again later");
-      }
-      jobs.push_back(std::move(job));
-    }
-    queued.notify_one();
-    c.state = Connection::State::Working;
-    c.requestStart.reset();
-    c.continueSent = false;
-    Interest(c, 0);  // nothing more is read until the answer is out
+    return job;
+  }
+
+  // The length of the complete, well-framed request at the start of `in`; 0 when there is none
+  // yet or it needs the loop's answer (a refusal, a "continue").
+  std::size_t CompleteRequest(const std::string& in) const {
+    std::size_t end = in.find("\r\n\r\n");
+    if (end == std::string::npos || end + 4 > limits.maxHeaderBytes) return 0;
+    Framing f = ReadFraming(std::string_view(in).substr(0, end + 4));
+    if (f.chunked || f.badLength || f.bodyBytes > limits.maxBodyBytes) return 0;
+    std::size_t total = f.headerBytes + f.bodyBytes;
+    return in.size() >= total ? total : 0;
+  }
+
+  bool Refused(Connection& c, int status, const char* reason, const char* text) {
+    Refuse(c, status, reason, text);
+    return false;
   }
 
   void TakeAnswers() {
@@ -330,6 +352,7 @@ struct HttpFront::Loop {
     }
   }
 
+  // Goes on with an answer a worker could not send whole.
   void WriteTo(Connection& c) {
     while (c.written < c.out.size()) {
       ssize_t n = send(c.fd, c.out.data() + c.written, c.out.size() - c.written, MSG_NOSIGNAL);
@@ -339,7 +362,7 @@ struct HttpFront::Loop {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        Interest(c, EPOLLOUT | EPOLLRDHUP);
+        Arm(c, EPOLLOUT);
         return;
       }
       return Close(c);
@@ -348,8 +371,7 @@ struct HttpFront::Loop {
     c.state = Connection::State::Reading;
     c.out.clear();
     c.deadline = SteadyClock::now() + Ms(limits.idleMs);
-    Interest(c, EPOLLIN | EPOLLRDHUP);
-    TryDispatch(c);  // a request sent right behind the last one is read already
+    if (TryDispatch(c)) Arm(c, EPOLLIN);  // a request sent right behind the last one is read already
   }
 
   void Sweep(SteadyClock::time_point now) {
@@ -367,11 +389,77 @@ struct HttpFront::Loop {
     }
   }
 
+  // On a worker: answers the request, sends the answer itself, and while no other request waits
+  // for a worker, waits a moment for the connection's next one (a kept-alive client sends it
+  // right after reading the answer) to serve it without a trip through the loop. Otherwise the
+  // connection goes back to the loop: armed again for its next request, or handed over with what
+  // is left to send, to close, or already read.
+  void Serve(Connection& c, FrontRequest job) {
+    for (;;) {
+      FrontAnswer answer = process(job);
+      std::size_t sent = 0;
+      while (sent < answer.bytes.size()) {
+        ssize_t n = send(c.fd, answer.bytes.data() + sent, answer.bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) sent += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else break;
+      }
+      answer.bytes.erase(0, sent);
+      if (!answer.bytes.empty() || answer.close) return HandBack(c, std::move(answer));
+      if (c.in.empty() && !NextArrivesSoon(c)) {
+        c.deadline = SteadyClock::now() + Ms(limits.idleMs);
+        c.state.store(Connection::State::Reading);
+        Arm(c, EPOLLIN);  // the connection is the loop's again from here
+        return;
+      }
+      if (!ReadMore(c)) return HandBack(c, FrontAnswer{{}, true});
+      std::size_t total = CompleteRequest(c.in);
+      if (total == 0) return HandBack(c, {});
+      job = TakeRequest(c, total);
+    }
+  }
+
+  bool NextArrivesSoon(Connection& c) {
+    {
+      std::lock_guard lock(queueMutex);
+      if (!jobs.empty() || stopAsked) return false;
+    }
+    pollfd p{c.fd, POLLIN, 0};
+    timespec wait{0, 200'000};  // 0.2 ms
+    return ppoll(&p, 1, &wait, nullptr) == 1;
+  }
+
+  // False when the client has gone.
+  bool ReadMore(Connection& c) {
+    char buffer[16384];
+    for (;;) {
+      ssize_t n = recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) {
+        c.in.append(buffer, static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(n) < sizeof buffer || c.in.size() > limits.maxHeaderBytes + limits.maxBodyBytes)
+          return true;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+  }
+
+  void HandBack(Connection& c, FrontAnswer answer) {
+    bool wake;
+    {
+      std::lock_guard lock(doneMutex);
+      wake = done.empty();
+      done.emplace_back(c.fd, std::move(answer));
+    }
+    if (wake) Wake();
+  }
+
   void StartWorkers() {
     for (int i = 0; i < std::max(1, limits.workers); ++i)
       workers.emplace_back([this] {
         for (;;) {
-          FrontRequest job;
+          std::pair<Connection*, FrontRequest> job;
           {
             std::unique_lock lock(queueMutex);
             queued.wait(lock, [this] { return workersStop || !jobs.empty(); });
@@ -379,12 +467,7 @@ struct HttpFront::Loop {
             job = std::move(jobs.front());
             jobs.pop_front();
           }
-          FrontAnswer answer = process(job);
-          {
-            std::lock_guard lock(doneMutex);
-            done.emplace_back(job.socket, std::move(answer));
-          }
-          Wake();
+          Serve(*job.first, std::move(job.second));
         }
       });
   }
