@@ -28,6 +28,7 @@
 #include <httplib.h>
 
 #include "BulkLoad.h"
+#include "FreePort.h"
 #include "PostgresCluster.h"
 #include "servers/common/Log.h"
 #include "servers/gameserver/Boards.h"
@@ -61,22 +62,10 @@ std::string Run(const std::string& command) {
 
 bool Installed(const char* program) { return !Run(std::string("command -v ") + program + " 2>/dev/null").empty(); }
 
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
 // nginx with `return 200` on 127.0.0.1, as Debian's default configuration runs it (one worker a core).
 class Nginx {
  public:
-  explicit Nginx(const std::string& folder) : folder_(folder), port_(FreePort()) {
+  explicit Nginx(const std::string& folder) : folder_(folder), port_(test_support::FreePort()) {
     std::ofstream(folder_ + "/nginx.conf")
         << "worker_processes auto; daemon off; pid " << folder_ << "/nginx.pid; error_log " << folder_
         << "/error.log;\nevents { worker_connections 4096; }\nhttp { access_log off; server { listen 127.0.0.1:"

@@ -312,7 +312,6 @@ struct HttpFront::Loop {
     job.remotePort = c.port;
     job.localIp = c.localIp;
     job.localPort = c.localPort;
-    job.socket = c.fd;
     job.lastOnConnection = ++c.served >= limits.requestsPerConnection || stopAsked;
     return job;
   }

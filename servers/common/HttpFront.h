@@ -32,7 +32,6 @@ struct FrontRequest {
   std::string bytes;
   std::string remoteIp, localIp;
   int remotePort = 0, localPort = 0;
-  int socket = -1;
   bool lastOnConnection = false;  // the answer closes the connection
 };
 
