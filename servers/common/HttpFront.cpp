@@ -123,6 +123,7 @@ struct HttpFront::Loop {
   Process process;
   int listenFd = -1, epollFd = -1, wakeFd = -1;
   std::atomic<bool> stopAsked{false};
+  bool acceptPaused = false;
 
   std::unordered_map<int, Connection> connections;
   std::unordered_map<std::string, int> perAddress;
@@ -198,7 +199,13 @@ struct HttpFront::Loop {
   void AcceptAll() {
     for (;;) {
       int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (fd < 0) return;  // none left (or out of descriptors: the backlog waits)
+      if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+        // Out of descriptors: the waiting connections stay in the backlog until one closes,
+        // instead of the listener being reported ready at every turn.
+        Watch(listenFd, 0, EPOLL_CTL_DEL);
+        acceptPaused = true;
+      }
+      if (fd < 0) return;
       std::string ip;
       int port = 0;
       Endpoint(fd, true, &ip, &port);
@@ -227,18 +234,19 @@ struct HttpFront::Loop {
     close(fd);
   }
 
-  void Close(Connection& c) {
-    close(c.fd);
-    if (--perAddress[c.ip] <= 0) perAddress.erase(c.ip);
-    connections.erase(c.fd);
-  }
+  void Close(Connection& c) { Refuse(c, 0, nullptr, nullptr); }
 
+  // Closes the connection, with a last answer when `status` is not 0.
   void Refuse(Connection& c, int status, const char* reason, const char* text) {
     int fd = c.fd;
-    std::string bytes = Refusal(status, reason, text);
     if (--perAddress[c.ip] <= 0) perAddress.erase(c.ip);
     connections.erase(fd);
-    SendAndClose(fd, bytes);
+    if (status != 0) SendAndClose(fd, Refusal(status, reason, text));
+    else close(fd);
+    if (acceptPaused) {
+      Watch(listenFd, EPOLLIN, EPOLL_CTL_ADD);
+      acceptPaused = false;
+    }
   }
 
   void ReadFrom(Connection& c) {
