@@ -36,6 +36,10 @@ struct Config {
   std::string certFile, keyFile;
   int threads = 16;
   int dbConnections = 16;
+  // Open connections in all and from one address (behind a proxy or a load balancer, whose
+  // address they all share, raise the second); past them new ones are refused at once.
+  int maxConnections = 10000;
+  int connectionsPerAddress = 64;
   // How often the server looks for a closed period to reset (0: only at start, for tests).
   int resetCheckSeconds = 15;
   // Days the usage events are kept one by one (their daily counts stay); 0 keeps them all.

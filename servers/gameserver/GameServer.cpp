@@ -18,10 +18,25 @@ GameServer::GameServer(Config config, std::shared_ptr<Store> store, const Clock&
 GameServer::~GameServer() { Stop(); }
 
 bool GameServer::Start(std::string* error) {
+  // A store that reads but refuses writes would answer every post with a 500.
+  try {
+    store_->ProbeWrite();
+  } catch (const std::exception& e) {
+    *error = std::string("the database does not take writes: ") + e.what();
+    return false;
+  }
   CloseEndedPeriods();
   http_ = servers::HttpServer::Create(httpSettings_, error);
   if (!http_) return false;
   InstallRoutes(http_->routes(), RouteContext{config_, *store_, clock_, postLimiter_, metrics_});
+  metrics_.AddSection([this] {
+    servers::HttpFront::Counts n = http_ ? http_->refusals() : servers::HttpFront::Counts{};
+    return "# HELP dravo_gameserver_http_refused_total Connections and requests the HTTP front refused.\n"
+           "# TYPE dravo_gameserver_http_refused_total counter\n"
+           "dravo_gameserver_http_refused_total{reason=\"connections\"} " + std::to_string(n.connectionsRefused) + "\n"
+           "dravo_gameserver_http_refused_total{reason=\"busy\"} " + std::to_string(n.requestsRefusedBusy) + "\n"
+           "dravo_gameserver_http_refused_total{reason=\"timeout\"} " + std::to_string(n.requestsTimedOut) + "\n";
+  });
   if (promotions_ && promotions_->SharesGameServerAddress()) {
     promotions_->Install(http_->routes());
     metrics_.AddSection([p = promotions_] { return p->MetricsText(); });

@@ -26,7 +26,8 @@ class GameServer {
   ~GameServer();
 
   // Closes the periods that ended while no server ran, binds and starts serving on threads of
-  // its own. False and `error` when the address or the certificate cannot be used.
+  // its own. False and `error` when the store takes no writes, or the address or the certificate
+  // cannot be used.
   bool Start(std::string* error);
   int port() const { return http_ ? http_->port() : 0; }
   // The cross-promotion endpoints, served from Start on this server's address or on their own

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <map>
@@ -32,10 +33,17 @@ constexpr int kTopLevel = kLevels - 1;
 // kEveryone as the payload; see PlayerCache.h.
 constexpr const char* kChangeChannel = "dravo_player_changes";
 constexpr const char* kEveryone = "*";
+// The advisory locks of board periods, (kPeriodLocks, period * 4 + board): see OpenPeriod.
+constexpr I kPeriodLocks = 7431003;
 // Players whose data one server keeps in memory.
 constexpr std::size_t kCachedPlayers = 100000;
 
 I BoardId(Board board) { return static_cast<I>(board); }
+
+// Changes to bucket counts by (board, period, level, bucket). A transaction collects its own and
+// writes them in one statement at its end, so every transaction locks bucket rows in this one
+// order: rows locked by separate statements in their own orders deadlock on PostgreSQL.
+using BucketDeltas = std::map<std::array<I, 4>, I>;
 
 // One entry's place in a board: bigger is better, column by column.
 struct Key {
@@ -153,10 +161,13 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
-      // The update takes the player's row lock first, so one player's posts never interleave.
+      const I day = OpenPeriod(*db, Board::DailySurvival, dailyPeriod);
+      // The update takes the player's row lock next, so one player's posts never interleave.
       db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
-      const bool newBest = SetEntry(*db, Board::DailySurvival, dailyPeriod, key, score, nowMs, true);
-      SetEntry(*db, Board::OverallSurvival, 0, key, score, nowMs, true);
+      BucketDeltas buckets;
+      const bool newBest = SetEntry(*db, buckets, Board::DailySurvival, day, key, score, nowMs, true);
+      SetEntry(*db, buckets, Board::OverallSurvival, 0, key, score, nowMs, true);
+      AddToBuckets(*db, buckets);
       // Player data shows only the day's best. PostgreSQL commits announcing transactions one at
       // a time, so a post that changes nothing there announces nothing.
       if (newBest) Announce(*db, std::to_string(key));
@@ -180,7 +191,9 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
-      RecordDuelIn(*db, key, outcome, mu, sigma, weekPeriod, nowMs);
+      BucketDeltas buckets;
+      RecordDuelIn(*db, buckets, key, outcome, mu, sigma, OpenPeriod(*db, Board::WeeklyDuel, weekPeriod), nowMs);
+      AddToBuckets(*db, buckets);
       Announce(*db, std::to_string(key));
       tx.Commit();
       return 0;
@@ -195,6 +208,7 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
+      const I week = OpenPeriod(*db, Board::WeeklyDuel, weekPeriod);
       // The room's row is the once-only guard, as for a period's close.
       if (db->Run("INSERT INTO duels (room_id, player1, player2, score1, score2, settled_ms) "
                   "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
@@ -220,12 +234,14 @@ class SqlStore : public Store {
       if (found != 2 || keys[0] == keys[1]) return SettleResult::UnknownPlayer;  // rolls the row back
       if (duel.scores[0] != 0 || duel.scores[1] != 0) {
         std::array<MuSigma, 2> after = rerate(before);
+        BucketDeltas buckets;
         for (int side = 0; side < 2; ++side) {
           I mine = duel.scores[side], theirs = duel.scores[1 - side];
           DuelOutcome outcome = mine > theirs ? DuelOutcome::Win : mine < theirs ? DuelOutcome::Loss : DuelOutcome::Draw;
-          RecordDuelIn(*db, keys[side], outcome, after[side].mu, after[side].sigma, weekPeriod, nowMs);
+          RecordDuelIn(*db, buckets, keys[side], outcome, after[side].mu, after[side].sigma, week, nowMs);
           Announce(*db, std::to_string(keys[side]));
         }
+        AddToBuckets(*db, buckets);
         rated = keys;
         db->Run("UPDATE duels SET mu1_before = ?, sigma1_before = ?, mu2_before = ?, sigma2_before = ?,"
                 " mu1_after = ?, sigma1_after = ?, mu2_after = ?, sigma2_after = ? WHERE room_id = ?",
@@ -298,6 +314,10 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
+      // Waits for the writes still in flight to the period, and keeps new ones out: what is read
+      // below is the whole board (see OpenPeriod).
+      if (db->dialect() == sql::Dialect::Postgres)
+        db->Run("SELECT pg_advisory_xact_lock(?, ?)", {kPeriodLocks, PeriodLockKey(board, period)});
       // The row is the once-only guard: a second server blocks here until the first commits,
       // then inserts nothing and leaves.
       if (db->Run("INSERT INTO resets (board, period, done_ms) VALUES (?, ?, ?) ON CONFLICT DO NOTHING",
@@ -439,6 +459,15 @@ class SqlStore : public Store {
     });
   }
 
+  void ProbeWrite() override {
+    auto writer = Writer();
+    auto db = WriteConnection();
+    Transaction tx(*db, Mode::Write);
+    // Deletes no row, yet is refused where a write would be.
+    db->Run("DELETE FROM resets WHERE board = -1");
+    tx.Commit();
+  }
+
   I EventCount(const std::string& name, I day) override {
     auto db = pool_.Acquire();
     auto rows = db->Run("SELECT n FROM events WHERE name = ? AND day = ?", {name, day}).rows;
@@ -493,15 +522,32 @@ class SqlStore : public Store {
     }
   }
 
+  // The period a write to `board` lands in, first thing in its transaction: `period` (the one in
+  // force when the request read the clock) unless that one was closed since, else the next one
+  // open. On PostgreSQL the write holds the period's lock shared until it commits and a close
+  // takes it alone, so a close waits for the writes in flight and none starts during it; taken
+  // before any row lock, it never closes a cycle with the close's own. SQLite writes one at a
+  // time, so the check alone does.
+  static I OpenPeriod(sql::Connection& db, Board board, I period) {
+    for (;; ++period) {
+      if (db.dialect() == sql::Dialect::Postgres)
+        db.Run("SELECT pg_advisory_xact_lock_shared(?, ?)", {kPeriodLocks, PeriodLockKey(board, period)});
+      if (db.Run("SELECT 1 FROM resets WHERE board = ? AND period = ?", {BoardId(board), period}).rows.empty())
+        return period;
+    }
+  }
+  static I PeriodLockKey(Board board, I period) { return period * 4 + BoardId(board); }
+
   // The new rating, a point on the week's duel board for a win (joining the board in any case)
-  // and the overall duel board's score, inside the caller's transaction.
-  static void RecordDuelIn(sql::Connection& db, I key, DuelOutcome outcome, double mu, double sigma, I weekPeriod,
-                           I nowMs) {
+  // and the overall duel board's score, inside the caller's transaction; the bucket counts into
+  // `buckets`.
+  static void RecordDuelIn(sql::Connection& db, BucketDeltas& buckets, I key, DuelOutcome outcome, double mu,
+                           double sigma, I weekPeriod, I nowMs) {
     db.Run("UPDATE players SET mu = ?, sigma = ?, duel_week = ? WHERE id = ?", {mu, sigma, weekPeriod, key});
     auto week = OwnKey(db, Board::WeeklyDuel, weekPeriod, key);
     I points = (week ? week->score : 0) + (outcome == DuelOutcome::Win ? 1 : 0);
-    SetEntry(db, Board::WeeklyDuel, weekPeriod, key, points, nowMs, false);
-    SetEntry(db, Board::OverallDuel, 0, key, std::max<I>(0, DisplayedRating(mu, sigma)), nowMs, false);
+    SetEntry(db, buckets, Board::WeeklyDuel, weekPeriod, key, points, nowMs, false);
+    SetEntry(db, buckets, Board::OverallDuel, 0, key, std::max<I>(0, DisplayedRating(mu, sigma)), nowMs, false);
   }
 
   static std::optional<Key> OwnKey(sql::Connection& db, Board board, I period, I key) {
@@ -512,15 +558,16 @@ class SqlStore : public Store {
     return Key{rows[0].Int(0), rows[0].Int(1), rows[0].Int(2)};
   }
 
-  // Sets the player's score on a board (only upwards when `onlyHigher`), keeping the bucket
-  // counts in step within the same transaction. False when the score stays as it was.
-  static bool SetEntry(sql::Connection& db, Board board, I period, I key, I score, I nowMs, bool onlyHigher) {
+  // Sets the player's score on a board (only upwards when `onlyHigher`); the bucket counts that
+  // keep in step go into `buckets`, for AddToBuckets in the same transaction. False when the
+  // score stays as it was.
+  static bool SetEntry(sql::Connection& db, BucketDeltas& buckets, Board board, I period, I key, I score, I nowMs,
+                       bool onlyHigher) {
     auto old = OwnKey(db, board, period, key);
     if (old && (score == old->score || (onlyHigher && score < old->score))) return false;
-    std::map<std::pair<I, I>, I> deltas;
     for (int level = 0; level < kLevels; ++level) {
-      if (old) deltas[{level, old->score >> (kBits * level)}] -= 1;
-      deltas[{level, score >> (kBits * level)}] += 1;
+      if (old) buckets[{BoardId(board), period, level, old->score >> (kBits * level)}] -= 1;
+      buckets[{BoardId(board), period, level, score >> (kBits * level)}] += 1;
     }
     if (old)
       db.Run("UPDATE entries SET score = ?, tie = ? WHERE board = ? AND period = ? AND player = ?",
@@ -528,18 +575,21 @@ class SqlStore : public Store {
     else
       db.Run("INSERT INTO entries (board, period, player, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?)",
              {BoardId(board), period, key, score, -nowMs, -key});
-    // One statement, rows in key order: every transaction locks buckets in the same order.
+    return true;
+  }
+
+  // One statement, rows in key order.
+  static void AddToBuckets(sql::Connection& db, const BucketDeltas& buckets) {
     std::string statement = "INSERT INTO buckets (board, period, lvl, b, n) VALUES ";
     Params params;
     int rows = 0;
-    for (const auto& [bucket, delta] : deltas) {
+    for (const auto& [bucket, delta] : buckets) {
       if (delta == 0) continue;
       statement += rows++ ? ",(?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?)";
-      params.insert(params.end(), {BoardId(board), period, bucket.first, bucket.second, delta});
+      params.insert(params.end(), {bucket[0], bucket[1], bucket[2], bucket[3], delta});
     }
     if (rows > 0)
       db.Run(statement + " ON CONFLICT (board, period, lvl, b) DO UPDATE SET n = buckets.n + excluded.n", params);
-    return true;
   }
 
   // A board's window in one statement: a row of part 0 with the board's size and the count of

@@ -122,6 +122,11 @@ class Store {
   // Forgets the events that arrived before `beforeMs` one by one (the day's counters keep them);
   // returns how many.
   virtual std::int64_t ForgetEventsBefore(std::int64_t beforeMs) = 0;
+
+  // Runs a write transaction that changes nothing, as far as a write's own checks go; throws
+  // sql::Error when the store does not take writes (a read-only file or database, a database
+  // that cannot be reached).
+  virtual void ProbeWrite() = 0;
 };
 
 // "sqlite:PATH" or "postgresql://..."; creates or migrates the schema. Throws sql::Error.

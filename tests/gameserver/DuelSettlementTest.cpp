@@ -1,6 +1,7 @@
 // Duels settled from the room service's signed hooks: once per room, checked against what each
 // side's player published for itself, with both ratings and both duel boards, on both stores.
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -245,6 +246,50 @@ TEST_P(DuelSettlementTest, ConcurrentHooksOnTwoServersLoseNoUpdate) {
   double mu = RatingOf(a_).mu;
   EXPECT_TRUE(std::fabs(mu - abFirst.mu) < 1e-9 || std::fabs(mu - caFirst.mu) < 1e-9)
       << mu << " is neither " << abFirst.mu << " nor " << caFirst.mu;
+}
+
+// Settlements of different rooms share the boards' bucket rows; taken in different orders by
+// concurrent transactions they deadlock on PostgreSQL, and a hook refused too often is lost.
+TEST_P(DuelSettlementTest, EightSendersOnTwoServersSettleEveryDuel) {
+  gameserver::Config config = TestConfig();
+  config.roomHookSecret = kHookSecret;
+  auto other = StartServer(config);
+  constexpr int kSenders = 8, kDuelsEach = 15;
+  std::vector<Player> players;
+  for (int i = 0; i < 2 * kSenders; ++i)
+    players.push_back(client_->SignIn("eight-senders-device-" + std::to_string(i) + "-0123456789abcdef"));
+  // Past this the senders give up: a deadlocking store takes a second per conflict.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  std::atomic<int> settled{0}, refused{0}, unsent{0};
+  std::vector<std::thread> senders;
+  for (int s = 0; s < kSenders; ++s)
+    senders.emplace_back([&, s] {
+      // Each sender's own two players, so only the boards are shared; the winner alternates.
+      const Player &one = players[2 * s], &two = players[2 * s + 1];
+      for (int d = 0; d < kDuelsEach; ++d) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          ++unsent;
+          continue;
+        }
+        int s1 = d % 2 ? 3 : 9, s2 = d % 2 ? 8 : 2;
+        std::string hook = ResultHook("room-" + std::to_string(s) + "-" + std::to_string(d), 1, s1, s2,
+                                      {{1, one.id, true, Published("team1Score", s1)},
+                                       {2, two.id, false, Published("team2Score", s2)}});
+        Reply r = PostSigned(hook, d % 2 ? server_->port() : other->port());
+        if (r.status == 200 && r.json["settled"].AsBool()) ++settled;
+        else ++refused;
+      }
+    });
+  for (auto& t : senders) t.join();
+  EXPECT_EQ(unsent.load(), 0);
+  EXPECT_EQ(refused.load(), 0);
+  EXPECT_EQ(settled.load(), kSenders * kDuelsEach);
+  // Every duel had a winner: the week's board holds one point per duel.
+  std::int64_t points = 0;
+  Reply week = client_->Board("/getWeeklyLeaderboardData.php", players[0]);
+  for (const json::Value& e : week.json.Items())
+    points += std::stoll(e["dailyHighScore"].AsString());
+  EXPECT_EQ(points, kSenders * kDuelsEach);
 }
 
 // Player data is answered from memory on some stores: a settled duel's ratings reach the player
