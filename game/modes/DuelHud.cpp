@@ -60,7 +60,8 @@ void DuelHud::Start() {
   if (InputManager* input = InputManager::instance.get()) input->gameObject().SetActive(false);
   for (auto& s : showcases) engine::SetActive(s, false);
   const std::string& own = signin::SignInService::UserName();
-  Set(names[0], own.empty() ? SM::playerName : own);
+  ownName_ = own.empty() ? SM::playerName : own;
+  Set(names[0], ownName_);
   Set(ratings[0], std::to_string(SM::rating));
   Set(multipliers[0], std::to_string(SM::mastery));
   Set(names[1], "");
@@ -109,10 +110,12 @@ void DuelHud::Update() {
       case State::Game:
         Set(scores[0], std::to_string(players[0].score));
         Set(scores[1], std::to_string(players[1].score));
+        ShowLinks();
         targetAlpha_ = 0;
         break;
       case State::Dead:
         Set(scores[1], std::to_string(players[1].score));
+        ShowLinks();
         targetAlpha_ = 1;
         break;
       case State::GameOver: targetAlpha_ = 1; break;
@@ -128,6 +131,14 @@ void DuelHud::Update() {
     const float a = group->alpha();
     group->SetAlpha(a < targetAlpha_ ? std::min(targetAlpha_, a + step) : std::max(targetAlpha_, a - step));
   }
+}
+
+void DuelHud::ShowLinks() {
+  const rooms::RoomClient* s = MM::Service();
+  const rooms::Player* o = MM::Opponent();
+  const std::string reconnecting = Translator::TranslateText("reconnecting");
+  Set(names[0], s && s->IsReconnecting() ? reconnecting : ownName_);
+  Set(names[1], o && o->away ? reconnecting : MM::players[1].name);
 }
 
 void DuelHud::DelayedPlayerNotFound() {
@@ -198,6 +209,10 @@ void DuelHud::ShowScores() {
       SetSprite(rankContainerImage, rankContainerLose);
       break;
   }
+  const DuelManager* duel = DuelManager::GetInstance();
+  const bool lost = duel && duel->connectionLost;
+  Set(endGameNote, lost ? Translator::TranslateText("connectionLost") : "");
+  if (lost) Set(names[0], ownName_);
   if (jades[0] > 0) EconomyManager::GetInstance().GainJade(jades[0]);
   for (int i = 0; i < 2; ++i) {
     Set(endGameJade[i], std::to_string(jades[i]));
