@@ -138,7 +138,10 @@ void DuelHud::ShowLinks() {
   const rooms::Player* o = MM::Opponent();
   const std::string reconnecting = Translator::TranslateText("reconnecting");
   Set(names[0], s && s->IsReconnecting() ? reconnecting : ownName_);
-  Set(names[1], o && o->away ? reconnecting : MM::players[1].name);
+  const bool away = o && o->away;
+  Set(names[1], away ? reconnecting : MM::players[1].name);
+  if (away != opponentAway_) engine::Debug::Log(away ? "duel: the opponent's link is down" : "duel: the opponent's link is back");
+  opponentAway_ = away;
 }
 
 void DuelHud::DelayedPlayerNotFound() {

@@ -83,4 +83,5 @@ class DuelHud : public engine::Component {
   void DressOpponent(std::string& opponentPose);
   float targetAlpha_ = 1;
   std::string ownName_;
+  bool opponentAway_ = false;
 };

@@ -61,10 +61,14 @@ class Servers {
   }
   ~Servers() {
     matchmaker_->Stop();
-    rooms_->Stop();
+    StopRooms();
     matchmakerThread_.join();
-    roomsThread_.join();
     game_->Stop();
+  }
+  // Stops the room service (as an operator or a crash would, in the middle of duels).
+  void StopRooms() {
+    rooms_->Stop();
+    if (roomsThread_.joinable()) roomsThread_.join();
   }
   int roomsPort() const { return rooms_->port(); }
   int matchmakerPort() const { return matchmaker_->port(); }
