@@ -102,8 +102,11 @@ void RoomClient::StopNetwork() {
 void RoomClient::ConnectTo(const std::string& host, int port) {
   roomHost_ = host;
   roomPort_ = port;
-  sent_ = 0;
-  if (state_ != State::Resuming) sentLog_.clear();  // a resume sends the lost connection's again
+  // While resuming, what is sent waits numbered after the lost connection's last messages.
+  if (state_ != State::Resuming) {
+    sent_ = 0;
+    sentLog_.clear();
+  }
   std::lock_guard lock(mutex_);
   net::Connection old = connection_;
   connection_ = client_->Connect(host, port);
@@ -322,6 +325,7 @@ void RoomClient::OnResumed(net::MessageReader& in) {
   state_ = State::Ready;
   std::deque<Sent> lost = std::move(sentLog_);
   sentLog_.clear();
+  sent_ = 0;  // the new connection's count begins here, as the service's does
   if (!lost.empty() && lost.front().index > theyHad)
     engine::Debug::LogWarning("room service: some messages sent before the link dropped are lost");
   for (const Sent& m : lost) {

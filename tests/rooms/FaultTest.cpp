@@ -127,7 +127,7 @@ TEST_F(RoomsFaultTest, ABadLinkKeepsCallsInOrderAndTheClockCloseAndADeadOneIsNot
 
 namespace {
 
-// Calls numbered from `from` on, as the receiver saw them.
+// The numbers the calls carried, in the order they arrived.
 std::vector<int> Numbers(const std::vector<rooms::RpcCall>& calls) {
   std::vector<int> out;
   for (const auto& c : calls) out.push_back(std::get<std::int32_t>(c.args[0]));
@@ -151,7 +151,9 @@ TEST(SeatGrace, ALinkBackWithinTheGraceTakesTheSeatBackWithWhatEitherSideMissed)
   near.client.InstantiateRoomObject("DuelManager", {});
   ASSERT_TRUE(Until({&near}, [&] { return near.client.CurrentRoom()->objects.size() == 1; }));
   const std::uint32_t view = near.client.CurrentRoom()->objects[0].viewId;
-  near.client.SetRpcHandler(view, [&](const rooms::RpcCall& call) { nearRpcs.push_back(call); });
+  near.client.SetRpcHandler(view, [&](const rooms::RpcCall& call) {
+    if (call.sender != near.client.LocalPlayer().actorNumber) nearRpcs.push_back(call);
+  });
   SignInAndJoin(far, "blackout");
   far.client.SetRpcHandler(view, [&](const rooms::RpcCall& call) {
     if (call.sender != far.client.LocalPlayer().actorNumber) far.rpcs.push_back(call);
