@@ -588,7 +588,7 @@ void RoomClient::SetNickName(const std::string& name) {
   local_.nickName = name;
   if (room_)
     if (auto it = room_->players.find(local_.actorNumber); it != room_->players.end()) it->second.nickName = name;
-  if (state_ != State::Ready) return;
+  if (!SignedIn()) return;
   protocol::Begin(out_, Op::SetNickname);
   out_.WriteString(name);
   Send(out_);
@@ -599,7 +599,7 @@ void RoomClient::SetLocalPlayerProperties(const Properties& change, bool webForw
   if (room_)
     if (auto it = room_->players.find(local_.actorNumber); it != room_->players.end())
       Merge(it->second.customProperties, change);
-  if (state_ != State::Ready) return;
+  if (!SignedIn()) return;
   protocol::Begin(out_, Op::SetPlayerProps);
   out_.WriteBool(webForward);
   protocol::Write(out_, change);

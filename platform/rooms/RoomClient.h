@@ -129,6 +129,8 @@ class RoomClient {
     std::vector<std::uint8_t> bytes;
   };
 
+  // Signed in, or taking the seat back (what is sent then waits for it).
+  bool SignedIn() const { return state_ == State::Ready || state_ == State::Resuming; }
   void NetworkLoop();
   void Drain();
   void StopNetwork();

@@ -174,6 +174,7 @@ TEST(SeatGrace, ALinkBackWithinTheGraceTakesTheSeatBackWithWhatEitherSideMissed)
   EXPECT_TRUE(far.client.InRoom()) << "the game stays in its room meanwhile";
   for (int i = 5; i < 10; ++i) near.client.Rpc(view, "Wave", {i}), far.client.Rpc(view, "Score", {i});
   near.client.SetRoomProperties({{"team2Score", 40}}, false);
+  far.client.SetLocalPlayerProperties({{"isReady", false}}, false);
   proxy.SetBlackhole(false);
 
   ASSERT_TRUE(Until({&far, &near}, [&] {
@@ -182,6 +183,8 @@ TEST(SeatGrace, ALinkBackWithinTheGraceTakesTheSeatBackWithWhatEitherSideMissed)
   EXPECT_EQ(Numbers(far.rpcs), Range(0, 10));
   EXPECT_EQ(Numbers(nearRpcs), Range(0, 10));
   EXPECT_TRUE(far.Has("room team2Score=40"));
+  EXPECT_TRUE(Until({&far, &near}, [&] { return near.Has("player alda isReady=false"); }))
+      << ::testing::PrintToString(near.events);
   EXPECT_FALSE(near.Has("gone alda"));
   EXPECT_FALSE(far.Has("left"));
   // The room goes on: a call after the resume arrives once, and the seat can resume again.
