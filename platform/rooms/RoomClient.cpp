@@ -22,6 +22,9 @@ constexpr double kOwnerPumpsSeconds = 0.002;
 constexpr double kKeepSentSeconds = 20;
 constexpr std::size_t kMaxKept = 4096;
 constexpr double kMaxGraceSeconds = 600;
+// A resume attempt not through by then starts afresh: a connection attempt repeats its request
+// ever more slowly, and a link that comes back late in a long wait would be found late.
+constexpr double kResumeAttemptSeconds = 1.0;
 
 std::string Param(const AuthValues& auth, const char* key) {
   auto it = auth.parameters.find(key);
@@ -107,6 +110,7 @@ void RoomClient::ConnectTo(const std::string& host, int port) {
     sent_ = 0;
     sentLog_.clear();
   }
+  attemptStarted_ = LocalNow();
   std::lock_guard lock(mutex_);
   net::Connection old = connection_;
   connection_ = client_->Connect(host, port);
@@ -213,6 +217,13 @@ void RoomClient::Service() {
     }
     engine::Debug::LogWarning("room service: the link did not come back within the seat's grace");
     Lost("the link did not come back in time");
+  } else if (state_ == State::Resuming && LocalNow() - attemptStarted_ > kResumeAttemptSeconds) {
+    bool connecting = false;
+    {
+      std::lock_guard lock(mutex_);
+      connecting = connection_.status() == net::ConnectionStatus::Connecting;
+    }
+    if (connecting) ConnectTo(roomHost_, roomPort_);
   }
   // What has arrived is taken here, on the game's thread, rather than waiting for the network
   // thread to wake and hand it over: a thread hop less on every message.

@@ -168,7 +168,7 @@ class RoomClient {
   std::string seatToken_;
   double seatGrace_ = 0;
   bool leaving_ = false;
-  double resumeDeadline_ = 0;
+  double resumeDeadline_ = 0, attemptStarted_ = 0;
   std::uint32_t hadFromLost_ = 0;
   // Data messages sent on the connection since signing in, and those of late (in a room).
   std::uint32_t sent_ = 0;
