@@ -104,6 +104,7 @@ void DuelHud::Update() {
         // 3, 2, 1: each digit for the second it counts down (truncating would show 0 for the last).
         const double left = DuelManager::kCountdownSeconds - ((s ? s->ServerTime() : 0) - duel->countDownStartTime);
         Set(countdownText, std::to_string(std::clamp(static_cast<int>(std::ceil(left)), 1, 3)));
+        ShowLinks();
         targetAlpha_ = 1;
         break;
       }
