@@ -101,6 +101,7 @@ void ResultInfo(GameObject& popup, DuelHud& hud) {
   Pin(rank, {0.5f, 1}, {400, 120}, {0, -20});
   hud.rankContainerImage = &Picture(rank, engine::Color::white(), hud.rankContainerDraw);
   hud.endGameWinOrLose = &TextAt(rank, "Outcome", "", 46, colors::kPaper, kCentre, {380, 70}, {0, 2});
+  hud.endGameNote = &TextAt(card, "Note", "", 20, colors::kAccent, {0.5f, 1}, {400, 26}, {0, -134});
   TextAt(card, "RatingCaption", T("duelRating"), 20, colors::kMuted, {0.5f, 1}, {400, 28}, {0, -160});
   hud.endGameRating = &TextAt(card, "Rating", "", 54, colors::kPaper, {0.5f, 1}, {240, 64}, {-10, -190});
   GameObject& arrow = Node(card, "Arrow");

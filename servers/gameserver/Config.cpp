@@ -58,6 +58,7 @@ bool LoadConfigFile(const std::string& path, Config* config, std::string* error)
             servers::ReadConfigNumber(doc, "connectionsPerAddress", &c.connectionsPerAddress, 1, 1000000, &e) &&
             servers::ReadConfigNumber(doc, "resetCheckSeconds", &c.resetCheckSeconds, 0, 86400, &e) &&
             servers::ReadConfigNumber(doc, "eventLogDays", &c.eventLogDays, 0, 100000, &e) &&
+            servers::ReadConfigNumber(doc, "duelSettleWindowSeconds", &c.duelSettleWindowSeconds, 1, 86400, &e) &&
             ReadRewards(doc, "dailyRewards", &c.dailyRewards, &e) && ReadRewards(doc, "weeklyRewards", &c.weeklyRewards, &e);
   if (!ok) {
     *error = path + ": " + e;

@@ -44,6 +44,10 @@ struct Config {
   int resetCheckSeconds = 15;
   // Days the usage events are kept one by one (their daily counts stay); 0 keeps them all.
   int eventLogDays = 90;
+  // A duel room whose sides published their own final scores but whose master never published
+  // the result is settled this long after the first of them, from what was published: a side
+  // that never published its final loses by forfeit. Looked for at each period check.
+  int duelSettleWindowSeconds = 120;
 };
 
 // Reads the file over `config`. False and `error` on unreadable text, a value of the wrong kind

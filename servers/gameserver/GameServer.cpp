@@ -13,7 +13,8 @@ GameServer::GameServer(Config config, std::shared_ptr<Store> store, const Clock&
       clock_(clock),
       httpSettings_(std::move(http)),
       postLimiter_(config_.postsPerMinute, config_.postBurst),
-      metrics_(RouteNames()) {}
+      metrics_(RouteNames()),
+      duelHook_(config_, *store_, clock_) {}
 
 GameServer::~GameServer() { Stop(); }
 
@@ -83,6 +84,7 @@ void GameServer::ResetLoop() {
     if (config_.resetCheckSeconds <= 0) continue;
     lock.unlock();
     CloseEndedPeriods();
+    SettleSilentDuels();
     if (clock_.NowMs() >= nextForgetMs_) {
       ForgetOldEvents();
       nextForgetMs_ = clock_.NowMs() + 3'600'000;  // hourly
@@ -108,6 +110,15 @@ std::int64_t GameServer::ForgetOldEvents() {
     return forgotten;
   } catch (const std::exception& e) {
     servers::LogError(std::string("forgetting old usage events failed (retried later): ") + e.what());
+    return 0;
+  }
+}
+
+int GameServer::SettleSilentDuels() {
+  try {
+    return duelHook_.SettleSilent();
+  } catch (const std::exception& e) {
+    servers::LogError(std::string("settling duels without a result failed (retried later): ") + e.what());
     return 0;
   }
 }

@@ -12,6 +12,7 @@
 #include "servers/common/HttpServer.h"
 #include "servers/gameserver/Clock.h"
 #include "servers/gameserver/Config.h"
+#include "servers/gameserver/DuelHook.h"
 #include "servers/gameserver/Metrics.h"
 #include "servers/gameserver/PromotionServer.h"
 #include "servers/gameserver/RateLimiter.h"
@@ -41,6 +42,9 @@ class GameServer {
   int CloseEndedPeriods();
   // Forgets the usage events older than the settings keep; returns how many.
   std::int64_t ForgetOldEvents();
+  // Settles the duel rooms whose master never published the result within the settlement
+  // window, from their sides' own finals; returns how many. Also at each period check.
+  int SettleSilentDuels();
 
  private:
   struct Route;
@@ -55,6 +59,7 @@ class GameServer {
   std::unique_ptr<servers::HttpServer> http_;
   RateLimiter postLimiter_;
   Metrics metrics_;
+  DuelHook duelHook_;
   std::shared_ptr<PromotionServer> promotions_;
   std::thread httpThread_, resetThread_;
   std::mutex stopMutex_;

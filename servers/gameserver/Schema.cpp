@@ -49,6 +49,14 @@ const char* kSchemaV3 =
 // The usage events are forgotten by their arrival after a while.
 const char* kSchemaV4 = "CREATE INDEX event_log_received ON event_log (received_ms);";
 
+// Each side's own final score of a room, as it published it, until the room is settled: a room
+// whose master never publishes the result is settled from these once its window has passed.
+const char* kSchemaV5 =
+    "CREATE TABLE duel_finals (room_id TEXT NOT NULL, side INTEGER NOT NULL, player1 TEXT NOT NULL,"
+    " player2 TEXT NOT NULL, score BIGINT NOT NULL, other_score BIGINT NOT NULL, at_ms BIGINT NOT NULL,"
+    " PRIMARY KEY (room_id, side));"
+    "CREATE INDEX duel_finals_at ON duel_finals (at_ms);";
+
 }  // namespace
 
 void MigrateSchema(sql::Connection& connection) {
@@ -67,6 +75,7 @@ void MigrateSchema(sql::Connection& connection) {
   if (version < 2) connection.RunScript(kSchemaV2);
   if (version < 3) connection.RunScript(kSchemaV3);
   if (version < 4) connection.RunScript(kSchemaV4);
+  if (version < 5) connection.RunScript(kSchemaV5);
   // Later versions add their steps here, each guarded by `version < N`.
   if (version < kSchemaVersion) {
     connection.Run("DELETE FROM schema_version");

@@ -5,7 +5,7 @@
 
 namespace gameserver {
 
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 void MigrateSchema(sql::Connection& connection);
 

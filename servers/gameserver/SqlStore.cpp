@@ -237,7 +237,10 @@ class SqlStore : public Store {
         BucketDeltas buckets;
         for (int side = 0; side < 2; ++side) {
           I mine = duel.scores[side], theirs = duel.scores[1 - side];
-          DuelOutcome outcome = mine > theirs ? DuelOutcome::Win : mine < theirs ? DuelOutcome::Loss : DuelOutcome::Draw;
+          DuelOutcome outcome = duel.forfeit >= 0 ? (side == duel.forfeit ? DuelOutcome::Loss : DuelOutcome::Win)
+                                : mine > theirs     ? DuelOutcome::Win
+                                : mine < theirs     ? DuelOutcome::Loss
+                                                    : DuelOutcome::Draw;
           RecordDuelIn(*db, buckets, keys[side], outcome, after[side].mu, after[side].sigma, week, nowMs);
           Announce(*db, std::to_string(keys[side]));
         }
@@ -254,6 +257,67 @@ class SqlStore : public Store {
     for (I key : rated)
       if (key != 0) Forget(key);
     return result;
+  }
+
+  void RecordFinal(const DuelSettlement& duel, int side, I nowMs) override {
+    Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      if (!db->Run("SELECT 1 FROM duels WHERE room_id = ?", {duel.roomId}).rows.empty()) return 0;
+      db->Run("DELETE FROM duel_finals WHERE room_id = ? AND side = ?", {duel.roomId, I{side}});
+      db->Run("INSERT INTO duel_finals (room_id, side, player1, player2, score, other_score, at_ms) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?)",
+              {duel.roomId, I{side}, duel.playerIds[0], duel.playerIds[1], duel.scores[side], duel.scores[1 - side], nowMs});
+      tx.Commit();
+      return 0;
+    });
+  }
+
+  std::vector<PendingDuel> PendingDuelsBefore(I beforeMs, int limit) override {
+    return Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      db->Run("DELETE FROM duel_finals WHERE EXISTS (SELECT 1 FROM duels d WHERE d.room_id = duel_finals.room_id)");
+      auto rooms = db->Run("SELECT room_id FROM duel_finals GROUP BY room_id HAVING MIN(at_ms) < ? "
+                           "ORDER BY MIN(at_ms), room_id LIMIT ?",
+                           {beforeMs, I{limit}})
+                       .rows;
+      std::vector<PendingDuel> out;
+      for (const auto& room : rooms) {
+        PendingDuel p;
+        p.duel.roomId = room.Text(0);
+        bool agree = true;
+        for (const auto& r : db->Run("SELECT side, player1, player2, score, other_score FROM duel_finals "
+                                     "WHERE room_id = ? ORDER BY side",
+                                     {p.duel.roomId})
+                                 .rows) {
+          const int side = static_cast<int>(r.Int(0));
+          if (side < 0 || side > 1) continue;
+          const std::array<std::string, 2> players{r.Text(1), r.Text(2)};
+          if (!p.duel.playerIds[0].empty() && p.duel.playerIds != players) agree = false;
+          p.duel.playerIds = players;
+          p.published[side] = true;
+          p.duel.scores[side] = r.Int(3);
+          if (!p.published[1 - side]) p.duel.scores[1 - side] = r.Int(4);
+        }
+        if (agree) out.push_back(std::move(p));
+      }
+      tx.Commit();
+      return out;
+    });
+  }
+
+  void ForgetFinals(const std::string& roomId) override {
+    Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      db->Run("DELETE FROM duel_finals WHERE room_id = ?", {roomId});
+      tx.Commit();
+      return 0;
+    });
   }
 
   std::vector<BoardEntry> Window(Board board, I period, std::optional<I> key, int size, I weekPeriod) override {

@@ -55,6 +55,13 @@ struct DuelSettlement {
   std::string roomId;  // the room service's id of the room: a duel is settled once per room
   std::array<std::string, 2> playerIds;
   std::array<std::int64_t, 2> scores{};
+  int forfeit = -1;  // the side that went silent and loses whatever the scores; -1: the scores decide
+};
+// A room whose sides published their own final scores and that nobody settled yet: the scores
+// are each side's final, or for a side that never published one, its last published score.
+struct PendingDuel {
+  DuelSettlement duel;
+  std::array<bool, 2> published{};
 };
 struct MuSigma {
   double mu = 0, sigma = 0;
@@ -93,6 +100,13 @@ class Store {
   // RecordDuel does. A 0–0 duel is recorded as settled and changes nothing else.
   virtual SettleResult SettleDuel(const DuelSettlement& duel, const Rerate& rerate, std::int64_t weekPeriod,
                                   std::int64_t nowMs) = 0;
+  // Keeps side `side`'s own final score of a room (duel.scores[side]; the other entry is the
+  // other side's last published score), unless the room is settled. A repeat replaces it.
+  virtual void RecordFinal(const DuelSettlement& duel, int side, std::int64_t nowMs) = 0;
+  // Rooms not settled whose first final was kept before `beforeMs`, oldest first; the finals of
+  // rooms settled meanwhile are forgotten. Rooms whose finals name different players are left out.
+  virtual std::vector<PendingDuel> PendingDuelsBefore(std::int64_t beforeMs, int limit) = 0;
+  virtual void ForgetFinals(const std::string& roomId) = 0;
 
   // At most `size` entries of the board around the player (the top when `key` is absent or
   // not on the board), best first, each with its ranking and the board's totalCount.

@@ -43,6 +43,7 @@ bool LoadRoomsConfig(const std::string& path, RoomsConfig* config, std::string* 
             servers::ReadConfigNumber(doc, "maxPendingAuth", &c.maxPendingAuth, 1, 1000000, &e) &&
             servers::ReadConfigNumber(doc, "maxPendingHooks", &c.maxPendingHooks, 1, 10000000, &e) &&
             servers::ReadConfigNumber(doc, "helloTimeoutSeconds", &c.helloTimeoutSeconds, 0.1, 3600, &e) &&
+            servers::ReadConfigNumber(doc, "seatGraceSeconds", &c.seatGraceSeconds, 0, 600, &e) &&
             servers::ReadConfigNumber(doc, "messagesPerSecond", &c.messagesPerSecond, 1, 100000, &e) &&
             servers::ReadConfigNumber(doc, "messageBurst", &c.messageBurst, 1, 1000000, &e) &&
             servers::ReadConfigNumber(doc, "statsSeconds", &c.statsSeconds, 0, 86400, &e) &&

@@ -29,6 +29,9 @@ struct RoomsConfig {
   int maxPendingHooks = 10000;
   // A connection that has not signed in by then is closed.
   double helloTimeoutSeconds = 10;
+  // A member whose link drops (rather than leaving) keeps its seat this long after the last word
+  // heard from it, so a phone that changes networks resumes the room where it was. 0: it leaves.
+  double seatGraceSeconds = 10;
   // Per connection: a bucket of `messageBurst` refilled at `messagesPerSecond`; beyond it
   // messages are dropped, and a connection that keeps flooding is closed.
   double messagesPerSecond = 100;

@@ -4,8 +4,11 @@
 // the fight (the survivor plays on alone and wins), and the game paused in the middle of a duel
 // (the main menu). The opponent is a
 // scripted client of the matchmaker and the room service in the test; the player is the game.
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "../support/GameProgram.h"
@@ -14,6 +17,7 @@
 #include "platform/net/Client.h"
 #include "platform/net/MatchmakingMessages.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rating/TwoPlayerCalculator.h"
 
 namespace {
 
@@ -21,7 +25,9 @@ using namespace duel_test;
 namespace mm = net::matchmaking;
 using Clock = std::chrono::steady_clock;
 
-enum class Leave { BeforeCountdown, DuringCountdown, DuringFight, Never };
+// FinalOnly: falls at once with a big score and, once it is the master (its opponent gone),
+// publishes its own final score but never the duel's result, and leaves.
+enum class Leave { BeforeCountdown, DuringCountdown, DuringFight, Never, FinalOnly };
 
 // An opponent that searches, enters the room the matchmaker names, plays the duel's protocol as
 // far as `when` allows (ready, the master's duel object and countdown when it is the master),
@@ -138,6 +144,20 @@ class FakeOpponent : public rooms::RoomListener {
     if (countdown_ == 0) return;
     if (when_ == Leave::DuringCountdown) GoAway();
     if (when_ == Leave::DuringFight && room_.ServerTime() > countdown_ + 3.0 + 2.0) GoAway();
+    if (when_ == Leave::FinalOnly) FallAndPublishOwnFinal();
+  }
+
+  void FallAndPublishOwnFinal() {
+    const char* own = isTeam1_ ? "team1Score" : "team2Score";
+    if (!fallen_ && room_.ServerTime() > countdown_ + 3.0) {
+      room_.SetRoomProperties({{own, kFinalScore}}, false);
+      room_.SetLocalPlayerProperties({{"isReady", false}}, false);
+      fallen_ = true;
+    }
+    if (fallen_ && opponentLeft && room_.IsMasterClient()) {
+      room_.SetRoomProperties({{own, kFinalScore}}, true);
+      GoAway();
+    }
   }
 
   const Servers& servers_;
@@ -148,7 +168,8 @@ class FakeOpponent : public rooms::RoomListener {
   rooms::RoomClient room_;
   std::string roomName_;
   bool isTeam1_ = false;
-  bool readied_ = false, instantiated_ = false;
+  static constexpr std::int32_t kFinalScore = 500;
+  bool readied_ = false, instantiated_ = false, fallen_ = false;
   std::uint32_t view_ = 0;
   double countdown_ = 0;
   std::optional<Clock::time_point> leaveAt_;
@@ -300,6 +321,49 @@ TEST_F(DuelFaults, PausingTheGameMidDuelLeavesTheDuelForTheMainMenu) {
   EXPECT_TRUE(test_support::Logged(dump, "duel: the game was paused"));
   EXPECT_EQ(dump["scene"].AsInt(), 1);
   EXPECT_TRUE(opponent_->opponentLeft) << "the opponent saw the player go";
+}
+
+// The player's game is the master and is killed mid-fight, while its opponent has already fallen
+// far ahead: the room service gives the seat up after its grace, the opponent (master now)
+// publishes only its own final and goes, and the game server settles the room once its window
+// has passed, a forfeit for the side that went silent.
+TEST(DuelSilentMaster, AMasterKilledMidFightLosesByForfeitOnceTheSettlementWindowHasPassed) {
+  const test_support::TempDir dir("dravo-duel-silent"), game("dravo-duel-silent-game");
+  Servers servers(dir.path(), 15, 2);
+  httplib::Client http("127.0.0.1", servers.gamePort());
+  const Account alda = SignIn(http, std::string(64, 'a'), "Alda"), brun = SignIn(http, std::string(64, 'b'), "Brun");
+  const rating::Rating before[2] = {Stored(http, alda), Stored(http, brun)};
+  Prepare(game.path() / "data", alda, "Alda");
+  FakeOpponent opponent(servers, brun, Leave::FinalOnly, true, 0);
+  std::thread fake([&] { opponent.Run(); });
+
+  const auto pid = game.path() / "pid", log = game.path() / "log.txt";
+  const std::string cmd = "echo $$ > " + pid.string() + "; exec env " + servers.Environment() + " " + DRAVO_BIN_DIR +
+                          "/dravo --headless --data-dir " + (game.path() / "data").string() +
+                          " --bot --bot-menus duel --seed 3 --seconds 120 2>" + log.string();
+  std::thread run([&] { (void)std::system(cmd.c_str()); });  // killed: its status says so
+  const bool fighting = test_support::WaitForLogLine(log, "duel: the fight begins");
+  int gamePid = 0;
+  std::ifstream(pid) >> gamePid;
+  if (gamePid > 0) kill(gamePid, SIGKILL);
+  run.join();
+  ASSERT_TRUE(fighting);
+
+  // Bounded: the grace (10 s after the last word), the window (2 s) and the checks (every second).
+  auto [lost, won] = rating::TwoPlayerCalculator().Rate(before[0], before[1], rating::Outcome::Loss);
+  rating::Rating after[2];
+  for (int i = 0; i < 600; ++i) {
+    const Account now[2] = {SignIn(http, alda.device, "Alda"), SignIn(http, brun.device, "Brun")};
+    after[0] = Stored(http, now[0]);
+    after[1] = Stored(http, now[1]);
+    if (after[0].mu != before[0].mu) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  opponent.Stop();
+  fake.join();
+  EXPECT_TRUE(opponent.left) << "the opponent became the master, published its final and went";
+  EXPECT_NEAR(after[0].mu, lost.mu, 1e-12);
+  EXPECT_NEAR(after[1].mu, won.mu, 1e-12);
 }
 
 }  // namespace

@@ -133,6 +133,13 @@ TEST_F(DuelRulesTest, DuelStatesFollowWhatEachSideCanSee) {
   EXPECT_TRUE(DuelManager::LeavesAfterGameOver(false, true));
   EXPECT_FALSE(DuelManager::LeavesAfterGameOver(true, true));
   EXPECT_TRUE(DuelManager::LeavesAfterGameOver(true, false));
+  // A room lost for good ends a duel that has begun; one still waiting is the HUD's to leave,
+  // and one that is over stays on its results.
+  using S = DuelManager::State;
+  for (S state : {S::Countdown, S::Game, S::Dead}) EXPECT_TRUE(DuelManager::EndsForLostRoom(state, false));
+  for (S state : {S::Initializing, S::WaitingForPlayers, S::GameOver})
+    EXPECT_FALSE(DuelManager::EndsForLostRoom(state, false));
+  EXPECT_FALSE(DuelManager::EndsForLostRoom(S::Game, true));
 }
 
 TEST_F(DuelRulesTest, OutcomesJadesAndPoses) {

@@ -24,18 +24,15 @@ struct Member {
   bool present = true;
 };
 
-// The hook the room service sends when `setter` publishes the final scores.
-std::string ResultHook(const std::string& roomId, int setter, json::Value team1, json::Value team2,
-                       const std::vector<Member>& members) {
+// The hook the room service sends when `setter` publishes room properties: the final scores, or
+// its own side's final alone.
+std::string RoomHook(const std::string& roomId, int setter, json::Value changed, const std::vector<Member>& members) {
   json::Value hook = json::Value::MakeObject();
   hook.Set(room_hook::kEvent, room_hook::kRoomProperties);
   hook.Set(room_hook::kRoom, "duel-" + roomId);
   hook.Set(room_hook::kRoomId, roomId);
   hook.Set(room_hook::kTime, std::int64_t{1});
   hook.Set(room_hook::kActor, setter);
-  json::Value changed = json::Value::MakeObject();
-  changed.Set("team1Score", std::move(team1));
-  changed.Set("team2Score", std::move(team2));
   hook.Set(room_hook::kChanged, std::move(changed));
   json::Value& actors = hook.Set(room_hook::kActors, json::Value::MakeArray());
   for (const Member& m : members) {
@@ -55,6 +52,13 @@ json::Value Published(const char* key, json::Value value) {
   json::Value v = json::Value::MakeObject();
   v.Set(key, std::move(value));
   return v;
+}
+
+std::string ResultHook(const std::string& roomId, int setter, json::Value team1, json::Value team2,
+                       const std::vector<Member>& members) {
+  json::Value changed = Published("team1Score", std::move(team1));
+  changed.Set("team2Score", std::move(team2));
+  return RoomHook(roomId, setter, std::move(changed), members);
 }
 
 class DuelSettlementTest : public GameServerTest {
@@ -307,6 +311,39 @@ TEST_P(DuelSettlementTest, ASettledRatingReachesThePlayerDataOfEveryServer) {
   const int won = client_->PlayerData(a_).json["rating"].AsInt();
   EXPECT_GT(won, fresh) << "the settling server answers the new rating at once";
   EXPECT_TRUE(Eventually([&] { return there.PlayerData(a_).json["rating"].AsInt() == won; }));
+}
+
+TEST_P(DuelSettlementTest, ARoomWithoutItsMastersResultIsSettledFromItsSidesFinalsOnceTheWindowHasPassed) {
+  const std::int64_t window = gameserver::Config{}.duelSettleWindowSeconds * 1000;
+  rating::TwoPlayerCalculator calculator;
+  // Alda published her final 12; Brun, ahead at 30 when last heard of, went silent and forfeits.
+  ASSERT_EQ(PostSigned(RoomHook("silent", 1, Published("team1Score", 12), Duel(12, 30))).status, 200);
+  clock_.Advance(10);
+  // Both published their finals (Brun ahead); nobody published the result.
+  ASSERT_EQ(PostSigned(RoomHook("both", 1, Published("team1Score", 7), Duel(7, 9))).status, 200);
+  ASSERT_EQ(PostSigned(RoomHook("both", 2, Published("team2Score", 9), Duel(7, 9))).status, 200);
+  // A final, and then the master's result, which settles the room at once.
+  ASSERT_EQ(PostSigned(RoomHook("master", 2, Published("team2Score", 5), Duel(0, 5))).status, 200);
+  ASSERT_TRUE(PostSigned(ResultHook("master", 1, 0, 5, Duel(0, 5))).json["settled"].AsBool());
+  auto [a1, b1] = calculator.Rate({25, 25.0 / 3}, {25, 25.0 / 3}, rating::Outcome::Loss);
+  // A side's final alone can come only from that side's player.
+  EXPECT_EQ(PostSigned(RoomHook("forged", 2, Published("team1Score", 0), Duel(0, 50))).status, 409);
+
+  clock_.Advance(window - 1000);
+  EXPECT_EQ(server_->SettleSilentDuels(), 0) << "the window has not passed";
+  EXPECT_EQ(RatingOf(a_).mu, a1.mu);
+  clock_.Advance(2000);
+  EXPECT_EQ(server_->SettleSilentDuels(), 2) << "the rooms without a result, each once";
+  EXPECT_EQ(server_->SettleSilentDuels(), 0);
+  // The rooms oldest first: the forfeit (Alda wins), then the finals by their scores (Brun wins).
+  auto [a2, b2] = calculator.Rate(a1, b1, rating::Outcome::Win);
+  auto [a3, b3] = calculator.Rate(a2, b2, rating::Outcome::Loss);
+  EXPECT_NEAR(RatingOf(a_).mu, a3.mu, 1e-12);
+  EXPECT_NEAR(RatingOf(b_).sigma, b3.sigma, 1e-12);
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", a_).first, 1) << "the forfeit's point";
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", b_).first, 2);
+  // The master's result coming late changes nothing.
+  EXPECT_FALSE(PostSigned(ResultHook("silent", 1, 12, 30, Duel(12, 30))).json["settled"].AsBool());
 }
 
 }  // namespace

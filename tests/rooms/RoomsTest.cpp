@@ -138,6 +138,13 @@ TEST_F(RoomsTest, RemoteCallsRunAtOnceOnTheSenderAndWithTheSameStampOnEveryOther
   EXPECT_EQ(std::get<float>(b.rpcs[0].args[1]), 1.25f);
   EXPECT_EQ(b.rpcs[1].method, "GameOver");
   EXPECT_EQ(a.rpcs.size(), 2u) << "the sender does not get its calls back";
+
+  // Out of the room, the sender's own call still runs (a duel that lost its room must end).
+  b.client.Disconnect();
+  ASSERT_TRUE(Until({&b}, [&] { return !b.client.InRoom(); }));
+  b.client.Rpc(view, "GameOver", {});
+  ASSERT_EQ(b.rpcs.size(), 3u);
+  EXPECT_EQ(b.rpcs[2].method, "GameOver");
 }
 
 TEST_F(RoomsTest, ALateJoinerSeesTheRoomsObjectsAndProperties) {

@@ -95,6 +95,10 @@ LABELS = {
     "duelConnectionLost": ("The connection to the duel service was lost.",
                            "Se ha perdido la conexión con el servicio de duelos.",
                            "Die Verbindung zum Duell-Dienst ist abgebrochen."),
+    # The results of a duel whose link to the room service broke for good, and what the
+    # opponent's card says while that player's link is down and its seat is held.
+    "connectionLost": ("Connection lost", "Conexión perdida", "Verbindung verloren"),
+    "reconnecting": ("Reconnecting…", "Reconectando…", "Verbinde neu…"),
     "duelServiceUnavailable": ("Duels are not available right now.", "Los duelos no están disponibles ahora.",
                                "Duelle sind gerade nicht verfügbar."),
     # The duel's player cards and results.
