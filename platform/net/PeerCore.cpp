@@ -1,6 +1,7 @@
 #include "platform/net/PeerCore.h"
 
 #include "platform/net/HeldSockets.h"
+#include "platform/net/PortClaim.h"
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
@@ -153,6 +154,9 @@ bool PeerCore::OpenHosts(std::string* error) {
     // may hand out a port another shared group of the same user already holds, and the two
     // servers would then split each other's clients.
     if (needed > 1 && settings_.listenPort == 0 && !FreeUdpPort(&addr, error)) return false;
+    // A socket bound alone keeps the port to itself; a shared group must keep out the sockets
+    // of another server, which the system would let join it.
+    if (needed > 1 && (claim_ = ClaimUdpAddress(addr, error)) < 0) return false;
     // Room for twice the share, so an unlucky host still takes the clients sent its way.
     std::size_t slots = needed > 1 ? std::min<std::size_t>(2 * perHost, kMaxPeersPerHost) : perHost;
     for (std::size_t i = 0; i < needed; ++i) {
@@ -195,6 +199,7 @@ bool PeerCore::Start(std::string* error) {
       for (ENetHost* host : hosts_) enet_host_destroy(host);
       hosts_.clear();
       sockets_.clear();
+      ReleaseClaim();
       return false;
     }
     shuttingDown_ = false;
@@ -237,11 +242,17 @@ void PeerCore::Shutdown(std::string_view reason) {
   for (ENetHost* host : hosts_) enet_host_destroy(host);
   hosts_.clear();
   sockets_.clear();
+  ReleaseClaim();
   readable_.clear();
   unflushed_.clear();
   boundPort_ = 0;
   running_ = false;
   shuttingDown_ = false;
+}
+
+void PeerCore::ReleaseClaim() {
+  if (claim_ >= 0) close(claim_);
+  claim_ = -1;
 }
 
 void PeerCore::ThreadMain() {
