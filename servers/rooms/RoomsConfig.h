@@ -4,6 +4,7 @@
 //
 //   {"instances": ["10.0.0.5:5055", "10.0.0.6:5055"], "self": "10.0.0.5:5055",
 //    "authUrl": "http://10.0.0.2:8080", "authSecret": "...", "hookSecret": "..."}
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct RoomsConfig {
   // service pass walks all their peer slots, so more instances are the cheaper way to grow.
   int maxConnections = 4095;
   int maxRooms = 50000;
+  // Rooms one player (all its sessions), and one session, may have made that still stand: an
+  // empty room kept for its time to live counts until it goes.
+  int maxRoomsPerPlayer = 8;
+  int maxRoomsPerSession = 4;
+  // The longest a client may ask an empty room to be kept.
+  std::uint32_t maxEmptyRoomTtlMs = 60'000;
   int authWorkers = 4;
   int maxPendingAuth = 2000;
   int maxPendingHooks = 10000;

@@ -27,6 +27,7 @@ struct RoomsServer::Session {
   Room* room = nullptr;
   std::string roomKey;
   std::int32_t actor = 0;
+  int roomsMade = 0;  // rooms this session created that still stand
   double tokens = 0;
   std::int64_t refilledMs = 0;
   int malformed = 0;
@@ -37,6 +38,9 @@ struct RoomsServer::Session {
 namespace {
 
 constexpr int kMaxMalformed = 20;
+// What a room's snapshot (every present player's properties, the room's and its objects) may
+// come to: what the client takes in one message.
+constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 constexpr double kRpcStampSlackSeconds = 2.0;
 
 std::string RandomId() {
@@ -51,6 +55,11 @@ double ThreadCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+const char* Reason(PropertyRefusal refusal, bool player) {
+  if (refusal == PropertyRefusal::TooManyKeys) return player ? "too many player properties" : "too many room properties";
+  return player ? "the player properties would exceed their size limit" : "the room properties would exceed their size limit";
 }
 
 json::Value ToJson(const rooms::PropertyValue& v) {
@@ -100,6 +109,7 @@ bool RoomsServer::Start(std::string* error) {
   settings.maxConnections = config_.maxConnections;
   settings.peersPerHost = config_.peersPerHost;
   settings.ownThread = false;
+  settings.maxMessageBytes = kMaxMessageBytes;
   net_ = std::make_unique<net::Server>(settings);
   if (!net_->Start(error)) return false;
   config_.listenPort = net_->port();
@@ -396,14 +406,24 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
   if (created) {
     if (static_cast<int>(rooms_.size()) >= config_.maxRooms)
       return fail(rooms::protocol::JoinError::Busy, "the service holds as many rooms as it may");
+    // One player must not fill the service for everyone: its rooms count until they go.
+    if (s.roomsMade >= config_.maxRoomsPerSession || roomsMadeBy_[s.user] >= config_.maxRoomsPerPlayer)
+      return fail(rooms::protocol::JoinError::Busy, "this player holds as many rooms as it may");
     rooms::protocol::RoomOptions options = request.options;
     if (options.maxPlayers == 0 || options.maxPlayers > rooms::protocol::kMaxPlayersPerRoom)
       options.maxPlayers = rooms::protocol::kMaxPlayersPerRoom;
-    options.emptyRoomTtlMs = std::min<std::uint32_t>(options.emptyRoomTtlMs, 300'000);
-    it = rooms_.emplace(key, std::make_unique<Room>(request.room, RandomId(), options)).first;
+    options.emptyRoomTtlMs = std::min<std::uint32_t>(options.emptyRoomTtlMs, config_.maxEmptyRoomTtlMs);
+    auto room = std::make_unique<Room>(request.room, RandomId(), options);
+    room->creator = s.user;
+    room->creatorSession = s.connection.id();
+    ++s.roomsMade;
+    ++roomsMadeBy_[s.user];
+    it = rooms_.emplace(key, std::move(room)).first;
     counters_.rooms = rooms_.size();
   } else if (it->second->full()) {
     return fail(rooms::protocol::JoinError::Full, "the room is full");
+  } else if (!SnapshotFits(*it->second, s)) {
+    return fail(rooms::protocol::JoinError::Busy, "the room holds more than a joining player can be sent");
   }
   Room& room = *it->second;
   s.room = &room;
@@ -415,6 +435,22 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
   rooms::protocol::Begin(out_, Op::PlayerEntered);
   rooms::protocol::Write(out_, rooms::protocol::PlayerInfo{s.actor, s.user, s.nickname, s.properties});
   Broadcast(room, s.actor);
+}
+
+bool RoomsServer::SnapshotFits(const Room& room, const Session& s) {
+  rooms::protocol::RoomSnapshot snapshot = room.Snapshot(0, false);
+  snapshot.players.push_back({0, s.user, s.nickname, s.properties});
+  rooms::protocol::Begin(out_, Op::JoinedRoom);
+  rooms::protocol::Write(out_, snapshot);
+  return out_.bytes().size() <= kMaxMessageBytes;
+}
+
+RoomsServer::RoomMap::iterator RoomsServer::EraseRoom(RoomMap::iterator it) {
+  const Room& room = *it->second;
+  if (auto maker = sessions_.find(room.creatorSession); maker != sessions_.end()) --maker->second->roomsMade;
+  if (auto made = roomsMadeBy_.find(room.creator); made != roomsMadeBy_.end() && --made->second <= 0)
+    roomsMadeBy_.erase(made);
+  return rooms_.erase(it);
 }
 
 void RoomsServer::LeaveRoom(Session& s, bool tellSelf) {
@@ -436,7 +472,7 @@ void RoomsServer::LeaveRoom(Session& s, bool tellSelf) {
   if (room.presentCount() == 0) {
     room.emptySinceMs = NowMs();
     if (room.options().emptyRoomTtlMs == 0) {
-      rooms_.erase(s.roomKey);
+      EraseRoom(rooms_.find(s.roomKey));
       counters_.rooms = rooms_.size();
     }
   }
@@ -452,13 +488,13 @@ void RoomsServer::OnSetPlayerProps(Session& s, net::MessageReader& in) {
   auto op = static_cast<std::uint8_t>(Op::SetPlayerProps);
   Member* m = s.room ? s.room->Find(s.actor) : nullptr;
   if (m) {
-    if (!s.room->SetPlayerProperties(*m, change)) return Refuse(s, op, "too many player properties");
+    if (auto refusal = s.room->SetPlayerProperties(*m, change); refusal != PropertyRefusal::None)
+      return Refuse(s, op, Reason(refusal, true));
     s.properties = m->properties;
   } else {
-    rooms::Properties next = s.properties;
-    rooms::Merge(next, change);
-    if (next.size() > rooms::protocol::kMaxKeysPerTable) return Refuse(s, op, "too many player properties");
-    s.properties = std::move(next);
+    auto refusal = Room::Check(s.properties, change, rooms::protocol::kMaxPlayerPropertyBytes);
+    if (refusal != PropertyRefusal::None) return Refuse(s, op, Reason(refusal, true));
+    rooms::Merge(s.properties, change);
     return;
   }
   rooms::protocol::Begin(out_, Op::PlayerPropsChanged);
@@ -475,7 +511,8 @@ void RoomsServer::OnSetRoomProps(Session& s, net::MessageReader& in) {
   auto op = static_cast<std::uint8_t>(Op::SetRoomProps);
   if (!s.room) return Refuse(s, op, "not in a room");
   Member* m = s.room->Find(s.actor);
-  if (!s.room->SetRoomProperties(*m, change)) return Refuse(s, op, "too many room properties");
+  if (auto refusal = s.room->SetRoomProperties(*m, change); refusal != PropertyRefusal::None)
+    return Refuse(s, op, Reason(refusal, false));
   rooms::protocol::Begin(out_, Op::RoomPropsChanged);
   out_.WriteInt32(s.actor);
   rooms::protocol::Write(out_, change);
@@ -575,7 +612,7 @@ void RoomsServer::Timers() {
     }
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     const Room& room = *it->second;
-    if (room.presentCount() == 0 && now - room.emptySinceMs >= room.options().emptyRoomTtlMs) it = rooms_.erase(it);
+    if (room.presentCount() == 0 && now - room.emptySinceMs >= room.options().emptyRoomTtlMs) it = EraseRoom(it);
     else ++it;
   }
   counters_.rooms = rooms_.size();

@@ -77,7 +77,11 @@ class RoomsServer {
   void OnSetMaster(Session& s, net::MessageReader& in);
   void OnInstantiate(Session& s, net::MessageReader& in);
   void OnRpc(Session& s, net::MessageReader& in);
+  using RoomMap = std::unordered_map<std::string, std::unique_ptr<Room>>;
   void LeaveRoom(Session& s, bool tellSelf);
+  // Whether the room's snapshot with `s` in it can be sent (out_ is overwritten).
+  bool SnapshotFits(const Room& room, const Session& s);
+  RoomMap::iterator EraseRoom(RoomMap::iterator it);
   void Forward(const Room& room, const Member& setter, const char* event, const rooms::Properties& change,
                std::int32_t target);
   void Timers();
@@ -97,7 +101,8 @@ class RoomsServer {
   std::unique_ptr<AuthRelay> auth_;
   std::unique_ptr<HookSender> hooks_;
   std::unordered_map<std::uint64_t, std::unique_ptr<Session>> sessions_;
-  std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+  RoomMap rooms_;
+  std::unordered_map<std::string, int> roomsMadeBy_;  // standing rooms by the user who made them
   net::MessageWriter out_;
   Clock::time_point start_ = Clock::now();
   double startUnixSeconds_ = 0;
