@@ -70,6 +70,7 @@ struct Service {
     // The latency probe sends as fast as answers come back, far past a game's allowance.
     config.messagesPerSecond = 1e6;
     config.messageBurst = 1000000;
+    config.connectBurstPerAddress = 10'000'000;  // the whole fleet comes from 127.0.0.1
     config.busyPollMicroseconds = busyPollMicroseconds;
     server = std::make_unique<rooms_server::RoomsServer>(config);
     std::string error;

@@ -52,6 +52,9 @@ bool ValidSettings(const PeerSettings& s, bool listens, std::string* error) {
     problem = "maxConnections must be at least 1 (a client at most 4095)";
   else if (s.peersPerHost < 1 || s.peersPerHost > kMaxPeersPerHost) problem = "peersPerHost must be 1 to 4095";
   else if (listens && (s.listenPort < 0 || s.listenPort > 65535)) problem = "the listen port must be 0 to 65535";
+  else if (!(s.connectsPerSecondPerAddress >= 0) || s.connectBurstPerAddress < 0 ||
+           (s.connectsPerSecondPerAddress > 0) != (s.connectBurstPerAddress > 0))
+    problem = "the connection requests per address need both a rate and a burst above 0 (or neither)";
   if (problem && error) *error = problem;
   return problem == nullptr;
 }
@@ -184,6 +187,8 @@ bool PeerCore::OpenHosts(std::string* error) {
   // A pumped peer's owner flushes after it handles a pass: what ENet sends waits for that.
   if (!settings_.ownThread)
     for (int fd : sockets_) HoldSocket(fd);
+  if (listens_ && settings_.connectsPerSecondPerAddress > 0)
+    for (int fd : sockets_) LimitConnectRequests(fd, settings_.connectsPerSecondPerAddress, settings_.connectBurstPerAddress);
   return true;
 }
 
@@ -196,6 +201,7 @@ bool PeerCore::Start(std::string* error) {
     std::lock_guard lock(mutex_);
     if (running_) return true;
     if (!OpenHosts(error)) {
+      for (int fd : sockets_) StopLimitingConnectRequests(fd);
       for (ENetHost* host : hosts_) enet_host_destroy(host);
       hosts_.clear();
       sockets_.clear();
@@ -238,7 +244,10 @@ void PeerCore::Shutdown(std::string_view reason) {
   for (auto& [peer, state] : live_) rest.push_back(state);
   for (auto& state : rest) Finish(*state, state->closedLocally ? state->localReason : std::string(reason));
   for (auto& state : std::exchange(resolving_, {})) Failed(state, std::string(reason));
-  for (int fd : sockets_) LetGoOfSocket(fd);
+  for (int fd : sockets_) {
+    LetGoOfSocket(fd);
+    StopLimitingConnectRequests(fd);
+  }
   for (ENetHost* host : hosts_) enet_host_destroy(host);
   hosts_.clear();
   sockets_.clear();
@@ -721,6 +730,7 @@ NetStats PeerCore::stats() const {
     s.datagramsSent += t.datagramsSent;
     s.datagramsMerged += t.datagramsMerged;
     s.sendCalls += t.sendCalls;
+    s.droppedConnectRequests += DroppedConnectRequests(fd);
   }
   return s;
 }

@@ -34,6 +34,12 @@ struct RoomsConfig {
   int authWorkers = 4;
   int maxPendingAuth = 2000;
   int maxPendingHooks = 10000;
+  // Requests to open a connection from one address: a bucket of `connectBurstPerAddress`
+  // refilled at this rate. Past it they are dropped before they take a connection slot, so a
+  // flood of requests that never complete leaves the slots to everyone else. Generous, as
+  // players share addresses behind a carrier's NAT and a request goes again while unanswered.
+  double connectsPerSecondPerAddress = 20;
+  int connectBurstPerAddress = 100;
   // A connection that has not signed in by then is closed.
   double helloTimeoutSeconds = 10;
   // Per connection: a bucket of `messageBurst` refilled at `messagesPerSecond`; beyond it

@@ -110,6 +110,8 @@ bool RoomsServer::Start(std::string* error) {
   settings.peersPerHost = config_.peersPerHost;
   settings.ownThread = false;
   settings.maxMessageBytes = kMaxMessageBytes;
+  settings.connectsPerSecondPerAddress = config_.connectsPerSecondPerAddress;
+  settings.connectBurstPerAddress = config_.connectBurstPerAddress;
   net_ = std::make_unique<net::Server>(settings);
   if (!net_->Start(error)) return false;
   config_.listenPort = net_->port();
@@ -205,6 +207,7 @@ RoomsStats RoomsServer::stats() const {
     net::NetStats n = net_->stats();
     s.datagramsOut = n.datagramsSent;
     s.sendCalls = n.sendCalls;
+    s.connectRequestsDropped = n.droppedConnectRequests;
   }
   if (auth_) {
     s.authAccepted = auth_->accepted();
@@ -630,7 +633,8 @@ void RoomsServer::LogStats() {
                    " rooms, messages " + std::to_string(s.messagesIn) + " in / " + std::to_string(s.messagesOut) +
                    " out in " + std::to_string(s.datagramsOut) + " datagrams, malformed " + std::to_string(s.malformed + n.droppedMalformed) + ", oversized " +
                    std::to_string(n.droppedOversized) + ", rate-limited " + std::to_string(s.rateLimited) +
-                   ", refused " + std::to_string(s.refused) + ", sign-ins " + std::to_string(s.authAccepted) +
+                   ", refused " + std::to_string(s.refused) + ", connection requests dropped " +
+                   std::to_string(s.connectRequestsDropped) + ", sign-ins " + std::to_string(s.authAccepted) +
                    " accepted / " + std::to_string(s.authRefused) + " refused, redirects " +
                    std::to_string(s.redirects) + ", hooks " + std::to_string(s.hooksSent) + " sent / " +
                    std::to_string(s.hooksFailed) + " failed / " + std::to_string(s.hooksDropped) + " dropped");
