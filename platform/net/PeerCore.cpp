@@ -115,7 +115,7 @@ bool FreeUdpPort(sockaddr_in* addr, std::string* error) {
 
 struct PeerCore::Counters {
   std::atomic<std::uint64_t> received{0}, sent{0}, malformed{0}, oversized{0}, queueFull{0}, wrongApp{0}, full{0},
-      opened{0}, closed{0};
+      opened{0}, closed{0}, abandoned{0};
 };
 
 std::uint32_t AppHash(std::string_view identifier) {
@@ -358,6 +358,9 @@ int PeerCore::ServiceLocked() {
       got = holdAcknowledgements ? enet_host_check_events(host, &event) : enet_host_service(host, &event, 0);
     }
     if (!holdAcknowledgements) enet_host_flush(host);
+    // Requests let in this pass took slots: a flood's would soon take them all.
+    if (TakePassedConnectRequests(sockets_[i]) > 0)
+      counters_->abandoned += halfOpen_.KeepFree(host, std::max<std::size_t>(1, host->peerCount / 8));
   }
   return events;
 }
@@ -724,6 +727,7 @@ NetStats PeerCore::stats() const {
   s.refusedFull = counters_->full;
   s.connectionsOpened = counters_->opened;
   s.connectionsClosed = counters_->closed;
+  s.abandonedHandshakes = counters_->abandoned;
   std::lock_guard lock(mutex_);
   for (int fd : sockets_) {
     HeldTotals t = Totals(fd);

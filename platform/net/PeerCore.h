@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/net/Connection.h"
+#include "platform/net/HalfOpenPeers.h"
 #include "platform/net/Message.h"
 #include "platform/net/MessageWriter.h"
 #include "platform/net/NetStats.h"
@@ -110,6 +111,7 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   std::vector<_ENetHost*> hosts_;
   std::vector<int> sockets_;
   int claim_ = -1;  // the hold on a shared port's address (PortClaim.h)
+  HalfOpenPeers halfOpen_;
   std::vector<bool> readable_;  // hosts whose socket the last wait found datagrams on
   std::vector<bool> unflushed_;  // hosts holding commands no send walk has taken yet
   std::chrono::steady_clock::time_point nextFullPass_;

@@ -255,7 +255,7 @@ std::string Matchmaker::StatsLine() const {
        << " unexpected=" << counters_.unexpected << " oversized=" << net.droppedOversized
        << " badFrames=" << net.droppedMalformed << " rateLimited=" << counters_.rateLimited
        << " busy=" << counters_.busy << " wrongApp=" << net.refusedWrongApp << " full=" << net.refusedFull
-       << " connectFlood=" << net.droppedConnectRequests;
+       << " connectFlood=" << net.droppedConnectRequests << " handshakesGivenUp=" << net.abandonedHandshakes;
   return line.str();
 }
 
@@ -288,6 +288,9 @@ std::string Matchmaker::MetricsText() const {
   metric("connect_requests_dropped_total", "counter",
          "Requests to open a connection dropped by the per-address limit before they took a slot.",
          net.droppedConnectRequests);
+  metric("handshakes_given_up_total", "counter",
+         "Unfinished connection handshakes given up, oldest first, to keep connection slots free.",
+         net.abandonedHandshakes);
   metric("busy_total", "counter", "Searchers turned away by a full queue.", counters_.busy.load());
   metric("wrong_application_total", "counter", "Connections refused for their application identifier.",
          net.refusedWrongApp);

@@ -208,6 +208,7 @@ RoomsStats RoomsServer::stats() const {
     s.datagramsOut = n.datagramsSent;
     s.sendCalls = n.sendCalls;
     s.connectRequestsDropped = n.droppedConnectRequests;
+    s.abandonedHandshakes = n.abandonedHandshakes;
   }
   if (auth_) {
     s.authAccepted = auth_->accepted();
@@ -634,7 +635,8 @@ void RoomsServer::LogStats() {
                    " out in " + std::to_string(s.datagramsOut) + " datagrams, malformed " + std::to_string(s.malformed + n.droppedMalformed) + ", oversized " +
                    std::to_string(n.droppedOversized) + ", rate-limited " + std::to_string(s.rateLimited) +
                    ", refused " + std::to_string(s.refused) + ", connection requests dropped " +
-                   std::to_string(s.connectRequestsDropped) + ", sign-ins " + std::to_string(s.authAccepted) +
+                   std::to_string(s.connectRequestsDropped) + ", handshakes given up " +
+                   std::to_string(s.abandonedHandshakes) + ", sign-ins " + std::to_string(s.authAccepted) +
                    " accepted / " + std::to_string(s.authRefused) + " refused, redirects " +
                    std::to_string(s.redirects) + ", hooks " + std::to_string(s.hooksSent) + " sent / " +
                    std::to_string(s.hooksFailed) + " failed / " + std::to_string(s.hooksDropped) + " dropped");

@@ -30,6 +30,7 @@ struct RoomsStats {
   std::uint64_t messagesIn = 0, messagesOut = 0;
   std::uint64_t malformed = 0, rateLimited = 0, refused = 0;
   std::uint64_t connectRequestsDropped = 0;  // over the per-address allowance, before a slot was taken
+  std::uint64_t abandonedHandshakes = 0;     // the oldest unfinished ones, given up to keep slots free
   std::uint64_t authAccepted = 0, authRefused = 0;
   std::uint64_t redirects = 0, restampedRpcs = 0;
   std::uint64_t hooksSent = 0, hooksFailed = 0, hooksDropped = 0;
