@@ -17,13 +17,14 @@ std::uint32_t WaitedMs(const ENetHost* host, ENetPeer* peer) {
 
 }  // namespace
 
-std::size_t HalfOpenPeers::KeepFree(ENetHost* host, std::size_t reserve) {
+std::size_t HalfOpenPeers::KeepFree(ENetHost* host) {
   std::size_t free = 0;
   waiting_.clear();
   for (ENetPeer* peer = host->peers; peer < host->peers + host->peerCount; ++peer) {
     if (peer->state == ENET_PEER_STATE_DISCONNECTED) ++free;
     else if (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) waiting_.emplace_back(WaitedMs(host, peer), peer);
   }
+  std::size_t reserve = std::min(host->peerCount / 8, (free + waiting_.size()) / 2);
   if (free >= reserve) return 0;
   std::size_t cut = std::min(reserve - free, waiting_.size());
   std::nth_element(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(cut), waiting_.end(),

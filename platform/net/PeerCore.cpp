@@ -360,7 +360,7 @@ int PeerCore::ServiceLocked() {
     if (!holdAcknowledgements) enet_host_flush(host);
     // Requests let in this pass took slots: a flood's would soon take them all.
     if (TakePassedConnectRequests(sockets_[i]) > 0)
-      counters_->abandoned += halfOpen_.KeepFree(host, std::max<std::size_t>(1, host->peerCount / 8));
+      counters_->abandoned += halfOpen_.KeepFree(host);
   }
   return events;
 }

@@ -67,4 +67,31 @@ TEST(ConnectFloodTest, AFloodOfUnfinishedRequestsLeavesAnotherAddressItsConnecti
   }
 }
 
+// Keeping slots free for new handshakes must not cost a nearly full server its last players.
+TEST(ConnectFloodTest, ANearlyFullServerStillTakesItsLastPlayers) {
+  constexpr int kSlots = 32;
+  auto settings = Settings();
+  settings.maxConnections = kSlots;
+  settings.peersPerHost = kSlots;
+  settings.connectsPerSecondPerAddress = 100;
+  settings.connectBurstPerAddress = 1000;
+  net::Server server(settings);
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  auto clientSettings = Settings();
+  clientSettings.maxConnections = kSlots;
+  net::Client client(clientSettings);
+  ASSERT_TRUE(client.Start());
+  std::vector<net::Connection> connections;
+  for (int i = 0; i < kSlots; ++i) {
+    connections.push_back(client.Connect("127.0.0.1", server.port()));
+    std::vector<Received> log;
+    ReadUntil(server, log, [&] { return connections.back().status() != ConnectionStatus::Connecting; });
+    ASSERT_EQ(connections.back().status(), ConnectionStatus::Connected) << "player " << i + 1 << " of " << kSlots;
+  }
+  EXPECT_EQ(server.stats().abandonedHandshakes, 0u);
+  client.Shutdown("done");
+  server.Shutdown("done");
+}
+
 }  // namespace
