@@ -141,20 +141,23 @@ std::vector<double> EnetPingPong(int samples, bool echoSpins) {
   return out;
 }
 
+// Starts `client` signing in as `user`, telling `listener`.
+void SignInAs(rooms::RoomClient& client, rooms::RoomListener* listener, int port, const std::string& user) {
+  rooms::AuthValues auth;
+  auth.AddParameter("user", user);
+  auth.AddParameter("username", user);
+  auth.AddParameter("token", "t");
+  client.SetAuthValues(auth);
+  client.AddListener(listener);
+  rooms::AppSettings settings;
+  settings.port = port;
+  client.ConnectUsingSettings(settings, "1.0");
+}
+
 struct Member : rooms::RoomListener {
   rooms::RoomClient client;
   bool ready = false;
-  explicit Member(int port, const std::string& user) {
-    rooms::AuthValues auth;
-    auth.AddParameter("user", user);
-    auth.AddParameter("username", user);
-    auth.AddParameter("token", "t");
-    client.SetAuthValues(auth);
-    client.AddListener(this);
-    rooms::AppSettings settings;
-    settings.port = port;
-    client.ConnectUsingSettings(settings, "1.0");
-  }
+  explicit Member(int port, const std::string& user) { SignInAs(client, this, port, user); }
   void OnConnectedToMaster() override { client.JoinOrCreateRoom("latency", {false, 2, 0}); }
   void OnJoinedRoom() override { ready = true; }
 };
@@ -301,17 +304,7 @@ BENCHMARK(BM_Rooms)
 struct SignIn : rooms::RoomListener {
   rooms::RoomClient client;
   bool done = false, failed = false;
-  SignIn(int port, const std::string& user) {
-    rooms::AuthValues auth;
-    auth.AddParameter("user", user);
-    auth.AddParameter("username", user);
-    auth.AddParameter("token", "t");
-    client.SetAuthValues(auth);
-    client.AddListener(this);
-    rooms::AppSettings settings;
-    settings.port = port;
-    client.ConnectUsingSettings(settings, "1.0");
-  }
+  SignIn(int port, const std::string& user) { SignInAs(client, this, port, user); }
   void OnConnectedToMaster() override { done = true; }
   void OnDisconnected(const std::string&) override { failed = true; }
 };
