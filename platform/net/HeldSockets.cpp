@@ -113,6 +113,14 @@ struct Held {
 
 std::array<std::atomic<Held*>, kMaxHeldFd> registry{};
 
+Held* Find(int fd) { return fd >= 0 && fd < kMaxHeldFd ? registry[fd].load(std::memory_order_acquire) : nullptr; }
+
+std::uint16_t HeaderField(const std::vector<std::uint8_t>& d) {
+  return static_cast<std::uint16_t>(d[0] << 8 | d[1]);
+}
+
+std::size_t HeaderBytes(std::uint16_t field) { return field & kSentTimeFlag ? 4 : 2; }
+
 struct ConnectLimit {
   ConnectLimit(double perSecond, int burst) : buckets(perSecond / 1000.0, burst) {}
   TokenBuckets<std::uint32_t> buckets;
@@ -140,7 +148,7 @@ std::int64_t NowMs() {
 bool IsConnectRequest(const std::uint8_t* d, std::size_t size) {
   if (size < 2) return false;
   std::uint16_t field = static_cast<std::uint16_t>(d[0] << 8 | d[1]);
-  std::size_t command = field & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? 4 : 2;
+  std::size_t command = HeaderBytes(field);
   return (field & ENET_PROTOCOL_MAXIMUM_PEER_ID) == ENET_PROTOCOL_MAXIMUM_PEER_ID && size > command &&
          (d[command] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
 }
@@ -161,14 +169,6 @@ bool RefuseConnect(int fd, const std::uint8_t* d, std::size_t size, std::uint32_
   ++limit->dropped;
   return true;
 }
-
-Held* Find(int fd) { return fd >= 0 && fd < kMaxHeldFd ? registry[fd].load(std::memory_order_acquire) : nullptr; }
-
-std::uint16_t HeaderField(const std::vector<std::uint8_t>& d) {
-  return static_cast<std::uint16_t>(d[0] << 8 | d[1]);
-}
-
-std::size_t HeaderBytes(std::uint16_t field) { return field & kSentTimeFlag ? 4 : 2; }
 
 // Puts `later`'s commands after `earlier`'s, under a header with a send time when either had
 // one (the later one's: the acknowledgements it draws then measure from the actual send).

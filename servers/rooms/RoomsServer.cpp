@@ -38,8 +38,9 @@ struct RoomsServer::Session {
 namespace {
 
 constexpr int kMaxMalformed = 20;
-// What a room's snapshot (every present player's properties, the room's and its objects) may
-// come to: what the client takes in one message.
+// The largest message either way. A full room's snapshot (every player's properties and the
+// room's, each within its size limit) fits well within it; one with many objects may not, and
+// its joiner is refused rather than left without an answer.
 constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 constexpr double kRpcStampSlackSeconds = 2.0;
 
