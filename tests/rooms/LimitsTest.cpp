@@ -1,6 +1,7 @@
 // What one player may make the room service hold: rooms it made that still stand (per session
 // and per player, with a cap on how long an empty one is kept), one entry however often it
-// rejoins a room, and properties within their size limits, refused with a reason.
+// rejoins a room, and properties within their size limits, refused with a reason; a joiner
+// the room's state cannot be sent to is refused too.
 #include "RoomsHarness.h"
 #include "servers/common/RoomHook.h"
 
@@ -13,6 +14,7 @@ rooms_server::RoomsConfig Limited() {
   config.maxRoomsPerSession = 2;
   config.maxRoomsPerPlayer = 3;
   config.maxEmptyRoomTtlMs = 300;
+  config.messageBurst = 1000;
   return config;
 }
 
@@ -103,6 +105,24 @@ TEST_F(RoomsLimitsTest, PropertiesPastTheirSizeLimitAreRefusedWithAReasonAndChan
   EXPECT_FALSE(a.Has("player alda p2=" + kilobyte + ",p3=" + kilobyte));
   EXPECT_EQ(a.client.CurrentRoom()->customProperties.count("r8"), 0u);
   EXPECT_EQ(a.client.CurrentRoom()->customProperties.count("r7"), 1u);
+}
+
+// A room whose state no longer fits one message turns a joiner away with a reason, instead of
+// adding it and sending nothing.
+TEST_F(RoomsLimitsTest, AJoinerTheRoomsStateCannotBeSentToIsRefused) {
+  constexpr std::size_t kObjects = 240;
+  const std::string prefab(rooms::protocol::kMaxTextBytes, 'p');
+  TestPlayer a("alda", instance_.port()), b("brun", instance_.port());
+  SignInAndJoin(a, "crowded");
+  for (std::size_t i = 0; i < kObjects; ++i) a.client.InstantiateRoomObject(prefab, {});
+  ASSERT_TRUE(Until({&a}, [&] { return a.client.CurrentRoom()->objects.size() == kObjects; }));
+  ASSERT_TRUE(Until({&b}, [&] { return b.client.IsConnectedAndReady(); }));
+  rooms::RoomOptions options;
+  options.maxPlayers = 2;
+  b.client.JoinOrCreateRoom("crowded", options);
+  ASSERT_TRUE(Until({&a, &b}, [&] { return b.Has("joined") || (!b.events.empty() && b.events.back().rfind("joinFailed", 0) == 0); }));
+  EXPECT_EQ(b.events.back(), "joinFailed 5 the room holds more than a joining player can be sent");
+  EXPECT_FALSE(a.Has("entered brun"));
 }
 
 }  // namespace
