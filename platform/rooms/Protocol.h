@@ -23,6 +23,10 @@ inline constexpr std::size_t kMaxTextBytes = 256;  // names, versions, methods, 
 inline constexpr std::size_t kMaxTokenBytes = 512;
 inline constexpr std::size_t kMaxKeysPerChange = 64;
 inline constexpr std::size_t kMaxKeysPerTable = 128;  // what a player or room may hold in all
+// What a player's or a room's table may hold in all, as written on the wire: with at most
+// kMaxPlayersPerRoom players, a room's snapshot stays well within one message.
+inline constexpr std::size_t kMaxPlayerPropertyBytes = 2 * 1024;
+inline constexpr std::size_t kMaxRoomPropertyBytes = 8 * 1024;
 inline constexpr std::size_t kMaxRpcArgs = 16;
 inline constexpr int kMaxPlayersPerRoom = 16;
 

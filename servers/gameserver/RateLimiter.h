@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "servers/common/TokenBuckets.h"
+#include "platform/net/TokenBuckets.h"
 
 namespace gameserver {
 
@@ -17,7 +17,7 @@ class RateLimiter {
 
  private:
   std::mutex mutex_;
-  servers::TokenBuckets<std::int64_t> buckets_;
+  net::TokenBuckets<std::int64_t> buckets_;
 };
 
 }  // namespace gameserver

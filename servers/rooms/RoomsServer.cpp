@@ -33,6 +33,7 @@ struct RoomsServer::Session {
   // to it lately while seated: a resume sends again what the lost connection did not deliver.
   std::uint32_t sent = 0, received = 0;
   std::deque<Logged> sentLog;
+  int roomsMade = 0;  // rooms this session created that still stand
   double tokens = 0;
   std::int64_t refilledMs = 0;
   int malformed = 0;
@@ -47,6 +48,10 @@ constexpr int kMaxMalformed = 20;
 // connection, so what is older than a few time-outs has arrived; the cap bounds a flood.
 constexpr std::int64_t kKeepSentMs = 20'000;
 constexpr std::size_t kMaxKept = 4096;
+// The largest message either way. A full room's snapshot (every player's properties and the
+// room's, each within its size limit) fits well within it; one with many objects may not, and
+// its joiner is refused rather than left without an answer.
+constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 constexpr double kRpcStampSlackSeconds = 2.0;
 
 std::string RandomId() {
@@ -61,6 +66,11 @@ double ThreadCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+const char* Reason(PropertyRefusal refusal, bool player) {
+  if (refusal == PropertyRefusal::TooManyKeys) return player ? "too many player properties" : "too many room properties";
+  return player ? "the player properties would exceed their size limit" : "the room properties would exceed their size limit";
 }
 
 json::Value ToJson(const rooms::PropertyValue& v) {
@@ -110,6 +120,9 @@ bool RoomsServer::Start(std::string* error) {
   settings.maxConnections = config_.maxConnections;
   settings.peersPerHost = config_.peersPerHost;
   settings.ownThread = false;
+  settings.maxMessageBytes = kMaxMessageBytes;
+  settings.connectsPerSecondPerAddress = config_.connectsPerSecondPerAddress;
+  settings.connectBurstPerAddress = config_.connectBurstPerAddress;
   net_ = std::make_unique<net::Server>(settings);
   if (!net_->Start(error)) return false;
   config_.listenPort = net_->port();
@@ -205,6 +218,8 @@ RoomsStats RoomsServer::stats() const {
     net::NetStats n = net_->stats();
     s.datagramsOut = n.datagramsSent;
     s.sendCalls = n.sendCalls;
+    s.connectRequestsDropped = n.droppedConnectRequests;
+    s.abandonedHandshakes = n.abandonedHandshakes;
   }
   if (auth_) {
     s.authAccepted = auth_->accepted();
@@ -427,14 +442,24 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
   if (created) {
     if (static_cast<int>(rooms_.size()) >= config_.maxRooms)
       return fail(rooms::protocol::JoinError::Busy, "the service holds as many rooms as it may");
+    // One player must not fill the service for everyone: its rooms count until they go.
+    if (s.roomsMade >= config_.maxRoomsPerSession || roomsMadeBy_[s.user] >= config_.maxRoomsPerPlayer)
+      return fail(rooms::protocol::JoinError::Busy, "this player holds as many rooms as it may");
     rooms::protocol::RoomOptions options = request.options;
     if (options.maxPlayers == 0 || options.maxPlayers > rooms::protocol::kMaxPlayersPerRoom)
       options.maxPlayers = rooms::protocol::kMaxPlayersPerRoom;
-    options.emptyRoomTtlMs = std::min<std::uint32_t>(options.emptyRoomTtlMs, 300'000);
-    it = rooms_.emplace(key, std::make_unique<Room>(request.room, RandomId(), options)).first;
+    options.emptyRoomTtlMs = std::min<std::uint32_t>(options.emptyRoomTtlMs, config_.maxEmptyRoomTtlMs);
+    auto room = std::make_unique<Room>(request.room, RandomId(), options);
+    room->creator = s.user;
+    room->creatorSession = s.connection.id();
+    ++s.roomsMade;
+    ++roomsMadeBy_[s.user];
+    it = rooms_.emplace(key, std::move(room)).first;
     counters_.rooms = rooms_.size();
   } else if (it->second->full()) {
     return fail(rooms::protocol::JoinError::Full, "the room is full");
+  } else if (!SnapshotFits(*it->second, s)) {
+    return fail(rooms::protocol::JoinError::Busy, "the room holds more than a joining player can be sent");
   }
   Room& room = *it->second;
   s.room = &room;
@@ -447,6 +472,22 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
   rooms::protocol::Begin(out_, Op::PlayerEntered);
   rooms::protocol::Write(out_, rooms::protocol::PlayerInfo{s.actor, s.user, s.nickname, s.properties});
   Broadcast(room, s.actor);
+}
+
+bool RoomsServer::SnapshotFits(const Room& room, const Session& s) {
+  rooms::protocol::RoomSnapshot snapshot = room.Snapshot(0, false);
+  snapshot.players.push_back({0, s.user, s.nickname, s.properties});
+  rooms::protocol::Begin(out_, Op::JoinedRoom);
+  rooms::protocol::Write(out_, snapshot);
+  return out_.bytes().size() <= kMaxMessageBytes;
+}
+
+RoomsServer::RoomMap::iterator RoomsServer::EraseRoom(RoomMap::iterator it) {
+  const Room& room = *it->second;
+  if (auto maker = sessions_.find(room.creatorSession); maker != sessions_.end()) --maker->second->roomsMade;
+  if (auto made = roomsMadeBy_.find(room.creator); made != roomsMadeBy_.end() && --made->second <= 0)
+    roomsMadeBy_.erase(made);
+  return rooms_.erase(it);
 }
 
 void RoomsServer::LeaveRoom(Session& s, bool tellSelf) {
@@ -482,7 +523,7 @@ void RoomsServer::VacateSeat(const std::string& roomKey, std::int32_t actor) {
   if (room.presentCount() == 0) {
     room.emptySinceMs = NowMs();
     if (room.options().emptyRoomTtlMs == 0) {
-      rooms_.erase(it);
+      EraseRoom(it);
       counters_.rooms = rooms_.size();
     }
   }
@@ -613,13 +654,13 @@ void RoomsServer::OnSetPlayerProps(Session& s, net::MessageReader& in) {
   auto op = static_cast<std::uint8_t>(Op::SetPlayerProps);
   Member* m = s.room ? s.room->Find(s.actor) : nullptr;
   if (m) {
-    if (!s.room->SetPlayerProperties(*m, change)) return Refuse(s, op, "too many player properties");
+    if (auto refusal = s.room->SetPlayerProperties(*m, change); refusal != PropertyRefusal::None)
+      return Refuse(s, op, Reason(refusal, true));
     s.properties = m->properties;
   } else {
-    rooms::Properties next = s.properties;
-    rooms::Merge(next, change);
-    if (next.size() > rooms::protocol::kMaxKeysPerTable) return Refuse(s, op, "too many player properties");
-    s.properties = std::move(next);
+    auto refusal = Room::Check(s.properties, change, rooms::protocol::kMaxPlayerPropertyBytes);
+    if (refusal != PropertyRefusal::None) return Refuse(s, op, Reason(refusal, true));
+    rooms::Merge(s.properties, change);
     return;
   }
   rooms::protocol::Begin(out_, Op::PlayerPropsChanged);
@@ -636,7 +677,8 @@ void RoomsServer::OnSetRoomProps(Session& s, net::MessageReader& in) {
   auto op = static_cast<std::uint8_t>(Op::SetRoomProps);
   if (!s.room) return Refuse(s, op, "not in a room");
   Member* m = s.room->Find(s.actor);
-  if (!s.room->SetRoomProperties(*m, change)) return Refuse(s, op, "too many room properties");
+  if (auto refusal = s.room->SetRoomProperties(*m, change); refusal != PropertyRefusal::None)
+    return Refuse(s, op, Reason(refusal, false));
   rooms::protocol::Begin(out_, Op::RoomPropsChanged);
   out_.WriteInt32(s.actor);
   rooms::protocol::Write(out_, change);
@@ -737,7 +779,7 @@ void RoomsServer::Timers() {
     }
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     const Room& room = *it->second;
-    if (room.presentCount() == 0 && now - room.emptySinceMs >= room.options().emptyRoomTtlMs) it = rooms_.erase(it);
+    if (room.presentCount() == 0 && now - room.emptySinceMs >= room.options().emptyRoomTtlMs) it = EraseRoom(it);
     else ++it;
   }
   counters_.rooms = rooms_.size();
@@ -755,7 +797,9 @@ void RoomsServer::LogStats() {
                    " rooms, messages " + std::to_string(s.messagesIn) + " in / " + std::to_string(s.messagesOut) +
                    " out in " + std::to_string(s.datagramsOut) + " datagrams, malformed " + std::to_string(s.malformed + n.droppedMalformed) + ", oversized " +
                    std::to_string(n.droppedOversized) + ", rate-limited " + std::to_string(s.rateLimited) +
-                   ", refused " + std::to_string(s.refused) + ", sign-ins " + std::to_string(s.authAccepted) +
+                   ", refused " + std::to_string(s.refused) + ", connection requests dropped " +
+                   std::to_string(s.connectRequestsDropped) + ", handshakes given up " +
+                   std::to_string(s.abandonedHandshakes) + ", sign-ins " + std::to_string(s.authAccepted) +
                    " accepted / " + std::to_string(s.authRefused) + " refused, redirects " +
                    std::to_string(s.redirects) + ", hooks " + std::to_string(s.hooksSent) + " sent / " +
                    std::to_string(s.hooksFailed) + " failed / " + std::to_string(s.hooksDropped) + " dropped");

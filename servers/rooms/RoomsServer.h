@@ -30,6 +30,8 @@ struct RoomsStats {
   std::uint64_t sessions = 0, rooms = 0;
   std::uint64_t messagesIn = 0, messagesOut = 0;
   std::uint64_t malformed = 0, rateLimited = 0, refused = 0;
+  std::uint64_t connectRequestsDropped = 0;  // over the per-address allowance, before a slot was taken
+  std::uint64_t abandonedHandshakes = 0;     // the oldest unfinished ones, given up to keep slots free
   std::uint64_t authAccepted = 0, authRefused = 0;
   std::uint64_t redirects = 0, restampedRpcs = 0;
   std::uint64_t hooksSent = 0, hooksFailed = 0, hooksDropped = 0;
@@ -94,6 +96,7 @@ class RoomsServer {
   void OnSetMaster(Session& s, net::MessageReader& in);
   void OnInstantiate(Session& s, net::MessageReader& in);
   void OnRpc(Session& s, net::MessageReader& in);
+  using RoomMap = std::unordered_map<std::string, std::unique_ptr<Room>>;
   void LeaveRoom(Session& s, bool tellSelf);
   void VacateSeat(const std::string& roomKey, std::int32_t actor);
   // Seats held for members whose link dropped, and their return.
@@ -103,6 +106,9 @@ class RoomsServer {
   void IssueSeatToken(Session& s);
   void ExpireHeldSeats(std::int64_t now);
   void KeepSent(std::deque<Logged>& log, std::uint32_t index, std::int64_t now);
+  // Whether the room's snapshot with `s` in it can be sent (out_ is overwritten).
+  bool SnapshotFits(const Room& room, const Session& s);
+  RoomMap::iterator EraseRoom(RoomMap::iterator it);
   void Forward(const Room& room, const Member& setter, const char* event, const rooms::Properties& change,
                std::int32_t target);
   void Timers();
@@ -122,7 +128,8 @@ class RoomsServer {
   std::unique_ptr<AuthRelay> auth_;
   std::unique_ptr<HookSender> hooks_;
   std::unordered_map<std::uint64_t, std::unique_ptr<Session>> sessions_;
-  std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+  RoomMap rooms_;
+  std::unordered_map<std::string, int> roomsMadeBy_;  // standing rooms by the user who made them
   // A held seat stands in a Member's `session` under an id of its own (high bit set), so what
   // the room broadcasts meanwhile is kept for it; seat tokens name a live session or a held seat.
   std::unordered_map<std::uint64_t, HeldSeat> held_;

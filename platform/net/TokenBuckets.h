@@ -8,7 +8,7 @@
 #include <iterator>
 #include <unordered_map>
 
-namespace servers {
+namespace net {
 
 template <class Key>
 class TokenBuckets {
@@ -49,4 +49,4 @@ class TokenBuckets {
   std::unordered_map<Key, Bucket> buckets_;
 };
 
-}  // namespace servers
+}  // namespace net
