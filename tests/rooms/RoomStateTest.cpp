@@ -20,18 +20,19 @@ TEST(RoomStateTest, EveryTableHoldsItsKeyLimitAndNotOneMore) {
   Room room("r", "id", {});
   room.Join(1, "alda", "Alda", {});
   rooms_server::Member& m = *room.Find(1);
-  using Set = bool (Room::*)(rooms_server::Member&, const rooms::Properties&);
+  using Set = rooms_server::PropertyRefusal (Room::*)(rooms_server::Member&, const rooms::Properties&);
+  using rooms_server::PropertyRefusal;
   const struct {
     const char* table;
     Set set;
   } tables[] = {{"player", &Room::SetPlayerProperties}, {"room", &Room::SetRoomProperties}};
   for (const auto& t : tables) {
     const std::size_t half = kMaxKeysPerTable / 2;
-    ASSERT_TRUE((room.*t.set)(m, Keys(0, half))) << t.table;
-    EXPECT_TRUE((room.*t.set)(m, Keys(half, kMaxKeysPerTable - half))) << t.table << ": up to the limit";
-    EXPECT_FALSE((room.*t.set)(m, Keys(kMaxKeysPerTable, 1))) << t.table << ": one past it";
-    EXPECT_TRUE((room.*t.set)(m, {{"k0", 2}})) << t.table << ": a full table still takes new values";
-    EXPECT_TRUE((room.*t.set)(m, {{"k1", std::monostate{}}, {"new", 1}})) << t.table << ": one out, one in";
+    ASSERT_EQ((room.*t.set)(m, Keys(0, half)), PropertyRefusal::None) << t.table;
+    EXPECT_EQ((room.*t.set)(m, Keys(half, kMaxKeysPerTable - half)), PropertyRefusal::None) << t.table << ": up to the limit";
+    EXPECT_EQ((room.*t.set)(m, Keys(kMaxKeysPerTable, 1)), PropertyRefusal::TooManyKeys) << t.table << ": one past it";
+    EXPECT_EQ((room.*t.set)(m, {{"k0", 2}}), PropertyRefusal::None) << t.table << ": a full table still takes new values";
+    EXPECT_EQ((room.*t.set)(m, {{"k1", std::monostate{}}, {"new", 1}}), PropertyRefusal::None) << t.table << ": one out, one in";
   }
   EXPECT_EQ(m.properties.size(), kMaxKeysPerTable);
   EXPECT_EQ(room.properties().size(), kMaxKeysPerTable);
