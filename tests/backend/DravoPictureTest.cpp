@@ -132,8 +132,10 @@ TEST_F(DravoPictureTest, AWindowedRunStartsAtTheMainMenuAndQuitsAfterItsFrames) 
 TEST_F(DravoPictureTest, AWindowOnARealDisplayStartsWithoutPausingItself) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path dump = dir / "dump.json";
+  // The display's GL driver keeps allocations to the end of the process, which a sanitizer build
+  // would report as its leaks: the child looks for leaks of its own nowhere but in the other runs.
   ASSERT_EQ(Run("--scene 3 --frames 60 --dump " + dump.string(),
-                "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x360x24'"),
+                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x360x24'"),
             0)
       << log;
   const std::string text = ReadText(dump);

@@ -102,6 +102,8 @@ void AudioDevice::OpenInBackground() {
   openingDone_ = false;
   opener_ = std::thread([this] {
     opening_ = OpenDevice(this);
+    // SDL keeps per-thread data (its error text) for a thread it did not make until told.
+    SDL_TLSCleanup();
     openingDone_.store(true, std::memory_order_release);
   });
 }
