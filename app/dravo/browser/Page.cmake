@@ -14,7 +14,9 @@ target_link_options(dravo PRIVATE
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1
-  -sMINIFY_HTML=0)  # this Emscripten calls its HTML minifier wrongly
+  -sMINIFY_HTML=0  # this Emscripten calls its HTML minifier wrongly
+  # SDL's sound in the browser calls these from its inline script.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/LibraryFunctions.json)
 set_property(TARGET dravo APPEND PROPERTY LINK_DEPENDS ${shell})
 # Static archives: what vorbisfile's pkg-config entry lists only for static links.
 find_library(DRAVO_WEB_VORBIS vorbis REQUIRED)
