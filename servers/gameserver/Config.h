@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "servers/gameserver/Boards.h"
 
@@ -34,6 +35,9 @@ struct Config {
   std::string roomHookSecret;
   // Both set: serve HTTPS.
   std::string certFile, keyFile;
+  // Origins of pages allowed to call the server from a browser (the game's web build), such as
+  // "http://127.0.0.1:8000"; empty: none.
+  std::vector<std::string> corsOrigins;
   int threads = 16;
   int dbConnections = 16;
   // How often the server looks for a closed period to reset (0: only at start, for tests).

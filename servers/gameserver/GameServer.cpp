@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "servers/common/Cors.h"
 #include "servers/common/Log.h"
 #include "servers/gameserver/Routes.h"
 
@@ -22,6 +23,7 @@ bool GameServer::Start(std::string* error) {
   http_ = servers::HttpServer::Create(httpSettings_, error);
   if (!http_) return false;
   InstallRoutes(http_->routes(), RouteContext{config_, *store_, clock_, postLimiter_, metrics_});
+  servers::AllowOrigins(http_->routes(), config_.corsOrigins);
   if (promotions_ && promotions_->SharesGameServerAddress()) {
     promotions_->Install(http_->routes());
     metrics_.AddSection([p = promotions_] { return p->MetricsText(); });
