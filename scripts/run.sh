@@ -6,8 +6,22 @@
 # ends. With DRAVO_SERVER set the game talks to that game server instead (and no room service
 # starts); with DRAVO_NO_MATCHMAKER=1 no matchmaker starts. Extra arguments go to the game (for
 # example: --headless --seconds 10 --dump /tmp/dump.json).
+#
+# --web builds the browser version instead (scripts/build-web.sh) and serves it on
+# 127.0.0.1:8000 (DRAVO_WEB_PORT) beside the same servers, printing the page's address; with
+# --lan as well, the page and the game server are served to the local network, so a phone on
+# the same Wi-Fi can open the printed address. Ctrl-C stops it all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+web=0 lan=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --web) web=1; shift ;;
+    --lan) lan=1; shift ;;
+    *) break ;;
+  esac
+done
+if [ $lan -eq 1 ] && [ $web -eq 0 ]; then echo "run: --lan serves the web build: add --web" >&2; exit 2; fi
 ./scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_BENCH=ON >/dev/null
 ninja -C build dravo dravo-gameserver dravo-matchmaker dravo-rooms
@@ -21,13 +35,21 @@ stop_servers() {
 }
 trap stop_servers EXIT
 
+web_port="${DRAVO_WEB_PORT:-8000}"
+bind=127.0.0.1 page_host=127.0.0.1
+if [ $lan -eq 1 ]; then
+  bind=0.0.0.0
+  page_host="$(hostname -I 2>/dev/null | awk '{print $1}')"
+  page_host="${page_host:-127.0.0.1}"
+fi
 if [ -z "${DRAVO_SERVER:-}" ]; then
   port="${DRAVO_LOCAL_PORT:-8080}"
   # The secrets go in the environment, not on a command line anyone can read.
   room_secret="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
   hook_secret="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
   DRAVO_GAMESERVER_ROOM_SECRET="$room_secret" DRAVO_GAMESERVER_ROOM_HOOK_SECRET="$hook_secret" \
-    ./build/bin/dravo-gameserver --listen "127.0.0.1:$port" --db "sqlite:$data/gameserver.sqlite" \
+    DRAVO_GAMESERVER_CORS_ORIGINS="http://127.0.0.1:$web_port,http://localhost:$web_port,http://$page_host:$web_port" \
+    ./build/bin/dravo-gameserver --listen "$bind:$port" --db "sqlite:$data/gameserver.sqlite" \
     >>"$data/gameserver.log" 2>&1 &
   server=$!
   started+=("$server")
@@ -39,7 +61,7 @@ if [ -z "${DRAVO_SERVER:-}" ]; then
     fi
     sleep 0.1
   done
-  export DRAVO_SERVER="http://127.0.0.1:$port"
+  export DRAVO_SERVER="http://$page_host:$port"
 
   rooms_port="${DRAVO_LOCAL_ROOMS_PORT:-5055}"
   DRAVO_ROOMS_AUTH_SECRET="$room_secret" DRAVO_ROOMS_HOOK_SECRET="$hook_secret" \
@@ -59,4 +81,10 @@ if [ "${DRAVO_NO_MATCHMAKER:-0}" != "1" ]; then
     echo "run: the matchmaker did not start (see $data/matchmaker.log); duels cannot find opponents" >&2
   fi
 fi
-./build/bin/dravo "$@"
+if [ $web -eq 0 ]; then
+  ./build/bin/dravo "$@"
+  exit
+fi
+./scripts/build-web.sh
+echo "run: the game is at http://$page_host:$web_port/?server=$DRAVO_SERVER (Ctrl-C stops it)"
+python3 -m http.server "$web_port" --bind "$bind" --directory build-web/page >>"$data/web.log" 2>&1
