@@ -35,7 +35,7 @@ async function playToGameOver(page) {
   for (let i = 0; !done; i++) {
     await tap(page, ...(i % 2 ? kRightHalf : kLeftHalf));
     await new Promise((r) => setTimeout(r, 350));
-    if (i === 12) await page.screenshot({ path: join(shots, 'fight.png') });
+    if (i === 6) await page.screenshot({ path: join(shots, 'fight.png') });
   }
   await over;
 }
