@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "servers/common/Cors.h"
 #include "servers/common/HttpServer.h"
 #include "servers/common/Log.h"
-#include "servers/common/Cors.h"
 #include "servers/common/Options.h"
 #include "servers/common/Sql.h"
 #include "servers/gameserver/Clock.h"

@@ -36,7 +36,7 @@ struct Config {
   // Both set: serve HTTPS.
   std::string certFile, keyFile;
   // Origins of pages allowed to call the server from a browser (the game's web build), such as
-  // "http://127.0.0.1:8000"; empty: none.
+  // "http://127.0.0.1:8000"; empty: none. Set from --cors-origins, not from the file.
   std::vector<std::string> corsOrigins;
   int threads = 16;
   int dbConnections = 16;
