@@ -39,8 +39,10 @@ Settings& TheSettings() {
   return settings;
 }
 
-// Transfers by fetch id. A request destroyed before its answer leaves this map, so a late
-// callback finds nothing to write into.
+// Fetches in flight by id, with the transfer that waits for each. A request destroyed before its
+// answer leaves its fetch here without a transfer: this Emscripten's fetch cannot be stopped
+// safely (closing one in flight frees what its answer is later written into), so an abandoned
+// fetch runs to its end, bounded by its time limit, and is closed then.
 std::unordered_map<unsigned, Transfer*>& Live() {
   static std::unordered_map<unsigned, Transfer*> live;
   return live;
@@ -62,7 +64,7 @@ Transfer* Take(emscripten_fetch_t* fetch) {
   auto& live = Live();
   auto it = live.find(fetch->id);
   Transfer* t = it == live.end() ? nullptr : it->second;
-  if (t) live.erase(it);
+  if (it != live.end()) live.erase(it);
   return t;
 }
 
@@ -103,8 +105,7 @@ bool SplitHeaders(const WebRequest::Headers& headers, std::vector<std::string>& 
 
 void Release(Transfer& t) {
   if (!t.fetch) return;
-  Live().erase(t.fetch->id);
-  emscripten_fetch_close(t.fetch);  // abandons it: the browser drops the answer
+  Live()[t.fetch->id] = nullptr;  // abandoned: Ended closes it when it ends
   t.fetch = nullptr;
 }
 
@@ -199,7 +200,11 @@ long WebRequest::status() const { return transfer_ ? transfer_->status : 0; }
 
 void WebRequest::Poll(int) {}
 
-int WebRequest::InFlight() { return static_cast<int>(Live().size()); }
+int WebRequest::InFlight() {
+  int waited = 0;
+  for (const auto& [id, t] : Live()) waited += t != nullptr;
+  return waited;
+}
 
 // The page cannot wait: whatever is in flight goes on while the page stays open.
 void WebRequest::FinishInFlight(std::chrono::milliseconds) {}
