@@ -1,7 +1,8 @@
 // Plays the browser build as a phone would, in the system's headless chromium at a phone's
 // landscape viewport with touch: the page loads to the main menu, touches start survival and
 // play it to the game over, the game-over popup leads back to the menu, and a reload keeps the
-// souls and the settings. Writes screenshots of the menu, a fight and the game over.
+// souls and the settings, and a second tab is refused. Writes screenshots of the menu, a fight
+// and the game over.
 //
 //   tests/web/run.sh    (builds the page first), or: node tests/web/play.mjs [PAGE_DIR] [SHOTS_DIR]
 //     PAGE_DIR   the built page (default build-web/page)
@@ -83,6 +84,12 @@ async function main() {
     const soulsReloaded = await savedInt(page, 'souls', true);
     if (soulsReloaded !== souls) throw new Error(`the reload brought back ${soulsReloaded} souls, not ${souls}`);
     if ((await savedInt(page, 'soundOn', false)) !== 0) throw new Error('the reload turned the sound back on');
+    step('a second tab on the same storage is refused');
+    const second = await page.browser().newPage();
+    await second.goto(url);
+    await second.waitForFunction(() => /another tab/.test(document.getElementById('status').textContent), { timeout: 20_000 });
+    if ((await second.evaluate(() => window.dravo.frames)) !== 0) throw new Error('the second tab started the game');
+    await second.close();
     step('passed');
   } finally {
     await browser.close();
