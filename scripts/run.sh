@@ -7,8 +7,22 @@
 # starts); with DRAVO_NO_MATCHMAKER=1 no matchmaker starts. A server that cannot start (its port
 # held by another run, say) ends the run: it says which and why, and stops the others. Extra arguments go to the game (for
 # example: --headless --seconds 10 --dump /tmp/dump.json).
+#
+# --web builds the browser version instead (scripts/build-web.sh) and serves it on
+# 127.0.0.1:8000 (DRAVO_WEB_PORT) beside the same servers, printing the page's address; with
+# --lan as well, the page and the game server are served to the local network, so a phone on
+# the same Wi-Fi can open the printed address. Ctrl-C stops it all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+web=0 lan=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --web) web=1; shift ;;
+    --lan) lan=1; shift ;;
+    *) break ;;
+  esac
+done
+if [ $lan -eq 1 ] && [ $web -eq 0 ]; then echo "run: --lan serves the web build: add --web" >&2; exit 2; fi
 ./scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_BENCH=ON >/dev/null
 ninja -C build dravo dravo-gameserver dravo-matchmaker dravo-rooms
@@ -44,6 +58,13 @@ start_server() {
   exit 1
 }
 
+web_port="${DRAVO_WEB_PORT:-8000}"
+bind=127.0.0.1 page_host=127.0.0.1
+if [ $lan -eq 1 ]; then
+  bind=0.0.0.0
+  page_host="$(hostname -I 2>/dev/null | awk '{print $1}')"
+  page_host="${page_host:-127.0.0.1}"
+fi
 if [ -z "${DRAVO_SERVER:-}" ]; then
   port="${DRAVO_LOCAL_PORT:-8080}"
   # The cross-promotions the server offers are the applications the game's house adverts show.
@@ -52,10 +73,12 @@ if [ -z "${DRAVO_SERVER:-}" ]; then
   export DRAVO_GAMESERVER_ROOM_SECRET DRAVO_GAMESERVER_ROOM_HOOK_SECRET
   DRAVO_GAMESERVER_ROOM_SECRET="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
   DRAVO_GAMESERVER_ROOM_HOOK_SECRET="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
+  # The browser build's page may call it from where it is served.
+  export DRAVO_GAMESERVER_CORS_ORIGINS="http://127.0.0.1:$web_port,http://localhost:$web_port,http://$page_host:$web_port"
   start_server "game server" "$data/gameserver.log" \
-    ./build/bin/dravo-gameserver --listen "127.0.0.1:$port" --db "sqlite:$data/gameserver.sqlite" \
+    ./build/bin/dravo-gameserver --listen "$bind:$port" --db "sqlite:$data/gameserver.sqlite" \
     --promotions "$DRAVO_PROMOTIONS"
-  export DRAVO_SERVER="http://127.0.0.1:$port"
+  export DRAVO_SERVER="http://$page_host:$port"
 
   rooms_port="${DRAVO_LOCAL_ROOMS_PORT:-5055}"
   export DRAVO_ROOMS_AUTH_SECRET="$DRAVO_GAMESERVER_ROOM_SECRET" DRAVO_ROOMS_HOOK_SECRET="$DRAVO_GAMESERVER_ROOM_HOOK_SECRET"
@@ -68,4 +91,10 @@ fi
 if [ "${DRAVO_NO_MATCHMAKER:-0}" != "1" ]; then
   start_server "matchmaker" "$data/matchmaker.log" ./build/bin/dravo-matchmaker --listen 127.0.0.1:1946
 fi
-./build/bin/dravo "$@"
+if [ $web -eq 0 ]; then
+  ./build/bin/dravo "$@"
+  exit
+fi
+./scripts/build-web.sh
+echo "run: the game is at http://$page_host:$web_port/?server=$DRAVO_SERVER (Ctrl-C stops it)"
+python3 -m http.server "$web_port" --bind "$bind" --directory build-web/page >>"$data/web.log" 2>&1

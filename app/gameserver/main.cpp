@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "servers/common/Cors.h"
 #include "servers/common/HttpServer.h"
 #include "servers/common/Log.h"
 #include "servers/common/Options.h"
@@ -32,6 +33,8 @@ const char* kUsage =
     "  --promotions   JSON file of cross-promotions (DRAVO_GAMESERVER_PROMOTIONS; or the\n"
     "             settings file's \"promotionsFile\")\n"
     "  --room-hook-secret  key of the room service's hook signatures (DRAVO_GAMESERVER_ROOM_HOOK_SECRET)\n"
+    "  --cors-origins  comma-separated origins of web pages allowed to call the server, such as the\n"
+    "             game's web build at http://127.0.0.1:8000 (DRAVO_GAMESERVER_CORS_ORIGINS)\n"
     "   or: dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT\n"
     "  prints both players' new mean and deviation after a duel (RESULT 1, -1 or 0 for the first)\n";
 
@@ -45,7 +48,8 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "rate") return gameserver::RunRateCommand(argc - 2, argv + 2, stdout, stderr);
   servers::BlockShutdownSignals();
-  servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "room-hook-secret", "promotions"});
+  servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "room-hook-secret", "promotions",
+                                         "cors-origins"});
   if (auto exit = options.ParseOrExit(argc, argv, kUsage)) return *exit;
   std::string error;
 
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
   if (auto secret = options.Get("room-secret")) config.roomAuthSecret = *secret;
   if (auto secret = options.Get("room-hook-secret")) config.roomHookSecret = *secret;
   if (auto promotions = options.Get("promotions")) config.promotionsFile = *promotions;
+  if (auto origins = options.Get("cors-origins")) config.corsOrigins = servers::SplitOrigins(*origins);
   gameserver::PromotionConfig promotionConfig;
   if (!config.promotionsFile.empty() && !gameserver::LoadPromotionConfig(config.promotionsFile, &promotionConfig, &error))
     return Fail(error);

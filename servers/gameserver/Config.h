@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "servers/gameserver/Boards.h"
 
@@ -34,6 +35,9 @@ struct Config {
   std::string roomHookSecret;
   // Both set: serve HTTPS.
   std::string certFile, keyFile;
+  // Origins of pages allowed to call the server from a browser (the game's web build), such as
+  // "http://127.0.0.1:8000"; empty: none. Set from --cors-origins, not from the file.
+  std::vector<std::string> corsOrigins;
   int threads = 16;
   int dbConnections = 16;
   // Open connections in all and from one address (behind a proxy or a load balancer, whose

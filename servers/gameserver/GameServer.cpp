@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "servers/common/Cors.h"
 #include "servers/common/Log.h"
 #include "servers/gameserver/Routes.h"
 
@@ -38,6 +39,7 @@ bool GameServer::Start(std::string* error) {
            "dravo_gameserver_http_refused_total{reason=\"busy\"} " + std::to_string(n.requestsRefusedBusy) + "\n"
            "dravo_gameserver_http_refused_total{reason=\"timeout\"} " + std::to_string(n.requestsTimedOut) + "\n";
   });
+  servers::AllowOrigins(http_->routes(), config_.corsOrigins);
   if (promotions_ && promotions_->SharesGameServerAddress()) {
     promotions_->Install(http_->routes());
     metrics_.AddSection([p = promotions_] { return p->MetricsText(); });

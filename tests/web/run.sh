@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the browser version and plays it in the system's headless chromium (tests/web/play.mjs).
+# Screenshots land in build-web/shots/. Installs chromium and the DevTools client when missing.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+if ! command -v chromium >/dev/null; then
+  SUDO=""; if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends chromium
+fi
+./scripts/build-web.sh
+[ -d tests/web/node_modules/puppeteer-core ] || (cd tests/web && npm ci --no-audit --no-fund)
+node tests/web/play.mjs build-web/page build-web/shots
