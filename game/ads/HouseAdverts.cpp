@@ -59,7 +59,7 @@ const Promotion* PromotionOf(const PromotionsFile& file, const std::string& bund
 
 bool ShownIn(const Promotion* promotion, const std::string& appId) {
   if (!promotion || promotion->showIn.empty()) return true;
-  return std::ranges::find(promotion->showIn, appId) != promotion->showIn.end();
+  return std::find(promotion->showIn.begin(), promotion->showIn.end(), appId) != promotion->showIn.end();
 }
 
 // The promotion's button picture, held in memory under a path of the application's own.
