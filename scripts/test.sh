@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test: once in a normal build and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets everything up, builds, and runs every test: once in a normal build, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the browser build in headless chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -15,3 +15,6 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRAVO_SANITIZE=ON -
 ninja -C build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# The browser build, played by touch in headless chromium at a phone's viewport.
+tests/web/run.sh
