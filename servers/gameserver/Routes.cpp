@@ -102,6 +102,8 @@ class Handlers {
     body.Set("dailyHighScore", s.dailyHighScore);
     body.Set("dailyReward", s.dailyReward);
     body.Set("weeklyReward", s.weeklyReward);
+    body.Set("dailyRewardId", s.dailyRewardId);
+    body.Set("weeklyRewardId", s.weeklyRewardId);
     body.Set("rating", DisplayedRating(s.mu, s.sigma));
     body.Set("duelIp", c_.config.duelIp);
     Answer(res, 200, body);
@@ -196,16 +198,16 @@ class Handlers {
     Answer(res, 200, body);
   }
 
+  // Removes the one pending reward the id names. An acknowledgement sent again (a lost answer,
+  // a retry) finds nothing and says so: the game then knows the server has it.
   void AckReward(const httplib::Request& req, httplib::Response& res) {
     Account account = AuthorizeAny(req);
-    std::string kind = req.get_param_value("kind");
-    if (kind != "daily" && kind != "weekly") throw Refusal{400, "kind must be daily or weekly"};
-    std::string expected = req.get_param_value("reward");
-    if (!expected.empty() && !ValidRewardString(expected)) throw Refusal{400, "reward must be \"type;amount\""};
-    bool removed =
-        c_.store.AckReward(account.key, kind == "daily" ? RewardKind::Daily : RewardKind::Weekly, expected);
+    std::string id = req.get_param_value("id");
+    if (!ValidPlayerId(id)) throw Refusal{400, "id must name a pending reward, as player data sends it"};
+    bool removed = c_.store.AckReward(account.key, id);
     json::Value body = json::Value::MakeObject();
     body.Set("acknowledged", removed);
+    if (!removed) body.Set("note", "no pending reward has this id: it was acknowledged before");
     Answer(res, 200, body);
   }
 

@@ -49,9 +49,17 @@ const char* kSchemaV3 =
 // The usage events are forgotten by their arrival after a while.
 const char* kSchemaV4 = "CREATE INDEX event_log_received ON event_log (received_ms);";
 
+// Every pending reward carries an id of its own, so an acknowledgement names exactly one: two
+// rewards of one kind can hold the same string in consecutive periods. Rewards made before
+// get an id from their kind and period, unique per player as the primary key is.
+const char* kSchemaV5 =
+    "ALTER TABLE rewards ADD COLUMN id TEXT NOT NULL DEFAULT '';"
+    "UPDATE rewards SET id = (CASE WHEN kind = 0 THEN 'd' ELSE 'w' END) || CAST(period AS TEXT);"
+    "CREATE UNIQUE INDEX rewards_id ON rewards (player, id);";
+
 }  // namespace
 
-void MigrateSchema(sql::Connection& connection) {
+void MigrateSchema(sql::Connection& connection, int target) {
   sql::Transaction tx(connection, sql::Transaction::Mode::Write);
   if (connection.dialect() == sql::Dialect::Postgres) {
     // Two servers starting together on an empty database must not both create the tables.
@@ -60,17 +68,18 @@ void MigrateSchema(sql::Connection& connection) {
   connection.RunScript("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
   auto rows = connection.Run("SELECT MAX(version) FROM schema_version").rows;
   std::int64_t version = rows.empty() ? 0 : rows[0].Int(0);
-  if (version > kSchemaVersion)
+  if (version > target)
     throw sql::Error("the database has schema version " + std::to_string(version) + ", newer than this server's " +
-                     std::to_string(kSchemaVersion) + ": run a newer server");
-  if (version < 1) connection.RunScript(SchemaV1(connection.dialect()));
-  if (version < 2) connection.RunScript(kSchemaV2);
-  if (version < 3) connection.RunScript(kSchemaV3);
-  if (version < 4) connection.RunScript(kSchemaV4);
-  // Later versions add their steps here, each guarded by `version < N`.
-  if (version < kSchemaVersion) {
+                     std::to_string(target) + ": run a newer server");
+  if (version < 1 && target >= 1) connection.RunScript(SchemaV1(connection.dialect()));
+  if (version < 2 && target >= 2) connection.RunScript(kSchemaV2);
+  if (version < 3 && target >= 3) connection.RunScript(kSchemaV3);
+  if (version < 4 && target >= 4) connection.RunScript(kSchemaV4);
+  if (version < 5 && target >= 5) connection.RunScript(kSchemaV5);
+  // Later versions add their steps here, each guarded by `version < N && target >= N`.
+  if (version < target) {
     connection.Run("DELETE FROM schema_version");
-    connection.Run("INSERT INTO schema_version (version) VALUES (?)", {std::int64_t{kSchemaVersion}});
+    connection.Run("INSERT INTO schema_version (version) VALUES (?)", {std::int64_t{target}});
   }
   tx.Commit();
 }

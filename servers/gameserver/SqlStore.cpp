@@ -9,6 +9,7 @@
 #include "servers/common/ConnectionPool.h"
 #include "servers/common/Log.h"
 #include "servers/common/PostgresListener.h"
+#include "servers/gameserver/Credentials.h"
 #include "servers/gameserver/PlayerCache.h"
 #include "servers/gameserver/Schema.h"
 #include "servers/gameserver/Store.h"
@@ -138,7 +139,9 @@ class SqlStore : public Store {
                       " (SELECT score FROM entries WHERE board = ? AND period = ? AND player = p.id),"
                       " (SELECT reward FROM rewards WHERE player = p.id AND kind = 0 ORDER BY period LIMIT 1),"
                       " (SELECT reward FROM rewards WHERE player = p.id AND kind = 1 ORDER BY period LIMIT 1),"
-                      " p.id, p.public_id, p.name "
+                      " p.id, p.public_id, p.name,"
+                      " (SELECT id FROM rewards WHERE player = p.id AND kind = 0 ORDER BY period LIMIT 1),"
+                      " (SELECT id FROM rewards WHERE player = p.id AND kind = 1 ORDER BY period LIMIT 1) "
                       "FROM players p WHERE p.token_hash = ?",
                       {BoardId(Board::DailySurvival), dailyPeriod, tokenHash})
                     .rows;
@@ -149,6 +152,8 @@ class SqlStore : public Store {
     s.dailyHighScore = rows[0].Int(2);
     s.dailyReward = rows[0].Text(3);
     s.weeklyReward = rows[0].Text(4);
+    s.dailyRewardId = rows[0].Text(8);
+    s.weeklyRewardId = rows[0].Text(9);
     return std::make_pair(Account{rows[0].Int(5), rows[0].Text(6), rows[0].Text(7)}, s);
   }
 
@@ -308,11 +313,11 @@ class SqlStore : public Store {
       std::vector<std::pair<I, std::string>> batch;
       auto flush = [&] {
         if (batch.empty()) return;
-        std::string statement = "INSERT INTO rewards (player, kind, period, reward) VALUES ";
+        std::string statement = "INSERT INTO rewards (player, kind, period, reward, id) VALUES ";
         Params params;
         for (std::size_t i = 0; i < batch.size(); ++i) {
-          statement += i ? ",(?, ?, ?, ?)" : "(?, ?, ?, ?)";
-          params.insert(params.end(), {batch[i].first, kind, period, batch[i].second});
+          statement += i ? ",(?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?)";
+          params.insert(params.end(), {batch[i].first, kind, period, batch[i].second, NewRewardId()});
         }
         db->Run(statement + " ON CONFLICT DO NOTHING", params);
         batch.clear();
@@ -350,17 +355,12 @@ class SqlStore : public Store {
     return out;
   }
 
-  bool AckReward(I key, RewardKind kind, const std::string& expected) override {
+  bool AckReward(I key, const std::string& rewardId) override {
     const bool removed = Retry([&] {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
-      I k = static_cast<I>(kind);
-      const bool any = db->Run(
-                             "DELETE FROM rewards WHERE player = ? AND kind = ? AND (? = '' OR reward = ?) AND period = "
-                             "(SELECT MIN(period) FROM rewards WHERE player = ? AND kind = ?)",
-                             {key, k, expected, expected, key, k})
-                           .affected > 0;
+      const bool any = db->Run("DELETE FROM rewards WHERE player = ? AND id = ?", {key, rewardId}).affected > 0;
       if (any) Announce(*db, std::to_string(key));
       tx.Commit();
       return any;

@@ -31,6 +31,7 @@ struct Profile {
 struct PlayerSnapshot {
   std::int64_t dailyHighScore = 0;
   std::string dailyReward, weeklyReward;  // the oldest pending of each kind, or empty
+  std::string dailyRewardId, weeklyRewardId;  // their ids, which acknowledge them
   double mu = kInitialMu, sigma = kInitialSigma;
 };
 
@@ -101,14 +102,15 @@ class Store {
 
   // Closes a period of a daily or weekly board once across every server on the database: it
   // records the close and gives each player on the board `rewardOf(ranking, totalCount)` as a
-  // pending reward (empty: none). False when the period was closed before.
+  // pending reward with a new id (empty: none). False when the period was closed before.
   virtual bool ClosePeriod(Board board, std::int64_t period,
                            const std::function<std::string(std::int64_t, std::int64_t)>& rewardOf,
                            std::int64_t nowMs) = 0;
   // Periods before `period` that have entries and were never closed, oldest first.
   virtual std::vector<std::int64_t> UnclosedPeriodsBefore(Board board, std::int64_t period) = 0;
-  // Removes the oldest pending reward of the kind (only when it equals `expected`, if given).
-  virtual bool AckReward(std::int64_t key, RewardKind kind, const std::string& expected) = 0;
+  // Removes the player's pending reward with this id; false when there is none (acknowledged
+  // before, or never the player's).
+  virtual bool AckReward(std::int64_t key, const std::string& rewardId) = 0;
 
   // Adds the names to the day's counters (events without ids: each arrival counts).
   virtual void CountEvents(const std::vector<std::string>& names, std::int64_t day) = 0;

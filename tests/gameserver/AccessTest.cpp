@@ -63,7 +63,7 @@ TEST_P(AccessTest, MissingForgedAndOtherPlayersTokensAreRefusedAndStoreNothing) 
     EXPECT_EQ(client.Get("/getPlayerData.php", {{"playerId", alda.id}, {"versionId", "1"}}, c.token).status, 401);
     EXPECT_EQ(client.Get("/getDailyLeaderboardData.php", {{"playerId", alda.id}}, c.token).status, 401);
   }
-  EXPECT_EQ(client.PostForm("/ackReward", {{"kind", "daily"}}).status, 401);
+  EXPECT_EQ(client.PostForm("/ackReward", {{"id", "d20850"}}).status, 401);
   EXPECT_EQ(client.PostJson("/events", "[\"x\"]", forged).status, 401);
 
   Reply board = client.Board("/getOverallNormalLeaderboardData.php", alda);
@@ -98,7 +98,8 @@ TEST_P(AccessTest, InvalidFieldsAreRefusedAndStoreNothing) {
   EXPECT_EQ(client.Get("/getPlayerData.php", {{"playerId", "a b"}, {"versionId", "1"}}, p.token).status, 400);
   EXPECT_EQ(client.PostJson("/events", "{\"not\":\"a list\"}", p.token).status, 400);
   EXPECT_EQ(client.PostJson("/events", "[\"spaces are not names\"]", p.token).status, 400);
-  EXPECT_EQ(client.PostForm("/ackReward", {{"kind", "monthly"}}, p.token).status, 400);
+  EXPECT_EQ(client.PostForm("/ackReward", {{"kind", "daily"}}, p.token).status, 400) << "an acknowledgement names its reward";
+  EXPECT_EQ(client.PostForm("/ackReward", {{"id", "no spaces"}}, p.token).status, 400);
   EXPECT_EQ(client.PlayerData(p).json["dailyHighScore"].AsInt(), 100000);
 }
 
