@@ -142,7 +142,7 @@ struct Member : rooms::RoomListener {
     rooms::AuthValues auth;
     auth.AddParameter("user", user);
     auth.AddParameter("username", user);
-    auth.AddParameter("token", "t");
+    auth.AddParameter("ticket", "t");
     client.SetAuthValues(auth);
     client.AddListener(this);
     rooms::AppSettings settings;

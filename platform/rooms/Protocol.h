@@ -20,7 +20,7 @@ inline constexpr int kDefaultPort = 5055;
 inline constexpr std::size_t kMaxKeyBytes = 64;
 inline constexpr std::size_t kMaxStringBytes = 1024;
 inline constexpr std::size_t kMaxTextBytes = 256;  // names, versions, methods, reasons
-inline constexpr std::size_t kMaxTokenBytes = 512;
+inline constexpr std::size_t kMaxTicketBytes = 512;
 inline constexpr std::size_t kMaxKeysPerChange = 64;
 inline constexpr std::size_t kMaxKeysPerTable = 128;  // what a player or room may hold in all
 inline constexpr std::size_t kMaxRpcArgs = 16;
@@ -63,7 +63,8 @@ enum class JoinError : std::uint8_t { Full = 1, Invalid = 2, NotInLobby = 3, Alr
 
 struct Hello {
   std::uint8_t version = kVersion;
-  std::string gameVersion, user, username, token;
+  std::string gameVersion, user, username;
+  std::string ticket;  // the room ticket the game server issued for this sign-in, used once
 };
 
 struct RoomOptions {

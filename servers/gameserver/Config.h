@@ -28,6 +28,8 @@ struct Config {
   std::array<std::string, kBandCount> weeklyRewards{"1;100", "1;50", "5;1", "4;1", "1;10", "0;1000"};
   // The secret the room service sends with its custom authentication; empty turns the endpoint off.
   std::string roomAuthSecret;
+  // How long a room ticket (POST /roomTicket) stays valid, in seconds; each is accepted once.
+  int roomTicketSeconds = 60;
   // The operator's cross-promotions (PromotionConfig.h); empty: none are offered.
   std::string promotionsFile;
   // The key of the room service's web hook signatures; empty turns duel settlement off.

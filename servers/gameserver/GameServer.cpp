@@ -70,6 +70,7 @@ void GameServer::ResetLoop() {
     CloseEndedPeriods();
     if (clock_.NowMs() >= nextForgetMs_) {
       ForgetOldEvents();
+      ForgetExpiredRoomTickets();
       nextForgetMs_ = clock_.NowMs() + 3'600'000;  // hourly
     }
     lock.lock();
@@ -94,6 +95,14 @@ std::int64_t GameServer::ForgetOldEvents() {
   } catch (const std::exception& e) {
     servers::LogError(std::string("forgetting old usage events failed (retried later): ") + e.what());
     return 0;
+  }
+}
+
+void GameServer::ForgetExpiredRoomTickets() {
+  try {
+    store_->ForgetRoomTicketsBefore(clock_.NowMs());
+  } catch (const std::exception& e) {
+    servers::LogError(std::string("forgetting expired room tickets failed (retried later): ") + e.what());
   }
 }
 

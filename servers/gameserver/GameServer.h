@@ -40,6 +40,8 @@ class GameServer {
   int CloseEndedPeriods();
   // Forgets the usage events older than the settings keep; returns how many.
   std::int64_t ForgetOldEvents();
+  // Drops the room tickets whose time has passed (each hour, with the old events).
+  void ForgetExpiredRoomTickets();
 
  private:
   struct Route;

@@ -6,6 +6,7 @@
 #include "platform/json/Document.h"
 #include "servers/common/Log.h"
 #include "servers/common/HookSignature.h"
+#include "servers/common/RoomAuth.h"
 #include "servers/common/RoomHook.h"
 #include "servers/gameserver/Credentials.h"
 #include "servers/gameserver/DuelHook.h"
@@ -25,6 +26,7 @@ enum RouteId {
   kAuthentication,
   kSignIn,
   kRoomAuth,
+  kRoomTicket,
   kRoomHook,
   kAckReward,
   kEvents,
@@ -37,7 +39,7 @@ const char* kPaths[kRouteCount] = {
     "/getPlayerData.php",     "/getDailyLeaderboardData.php", "/getWeeklyLeaderboardData.php",
     "/getOverallNormalLeaderboardData.php", "/getOverallDuelLeaderboardData.php", "/dailyScorePost.php",
     "/duelWin.php",           "/authentication.php",          "/signin",
-    "/roomAuth",              room_hook::kPath,               "/ackReward",
+    room_auth::kPath,         room_auth::kTicketPath,                room_hook::kPath,               "/ackReward",
     "/events",                "/health",                      "/metrics"};
 
 constexpr int kWindowSize = 99;
@@ -173,20 +175,36 @@ class Handlers {
     Answer(res, 200, body);
   }
 
+  // The room service relays the player's room ticket (X-Room-Ticket), accepted once: the
+  // bearer token, which authorises everything else, never travels the room service's UDP.
   void RoomAuth(const httplib::Request& req, httplib::Response& res) {
     if (c_.config.roomAuthSecret.empty()) throw Refusal{503, "room authentication is not configured"};
-    if (!SecretsEqual(req.get_header_value("X-Room-Secret"), c_.config.roomAuthSecret))
+    if (!SecretsEqual(req.get_header_value(room_auth::kSecretHeader), c_.config.roomAuthSecret))
       throw Refusal{401, "wrong or missing room service secret"};
     std::string user = Param(req, "user");
     std::string name = Name(req.get_param_value("username"), "username");
-    // The service relays the player's own token: a player id alone is public (the boards show
-    // it) and must not be enough to enter rooms as that player.
-    auto account = c_.store.FindByToken(TokenHash(req));
-    if (!account) throw kInvalidToken;
+    std::string ticket = req.get_header_value(room_auth::kTicketHeader);
+    if (ticket.empty() || ticket.size() > 256)
+      throw Refusal{401, "the room service takes a room ticket (POST /roomTicket), not the bearer token"};
+    auto account = c_.store.RedeemRoomTicket(HashSecret(ticket), c_.clock.NowMs());
+    if (!account) throw Refusal{401, "the room ticket is unknown, used before or expired: ask for a new one"};
     RequireOwner(*account, user);
     auto profile = c_.store.FindByPlayerId(user);
     if (!profile) throw Refusal{404, "unknown player"};
     RatingAnswer(res, profile->account.name.empty() ? name : profile->account.name, *profile);
+  }
+
+  // A ticket for the signed-in player to sign in to the room service with, once, shortly.
+  void RoomTicket(const httplib::Request& req, httplib::Response& res) {
+    Account account = AuthorizeAny(req);
+    const std::int64_t now = c_.clock.NowMs();
+    Throttle(account, now);
+    std::string ticket = NewToken();
+    c_.store.IssueRoomTicket(account.key, HashSecret(ticket), now + std::int64_t{c_.config.roomTicketSeconds} * 1000);
+    json::Value body = json::Value::MakeObject();
+    body.Set("ticket", ticket);
+    body.Set("expiresIn", std::int64_t{c_.config.roomTicketSeconds});
+    Answer(res, 200, body);
   }
 
   void RoomHook(const httplib::Request& req, httplib::Response& res) {
@@ -351,6 +369,7 @@ void InstallRoutes(httplib::Server& server, RouteContext context) {
   server.Get(kPaths[kAuthentication], bind(kAuthentication, &Handlers::Authentication));
   server.Post(kPaths[kSignIn], bind(kSignIn, &Handlers::SignIn));
   server.Get(kPaths[kRoomAuth], bind(kRoomAuth, &Handlers::RoomAuth));
+  server.Post(kPaths[kRoomTicket], bind(kRoomTicket, &Handlers::RoomTicket));
   server.Post(kPaths[kRoomHook], bind(kRoomHook, &Handlers::RoomHook));
   server.Post(kPaths[kAckReward], bind(kAckReward, &Handlers::AckReward));
   server.Post(kPaths[kEvents], bind(kEvents, &Handlers::Events));

@@ -57,6 +57,12 @@ const char* kSchemaV5 =
     "UPDATE rewards SET id = (CASE WHEN kind = 0 THEN 'd' ELSE 'w' END) || CAST(period AS TEXT);"
     "CREATE UNIQUE INDEX rewards_id ON rewards (player, id);";
 
+// Room tickets: short-lived, single-use proofs of a player for the room service, kept by their
+// hash like tokens, so any server on the database can redeem one another issued.
+const char* kSchemaV6 =
+    "CREATE TABLE room_tickets (ticket_hash TEXT PRIMARY KEY, player BIGINT NOT NULL, expires_ms BIGINT NOT NULL);"
+    "CREATE INDEX room_tickets_expiry ON room_tickets (expires_ms);";
+
 }  // namespace
 
 void MigrateSchema(sql::Connection& connection, int target) {
@@ -76,6 +82,7 @@ void MigrateSchema(sql::Connection& connection, int target) {
   if (version < 3 && target >= 3) connection.RunScript(kSchemaV3);
   if (version < 4 && target >= 4) connection.RunScript(kSchemaV4);
   if (version < 5 && target >= 5) connection.RunScript(kSchemaV5);
+  if (version < 6 && target >= 6) connection.RunScript(kSchemaV6);
   // Later versions add their steps here, each guarded by `version < N && target >= N`.
   if (version < target) {
     connection.Run("DELETE FROM schema_version");

@@ -157,6 +157,40 @@ class SqlStore : public Store {
     return std::make_pair(Account{rows[0].Int(5), rows[0].Text(6), rows[0].Text(7)}, s);
   }
 
+  void IssueRoomTicket(I key, const std::string& ticketHash, I expiresMs) override {
+    Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      db->Run("INSERT INTO room_tickets (ticket_hash, player, expires_ms) VALUES (?, ?, ?)", {ticketHash, key, expiresMs});
+      return 0;
+    });
+  }
+
+  std::optional<Account> RedeemRoomTicket(const std::string& ticketHash, I nowMs) override {
+    return Retry([&]() -> std::optional<Account> {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      // The delete is the once-only guard: of two servers redeeming one ticket, one finds no row.
+      auto taken = db->Run("DELETE FROM room_tickets WHERE ticket_hash = ? RETURNING player, expires_ms", {ticketHash}).rows;
+      std::optional<Account> account;
+      if (!taken.empty() && taken[0].Int(1) > nowMs) {
+        auto rows = db->Run("SELECT id, public_id, name FROM players WHERE id = ?", {taken[0].Int(0)}).rows;
+        if (!rows.empty()) account = Account{rows[0].Int(0), rows[0].Text(1), rows[0].Text(2)};
+      }
+      tx.Commit();
+      return account;
+    });
+  }
+
+  I ForgetRoomTicketsBefore(I nowMs) override {
+    return Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      return db->Run("DELETE FROM room_tickets WHERE expires_ms <= ?", {nowMs}).affected;
+    });
+  }
+
   void PostScore(I key, I score, I multiplier, const std::string& itemsList, I dailyPeriod, I nowMs) override {
     Retry([&] {
       auto writer = Writer();

@@ -79,6 +79,14 @@ class Store {
   virtual std::optional<std::pair<Account, PlayerSnapshot>> SnapshotByToken(const std::string& tokenHash,
                                                                             std::int64_t dailyPeriod) = 0;
 
+  // Keeps a room ticket (by its hash) for the player until `expiresMs`.
+  virtual void IssueRoomTicket(std::int64_t key, const std::string& ticketHash, std::int64_t expiresMs) = 0;
+  // Takes the ticket out, once across every server: its player while it was still valid at
+  // `nowMs`; nothing for a ticket unknown, redeemed before or expired.
+  virtual std::optional<Account> RedeemRoomTicket(const std::string& ticketHash, std::int64_t nowMs) = 0;
+  // Forgets the tickets that expired before `nowMs`; returns how many.
+  virtual std::int64_t ForgetRoomTicketsBefore(std::int64_t nowMs) = 0;
+
   // A survival score: the player's best of the day and of all time when it beats them (a
   // score reached later than an equal one ranks below it), and their mastery and equipment.
   virtual void PostScore(std::int64_t key, std::int64_t score, std::int64_t multiplier, const std::string& itemsList,

@@ -341,7 +341,7 @@ void RoomsServer::OnHello(Session& s, net::MessageReader& in) {
   s.user = hello.user;
   s.nickname = hello.username;
   s.state = Session::State::Authenticating;
-  if (!auth_->Submit({s.connection.id(), hello.user, hello.username, hello.token}))
+  if (!auth_->Submit({s.connection.id(), hello.user, hello.username, hello.ticket}))
     fail("the service is busy: try again");
 }
 

@@ -41,7 +41,7 @@ class FakeOpponent : public rooms::RoomListener {
     rooms::AuthValues auth;
     auth.AddParameter("user", account_.id);
     auth.AddParameter("username", "Brun");
-    auth.AddParameter("token", account_.token);
+    auth.AddParameter("ticket", RoomTicket(servers_.gamePort(), account_));
     room_.SetAuthValues(auth);
     room_.SetLocalPlayerProperties({{"isTeam1", isTeam1_}, {"isReady", false}, {"mu", 25.0f}, {"sigma", 5.0f},
                                     {"rating", std::int32_t{1400}}, {"mastery", std::int32_t{mastery_}}},

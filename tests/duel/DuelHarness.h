@@ -97,10 +97,17 @@ inline Account SignIn(httplib::Client& http, const std::string& device, const st
   return {device, body["playerId"].AsString(), body["token"].AsString()};
 }
 
-// The rating the game server keeps for a player, as the room service's sign-in reads it.
+// A room ticket for the player, good for one sign-in to the room service.
+inline std::string RoomTicket(int gamePort, const Account& a) {
+  httplib::Client http("127.0.0.1", gamePort);
+  auto r = http.Post("/roomTicket", {{"Authorization", "Bearer " + a.token}}, "", "application/x-www-form-urlencoded");
+  EXPECT_TRUE(r && r->status == 200);
+  return json::Parse(r ? r->body : "")["ticket"].AsString();
+}
+
+// The rating the game server keeps for a player, as the game's own authentication reads it.
 inline rating::Rating Stored(httplib::Client& http, const Account& a) {
-  auto r = http.Get("/roomAuth?user=" + a.id + "&username=x",
-                    {{"X-Room-Secret", kRoomSecret}, {"Authorization", "Bearer " + a.token}});
+  auto r = http.Get("/authentication.php?user=" + a.id + "&username=", {{"Authorization", "Bearer " + a.token}});
   json::Value body = json::Parse(r ? r->body : "");
   return {std::stod(body["mu"].AsString("0")), std::stod(body["sigma"].AsString("0"))};
 }

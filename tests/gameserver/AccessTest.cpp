@@ -124,26 +124,52 @@ TEST_P(AccessTest, PercentEncodedValuesArriveIntact) {
   EXPECT_EQ(e["rating"].AsString(), "1000");
 }
 
-TEST_P(AccessTest, RoomServiceAuthenticationNeedsItsSecret) {
+// The room service signs players in with a room ticket the game server issued them: short-lived,
+// good once, and never the bearer token, which must not travel the service's UDP.
+TEST_P(AccessTest, RoomServiceAuthenticationTakesATicketOnceAndInTime) {
   auto server = StartServer();
   Client client(server->port());
   Player p = client.SignIn(kDevice, "Alda");
   Player brun = client.SignIn(kDevice + "-other", "Brun");
-  auto room = [&](const std::string& user, const std::string& secret, const std::string& token) {
+  auto ticket = [&](const Player& who) {
+    Reply r = client.PostForm("/roomTicket", {}, who.token);
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.json["expiresIn"].AsInt(), 60);
+    return r.json["ticket"].AsString();
+  };
+  auto room = [&](const std::string& user, const std::string& secret, const std::string& roomTicket,
+                  const std::string& bearer = "") {
     httplib::Headers headers;
     if (!secret.empty()) headers.emplace("X-Room-Secret", secret);
-    return client.Get("/roomAuth", {{"user", user}, {"username", "Alda"}}, token, headers);
+    if (!roomTicket.empty()) headers.emplace("X-Room-Ticket", roomTicket);
+    return client.Get("/roomAuth", {{"user", user}, {"username", "Alda"}}, bearer, headers);
   };
-  EXPECT_EQ(room(p.id, "", p.token).status, 401);
-  EXPECT_EQ(room(p.id, "room-secret-for-test", p.token).status, 401);
-  EXPECT_EQ(room(p.id, "room-secret-for-tests", "").status, 401) << "a player id alone signs nobody in";
-  EXPECT_EQ(room(p.id, "room-secret-for-tests", brun.token).status, 401) << "another player's token";
-  EXPECT_EQ(room("unknownplayer", "room-secret-for-tests", p.token).status, 401);
-  Reply ok = room(p.id, "room-secret-for-tests", p.token);
+  const std::string secret = "room-secret-for-tests";
+  EXPECT_EQ(client.PostForm("/roomTicket", {}).status, 401) << "only for a signed-in player";
+
+  const std::string first = ticket(p);
+  EXPECT_EQ(room(p.id, "", first).status, 401) << "without the service's secret";
+  EXPECT_EQ(room(p.id, "room-secret-for-test", first).status, 401);
+  Reply ok = room(p.id, secret, first);
   ASSERT_EQ(ok.status, 200) << ok.body;
   EXPECT_EQ(ok.json["name"].AsString(), "Alda");
   EXPECT_EQ(ok.json["mu"].AsString(), "25");
   EXPECT_EQ(std::stod(ok.json["sigma"].AsString()), 25.0 / 3.0) << "the decimal text keeps every bit";
+  Reply replayed = room(p.id, secret, first);
+  EXPECT_EQ(replayed.status, 401) << "a ticket signs in once";
+  EXPECT_NE(replayed.json["error"].AsString().find("used before"), std::string::npos) << replayed.body;
+
+  EXPECT_EQ(room(p.id, secret, "", p.token).status, 401) << "the bearer token is not a ticket";
+  EXPECT_EQ(room(p.id, secret, p.token).status, 401) << "nor is it one where the ticket goes";
+  EXPECT_EQ(room(p.id, secret, "").status, 401) << "a player id alone signs nobody in";
+  EXPECT_EQ(room(p.id, secret, ticket(brun)).status, 401) << "another player's ticket";
+  EXPECT_EQ(room("unknownplayer", secret, ticket(p)).status, 401);
+
+  const std::string late = ticket(p), inTime = ticket(p);
+  clock_.Advance(59'999);
+  EXPECT_EQ(room(p.id, secret, inTime).status, 200) << "valid for its whole minute";
+  clock_.Advance(1);
+  EXPECT_EQ(room(p.id, secret, late).status, 401) << "and not after";
 
   gameserver::Config closed = TestConfig();
   closed.roomAuthSecret.clear();

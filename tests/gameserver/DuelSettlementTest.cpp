@@ -88,8 +88,7 @@ class DuelSettlementTest : public GameServerTest {
   }
 
   rating::Rating RatingOf(const Player& p) {
-    Reply r = client_->Get("/roomAuth", {{"user", p.id}, {"username", "x"}}, p.token,
-                           {{"X-Room-Secret", "room-secret-for-tests"}});
+    Reply r = client_->Get("/authentication.php", {{"user", p.id}, {"username", ""}}, p.token);
     return {std::stod(r.json["mu"].AsString()), std::stod(r.json["sigma"].AsString())};
   }
 

@@ -31,7 +31,7 @@ TEST_F(RoomsTest, SignInIsRelayedToTheGameServerAndAFailureRefusesTheConnection)
   EXPECT_EQ(eve.events[1].rfind("disconnected authentication failed", 0), 0u);
   EXPECT_FALSE(eve.client.IsConnected());
   auto queries = game_.authQueries();
-  EXPECT_NE(std::find(queries.begin(), queries.end(), "alda name of alda Bearer token-alda"), queries.end());
+  EXPECT_NE(std::find(queries.begin(), queries.end(), "alda name of alda ticket-alda"), queries.end());
 }
 
 TEST_F(RoomsTest, PropertiesReachEveryMemberAndFlaggedOnesAreForwardedSigned) {
