@@ -1,8 +1,8 @@
 // dravo-gameserver --listen HOST:PORT --db URL [--config FILE] [--promotions FILE]
 // dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT
 // Every option may instead come from DRAVO_GAMESERVER_LISTEN, _DB, _CONFIG and _PROMOTIONS; the
-// room service's secrets also from DRAVO_GAMESERVER_ROOM_SECRET and _ROOM_HOOK_SECRET, so they
-// need not sit in a file.
+// room service's secrets also from DRAVO_GAMESERVER_ROOM_SECRET and _ROOM_HOOK_SECRET, and the
+// matchmaker's from _PAIRING_SECRET, so they need not sit in a file.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +32,8 @@ const char* kUsage =
     "  --promotions   JSON file of cross-promotions (DRAVO_GAMESERVER_PROMOTIONS; or the\n"
     "             settings file's \"promotionsFile\")\n"
     "  --room-hook-secret  key of the room service's hook signatures (DRAVO_GAMESERVER_ROOM_HOOK_SECRET)\n"
+    "  --pairing-secret  key of the matchmaker's pairings (DRAVO_GAMESERVER_PAIRING_SECRET); set, only\n"
+    "             duels the matchmaker paired are rated\n"
     "   or: dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT\n"
     "  prints both players' new mean and deviation after a duel (RESULT 1, -1 or 0 for the first)\n";
 
@@ -45,7 +47,7 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "rate") return gameserver::RunRateCommand(argc - 2, argv + 2, stdout, stderr);
   servers::BlockShutdownSignals();
-  servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "room-hook-secret", "promotions"});
+  servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "room-hook-secret", "pairing-secret", "promotions"});
   if (auto exit = options.ParseOrExit(argc, argv, kUsage)) return *exit;
   std::string error;
 
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
   if (auto path = options.Get("config"); path && !gameserver::LoadConfigFile(*path, &config, &error)) return Fail(error);
   if (auto secret = options.Get("room-secret")) config.roomAuthSecret = *secret;
   if (auto secret = options.Get("room-hook-secret")) config.roomHookSecret = *secret;
+  if (auto secret = options.Get("pairing-secret")) config.pairingSecret = *secret;
   if (auto promotions = options.Get("promotions")) config.promotionsFile = *promotions;
   gameserver::PromotionConfig promotionConfig;
   if (!config.promotionsFile.empty() && !gameserver::LoadPromotionConfig(config.promotionsFile, &promotionConfig, &error))

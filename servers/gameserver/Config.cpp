@@ -46,6 +46,11 @@ bool LoadConfigFile(const std::string& path, Config* config, std::string* error)
   std::string e;
   bool ok = servers::ReadConfigString(doc, "duelIp", &c.duelIp, &e) && servers::ReadConfigString(doc, "roomAuthSecret", &c.roomAuthSecret, &e) &&
             servers::ReadConfigString(doc, "roomHookSecret", &c.roomHookSecret, &e) &&
+            servers::ReadConfigString(doc, "pairingSecret", &c.pairingSecret, &e) &&
+            servers::ReadConfigNumber(doc, "pairingMaxAgeSeconds", &c.pairingMaxAgeSeconds, 1, 7 * 86400, &e) &&
+            servers::ReadConfigNumber(doc, "ratedDuelsPerPairPerDay", &c.ratedDuelsPerPairPerDay, 0, 1'000'000, &e) &&
+            servers::ReadConfigNumber(doc, "newDevicesPerMinutePerAddress", &c.newDevicesPerMinutePerAddress, 0.01, 1e6, &e) &&
+            servers::ReadConfigNumber(doc, "newDevicesBurstPerAddress", &c.newDevicesBurstPerAddress, 1, 1'000'000, &e) &&
             servers::ReadConfigString(doc, "certFile", &c.certFile, &e) &&
             servers::ReadConfigString(doc, "promotionsFile", &c.promotionsFile, &e) && servers::ReadConfigString(doc, "keyFile", &c.keyFile, &e) &&
             servers::ReadConfigNumber(doc, "scoreCap", &c.scoreCap, 1, 2147483647.0, &e) &&

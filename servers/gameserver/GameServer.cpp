@@ -13,6 +13,7 @@ GameServer::GameServer(Config config, std::shared_ptr<Store> store, const Clock&
       clock_(clock),
       httpSettings_(std::move(http)),
       postLimiter_(config_.postsPerMinute, config_.postBurst),
+      newDeviceLimiter_(config_.newDevicesPerMinutePerAddress, config_.newDevicesBurstPerAddress),
       metrics_(RouteNames()) {}
 
 GameServer::~GameServer() { Stop(); }
@@ -21,7 +22,7 @@ bool GameServer::Start(std::string* error) {
   CloseEndedPeriods();
   http_ = servers::HttpServer::Create(httpSettings_, error);
   if (!http_) return false;
-  InstallRoutes(http_->routes(), RouteContext{config_, *store_, clock_, postLimiter_, metrics_});
+  InstallRoutes(http_->routes(), RouteContext{config_, *store_, clock_, postLimiter_, newDeviceLimiter_, metrics_});
   if (promotions_ && promotions_->SharesGameServerAddress()) {
     promotions_->Install(http_->routes());
     metrics_.AddSection([p = promotions_] { return p->MetricsText(); });

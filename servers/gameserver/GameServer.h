@@ -54,7 +54,8 @@ class GameServer {
   const Clock& clock_;
   servers::HttpSettings httpSettings_;
   std::unique_ptr<servers::HttpServer> http_;
-  RateLimiter postLimiter_;
+  RateLimiter<std::int64_t> postLimiter_;        // by player
+  RateLimiter<std::string> newDeviceLimiter_;    // by address
   Metrics metrics_;
   std::shared_ptr<PromotionServer> promotions_;
   std::thread httpThread_, resetThread_;

@@ -167,11 +167,15 @@ class Handlers {
       throw Refusal{400, "device must be a secret of 32 to 256 characters"};
     std::string name = Name(req.get_param_value("name"), "name");
     std::string token = NewToken();
-    Account account = c_.store.SignIn(HashSecret(device), HashSecret(token), NewPlayerId(), name, c_.clock.NowMs());
+    const std::int64_t now = c_.clock.NowMs();
+    // A known device signs in whenever it likes; only new players are limited per address.
+    auto account = c_.store.SignIn(HashSecret(device), HashSecret(token), NewPlayerId(), name, now,
+                                   [&] { return c_.newDeviceLimiter.Allow(req.remote_addr, now); });
+    if (!account) throw Refusal{429, "too many new players from this address: wait a little"};
     json::Value body = json::Value::MakeObject();
-    body.Set("playerId", account.playerId);
+    body.Set("playerId", account->playerId);
     body.Set("token", token);
-    body.Set("name", account.name);
+    body.Set("name", account->name);
     Answer(res, 200, body);
   }
 

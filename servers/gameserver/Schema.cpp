@@ -63,6 +63,14 @@ const char* kSchemaV6 =
     "CREATE TABLE room_tickets (ticket_hash TEXT PRIMARY KEY, player BIGINT NOT NULL, expires_ms BIGINT NOT NULL);"
     "CREATE INDEX room_tickets_expiry ON room_tickets (expires_ms);";
 
+// Which settled duels rated (past the daily cap of one pair, or 0–0, a duel settles unrated),
+// and the pair's duels of a day found quickly. Duels settled before rated when they have ratings
+// after them.
+const char* kSchemaV7 =
+    "ALTER TABLE duels ADD COLUMN rated INTEGER NOT NULL DEFAULT 0;"
+    "UPDATE duels SET rated = 1 WHERE mu1_after IS NOT NULL;"
+    "CREATE INDEX duels_pair ON duels (player1, player2, settled_ms);";
+
 }  // namespace
 
 void MigrateSchema(sql::Connection& connection, int target) {
@@ -83,6 +91,7 @@ void MigrateSchema(sql::Connection& connection, int target) {
   if (version < 4 && target >= 4) connection.RunScript(kSchemaV4);
   if (version < 5 && target >= 5) connection.RunScript(kSchemaV5);
   if (version < 6 && target >= 6) connection.RunScript(kSchemaV6);
+  if (version < 7 && target >= 7) connection.RunScript(kSchemaV7);
   // Later versions add their steps here, each guarded by `version < N && target >= N`.
   if (version < target) {
     connection.Run("DELETE FROM schema_version");

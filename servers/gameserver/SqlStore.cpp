@@ -70,9 +70,10 @@ class SqlStore : public Store {
     listener_.reset();  // its thread uses the cache
   }
 
-  Account SignIn(const std::string& deviceHash, const std::string& tokenHash, const std::string& newPlayerId,
-                 const std::string& name, I nowMs) override {
-    Account account = Retry([&] {
+  std::optional<Account> SignIn(const std::string& deviceHash, const std::string& tokenHash,
+                                const std::string& newPlayerId, const std::string& name, I nowMs,
+                                const std::function<bool()>& mayCreate) override {
+    std::optional<Account> account = Retry([&]() -> std::optional<Account> {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
@@ -81,6 +82,7 @@ class SqlStore : public Store {
                         "WHERE device_hash = ? RETURNING id, public_id, name",
                         {tokenHash, name, name, deviceHash})
                       .rows;
+      if (rows.empty() && mayCreate && !mayCreate()) return std::nullopt;
       if (rows.empty())
         rows = db->Run(
                      "INSERT INTO players (public_id, device_hash, token_hash, name, mu, sigma, created_ms) "
@@ -91,7 +93,7 @@ class SqlStore : public Store {
       tx.Commit();
       return Account{rows[0].Int(0), rows[0].Text(1), rows[0].Text(2)};
     });
-    Forget(account.key);
+    if (account) Forget(account->key);
     return account;
   }
 
@@ -261,6 +263,18 @@ class SqlStore : public Store {
             ++found;
           }
       if (found != 2 || keys[0] == keys[1]) return SettleResult::UnknownPlayer;  // rolls the row back
+      // Counted under both players' row locks: two rooms of the pair settle one after the other.
+      const bool capped =
+          duel.ratedPerDay >= 0 &&
+          db->Run("SELECT COUNT(*) FROM duels WHERE rated = 1 AND settled_ms >= ? AND"
+                  " ((player1 = ? AND player2 = ?) OR (player1 = ? AND player2 = ?))",
+                  {duel.dayStartMs, duel.playerIds[0], duel.playerIds[1], duel.playerIds[1], duel.playerIds[0]})
+                  .rows[0]
+                  .Int(0) >= duel.ratedPerDay;
+      if (capped) {
+        tx.Commit();
+        return SettleResult::SettledUnrated;
+      }
       if (duel.scores[0] != 0 || duel.scores[1] != 0) {
         std::array<MuSigma, 2> after = rerate(before);
         for (int side = 0; side < 2; ++side) {
@@ -271,7 +285,7 @@ class SqlStore : public Store {
         }
         rated = keys;
         db->Run("UPDATE duels SET mu1_before = ?, sigma1_before = ?, mu2_before = ?, sigma2_before = ?,"
-                " mu1_after = ?, sigma1_after = ?, mu2_after = ?, sigma2_after = ? WHERE room_id = ?",
+                " mu1_after = ?, sigma1_after = ?, mu2_after = ?, sigma2_after = ?, rated = 1 WHERE room_id = ?",
                 {before[0].mu, before[0].sigma, before[1].mu, before[1].sigma, after[0].mu, after[0].sigma,
                  after[1].mu, after[1].sigma, duel.roomId});
       }

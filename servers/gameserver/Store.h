@@ -56,13 +56,16 @@ struct DuelSettlement {
   std::string roomId;  // the room service's id of the room: a duel is settled once per room
   std::array<std::string, 2> playerIds;
   std::array<std::int64_t, 2> scores{};
+  // At most this many duels of the same two players rate from `dayStartMs` on (negative: no cap).
+  int ratedPerDay = -1;
+  std::int64_t dayStartMs = 0;
 };
 struct MuSigma {
   double mu = 0, sigma = 0;
 };
 // Both sides' new ratings from their ratings before the duel.
 using Rerate = std::function<std::array<MuSigma, 2>(const std::array<MuSigma, 2>&)>;
-enum class SettleResult { Settled, AlreadySettled, UnknownPlayer };
+enum class SettleResult { Settled, SettledUnrated, AlreadySettled, UnknownPlayer };
 
 class Store {
  public:
@@ -70,8 +73,11 @@ class Store {
 
   // The player of the device (made when new, with a fresh rating) with its token replaced by
   // `tokenHash`, so only the newest sign-in's token is valid; a non-empty `name` renames it.
-  virtual Account SignIn(const std::string& deviceHash, const std::string& tokenHash, const std::string& newPlayerId,
-                         const std::string& name, std::int64_t nowMs) = 0;
+  // A device not seen before is made a player only when `mayCreate` (if given) says so; nothing
+  // otherwise.
+  virtual std::optional<Account> SignIn(const std::string& deviceHash, const std::string& tokenHash,
+                                        const std::string& newPlayerId, const std::string& name, std::int64_t nowMs,
+                                        const std::function<bool()>& mayCreate) = 0;
   virtual std::optional<Account> FindByToken(const std::string& tokenHash) = 0;
   virtual std::optional<Profile> FindByPlayerId(const std::string& playerId) = 0;
   virtual void SetName(std::int64_t key, const std::string& name) = 0;
@@ -99,7 +105,8 @@ class Store {
                           std::int64_t nowMs) = 0;
   // Settles a room's duel once, whatever the number of servers and repeated calls: both players'
   // ratings are read and rewritten (with `rerate`) in one transaction, with both duel boards, as
-  // RecordDuel does. A 0–0 duel is recorded as settled and changes nothing else.
+  // RecordDuel does. A 0–0 duel, or one past the pair's daily cap, is recorded as settled and
+  // changes nothing else (SettledUnrated for the cap).
   virtual SettleResult SettleDuel(const DuelSettlement& duel, const Rerate& rerate, std::int64_t weekPeriod,
                                   std::int64_t nowMs) = 0;
 

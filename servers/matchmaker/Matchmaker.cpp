@@ -8,6 +8,7 @@
 #include "servers/common/HttpServer.h"
 #include "servers/common/Log.h"
 #include "servers/common/Options.h"
+#include "servers/common/Pairing.h"
 #include "servers/matchmaker/RoomNames.h"
 
 namespace matchmaker {
@@ -201,9 +202,16 @@ void Matchmaker::PairWaiting() {
     }
     std::string room = NewRoomName();
     bool firstIsTeam1 = CoinFlip();
+    const std::int64_t pairedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count();
     for (Player* p : {&a, &b}) {
+      const bool isTeam1 = (p == &a) == firstIsTeam1;
+      std::string pass;
+      if (!config_.pairingSecret.empty())
+        pass = servers::SignPairing(config_.pairingSecret, room, isTeam1 ? 1 : 2, pairedMs);
       net::MessageWriter message;
-      net::matchmaking::Write(message, net::matchmaking::RoomMessage{room, (p == &a) == firstIsTeam1});
+      net::matchmaking::Write(message, net::matchmaking::RoomMessage{room, isTeam1, pass});
       p->connection.Send(message, false);
       p->phase = Phase::Paired;
       graceDeadlines_.push_back({graceEnd, p->connection.id()});

@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "platform/json/Document.h"
+#include "platform/net/MatchmakingMessages.h"
 #include "servers/common/Log.h"
 #include "servers/common/Options.h"
+#include "servers/common/Pairing.h"
 #include "servers/common/RoomHook.h"
 
 namespace rooms_server {
@@ -37,6 +39,8 @@ struct RoomsServer::Session {
 namespace {
 
 constexpr int kMaxMalformed = 20;
+// The player property that says a player's side; in a paired room the pass decides it.
+constexpr const char* kIsTeam1 = "isTeam1";
 constexpr double kRpcStampSlackSeconds = 2.0;
 
 std::string RandomId() {
@@ -393,6 +397,15 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
   std::string key = s.gameVersion + '\x1f' + request.room;
   auto it = rooms_.find(key);
   bool created = it == rooms_.end();
+  int side = 0;
+  if (!config_.pairingSecret.empty()) {
+    std::string why;
+    auto paired = PairedSide(s, request.room, &why);
+    if (!paired) return fail(rooms::protocol::JoinError::Invalid, why);
+    side = *paired;
+    if (!created && !it->second->TakeSeat(side, s.user))
+      return fail(rooms::protocol::JoinError::Invalid, "that side of the room is another player's");
+  }
   if (created) {
     if (static_cast<int>(rooms_.size()) >= config_.maxRooms)
       return fail(rooms::protocol::JoinError::Busy, "the service holds as many rooms as it may");
@@ -402,10 +415,12 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
     options.emptyRoomTtlMs = std::min<std::uint32_t>(options.emptyRoomTtlMs, 300'000);
     it = rooms_.emplace(key, std::make_unique<Room>(request.room, RandomId(), options)).first;
     counters_.rooms = rooms_.size();
+    if (side) it->second->TakeSeat(side, s.user);
   } else if (it->second->full()) {
     return fail(rooms::protocol::JoinError::Full, "the room is full");
   }
   Room& room = *it->second;
+  if (side) s.properties[kIsTeam1] = side == 1;
   s.room = &room;
   s.roomKey = key;
   s.actor = room.Join(s.connection.id(), s.user, s.nickname, s.properties);
@@ -415,6 +430,21 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
   rooms::protocol::Begin(out_, Op::PlayerEntered);
   rooms::protocol::Write(out_, rooms::protocol::PlayerInfo{s.actor, s.user, s.nickname, s.properties});
   Broadcast(room, s.actor);
+}
+
+std::optional<int> RoomsServer::PairedSide(const Session& s, const std::string& room, std::string* why) const {
+  auto pass = s.properties.find(net::matchmaking::kPairingProperty);
+  const std::string* text = pass == s.properties.end() ? nullptr : std::get_if<std::string>(&pass->second);
+  auto read = text ? servers::ReadPairing(config_.pairingSecret, room, *text) : std::nullopt;
+  if (!read) {
+    *why = "rooms are made and entered only with the matchmaker's pass to them";
+    return std::nullopt;
+  }
+  if (std::abs(ServerTime() - static_cast<double>(read->timeMs) / 1000.0) > config_.pairingMaxAgeSeconds) {
+    *why = "the matchmaker's pass to this room has expired: search again";
+    return std::nullopt;
+  }
+  return read->side;
 }
 
 void RoomsServer::LeaveRoom(Session& s, bool tellSelf) {
@@ -451,6 +481,13 @@ void RoomsServer::OnSetPlayerProps(Session& s, net::MessageReader& in) {
   if (!rooms::protocol::Read(in, &change)) return Malformed(s, "player properties");
   auto op = static_cast<std::uint8_t>(Op::SetPlayerProps);
   Member* m = s.room ? s.room->Find(s.actor) : nullptr;
+  if (m && !config_.pairingSecret.empty())
+    for (const char* key : {kIsTeam1, net::matchmaking::kPairingProperty}) {
+      auto asked = change.find(key);
+      auto held = m->properties.find(key);
+      if (asked != change.end() && (held == m->properties.end() || !(asked->second == held->second)))
+        return Refuse(s, op, std::string(key) + " comes from the matchmaker's pairing and stays as it is");
+    }
   if (m) {
     if (!s.room->SetPlayerProperties(*m, change)) return Refuse(s, op, "too many player properties");
     s.properties = m->properties;

@@ -78,6 +78,9 @@ class RoomsServer {
   void OnInstantiate(Session& s, net::MessageReader& in);
   void OnRpc(Session& s, net::MessageReader& in);
   void LeaveRoom(Session& s, bool tellSelf);
+  // The side the session's matchmaker pass to `room` seats it on; nothing (and `why`) when it
+  // holds no valid pass to that room.
+  std::optional<int> PairedSide(const Session& s, const std::string& room, std::string* why) const;
   void Forward(const Room& room, const Member& setter, const char* event, const rooms::Properties& change,
                std::int32_t target);
   void Timers();

@@ -179,6 +179,27 @@ TEST_P(AccessTest, RoomServiceAuthenticationTakesATicketOnceAndInTime) {
       << "without a configured secret the endpoint is off";
 }
 
+// New players from one address are limited (generously: players share addresses behind NAT);
+// a device that has signed in before always can.
+TEST_P(AccessTest, SignInsOfNewDevicesAreLimitedPerAddress) {
+  gameserver::Config config = TestConfig();
+  config.newDevicesPerMinutePerAddress = 1;
+  config.newDevicesBurstPerAddress = 3;
+  auto server = StartServer(config);
+  Client client(server->port());
+  auto signIn = [&](int device) {
+    return client.PostForm("/signin", {{"device", kDevice + "-flood-" + std::to_string(device)}});
+  };
+  for (int device = 0; device < 3; ++device) ASSERT_EQ(signIn(device).status, 200) << device;
+  Reply refused = signIn(3);
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_TRUE(refused.json["error"].IsString());
+  EXPECT_EQ(signIn(0).status, 200) << "a known device is not a new player";
+  clock_.Advance(60'000);
+  EXPECT_EQ(signIn(3).status, 200) << "the allowance refills";
+  EXPECT_EQ(signIn(4).status, 429);
+}
+
 TEST_P(AccessTest, PostsBeyondTheRateLimitAreRefused) {
   gameserver::Config config = TestConfig();
   config.postsPerMinute = 1;

@@ -54,7 +54,7 @@ TEST(Credentials, HashesAndBearerHeaders) {
 }
 
 TEST(RateLimiter, BurstThenRefill) {
-  RateLimiter limiter(60, 2);  // one a second
+  RateLimiter<std::int64_t> limiter(60, 2);  // one a second
   EXPECT_TRUE(limiter.Allow(1, 0));
   EXPECT_TRUE(limiter.Allow(1, 0));
   EXPECT_FALSE(limiter.Allow(1, 500));
