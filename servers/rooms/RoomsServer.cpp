@@ -420,6 +420,7 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
     return fail(rooms::protocol::JoinError::Full, "the room is full");
   }
   Room& room = *it->second;
+  const rooms::PropertyValue claimed = s.properties.count(kIsTeam1) ? s.properties[kIsTeam1] : rooms::PropertyValue{};
   if (side) s.properties[kIsTeam1] = side == 1;
   s.room = &room;
   s.roomKey = key;
@@ -427,6 +428,13 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
   rooms::protocol::Begin(out_, Op::JoinedRoom);
   rooms::protocol::Write(out_, room.Snapshot(s.actor, created));
   SendTo(s);
+  if (side && !(claimed == s.properties[kIsTeam1])) {
+    // The client holds its own claim: it hears the side it was given like any change.
+    rooms::protocol::Begin(out_, Op::PlayerPropsChanged);
+    out_.WriteInt32(s.actor);
+    rooms::protocol::Write(out_, rooms::Properties{{kIsTeam1, s.properties[kIsTeam1]}});
+    SendTo(s);
+  }
   rooms::protocol::Begin(out_, Op::PlayerEntered);
   rooms::protocol::Write(out_, rooms::protocol::PlayerInfo{s.actor, s.user, s.nickname, s.properties});
   Broadcast(room, s.actor);

@@ -23,6 +23,7 @@ namespace duel_test {
 
 constexpr const char* kRoomSecret = "duel-test-room-secret";
 constexpr const char* kHookSecret = "duel-test-hook-secret";
+constexpr const char* kPairingSecret = "duel-test-pairing-secret";
 
 // The three servers, each on a free port of 127.0.0.1, the room service and the matchmaker on
 // threads of their own.
@@ -34,6 +35,7 @@ class Servers {
     gameserver::Config config;
     config.roomAuthSecret = kRoomSecret;
     config.roomHookSecret = kHookSecret;
+    config.pairingSecret = kPairingSecret;
     config.resetCheckSeconds = 0;
     config.threads = 4;
     config.dbConnections = 2;
@@ -47,6 +49,7 @@ class Servers {
     rooms.authUrl = gameUrl();
     rooms.authSecret = kRoomSecret;
     rooms.hookSecret = kHookSecret;
+    rooms.pairingSecret = kPairingSecret;
     rooms.statsSeconds = 0;
     rooms_ = std::make_unique<rooms_server::RoomsServer>(rooms);
     EXPECT_TRUE(rooms_->Start(&error)) << error;
@@ -55,6 +58,7 @@ class Servers {
     mm.listen = "127.0.0.1:0";
     mm.statsIntervalSeconds = 0;
     mm.priorityAfterSeconds = priorityAfterSeconds;
+    mm.pairingSecret = kPairingSecret;
     matchmaker_ = std::make_unique<matchmaker::Matchmaker>(mm);
     EXPECT_TRUE(matchmaker_->Start(&error)) << error;
     matchmakerThread_ = std::thread([this] { matchmaker_->Run(); });
