@@ -85,6 +85,7 @@ net::NetStats Matchmaker::netStats() const { return net_ ? net_->stats() : net::
 void Matchmaker::Run() {
   auto nextSweep = Clock::now();
   auto nextStats = Clock::now() + Seconds(config_.statsIntervalSeconds);
+  std::string lastStats = StatsLine();  // a quiet interval repeats it, and writes nothing
   while (!stop_) {
     auto message = net_->WaitMessage(std::chrono::milliseconds(5));
     auto now = Clock::now();
@@ -98,7 +99,7 @@ void Matchmaker::Run() {
       nextSweep = now + kSweepEvery;
     }
     if (config_.statsIntervalSeconds > 0 && now >= nextStats) {
-      servers::LogInfo(StatsLine());
+      if (std::string line = StatsLine(); line != lastStats) servers::LogInfo(lastStats = line);
       nextStats = now + Seconds(config_.statsIntervalSeconds);
     }
   }

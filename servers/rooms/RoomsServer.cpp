@@ -180,7 +180,7 @@ void RoomsServer::Run() {
   }
   net_->Shutdown("server shutting down");
   hooks_->Drain(5.0);
-  LogStats();
+  LogStats(true);
 }
 
 RoomsStats RoomsServer::stats() const {
@@ -626,22 +626,31 @@ void RoomsServer::Timers() {
   counters_.rooms = rooms_.size();
   counters_.cpu = ThreadCpuSeconds();
   if (config_.statsSeconds > 0 && now >= nextStatsMs_) {
-    if (nextStatsMs_ != 0) LogStats();
+    if (nextStatsMs_ != 0) LogStats(false);
+    else lastStats_ = StatsText();
     nextStatsMs_ = now + static_cast<std::int64_t>(config_.statsSeconds * 1000);
   }
 }
 
-void RoomsServer::LogStats() {
+void RoomsServer::LogStats(bool always) {
+  std::string line = StatsText();
+  // A quiet minute writes nothing: the line would repeat the last one (or the empty start).
+  if (!always && line == lastStats_) return;
+  lastStats_ = line;
+  servers::LogInfo(line);
+}
+
+std::string RoomsServer::StatsText() const {
   RoomsStats s = stats();
   net::NetStats n = net_->stats();
-  servers::LogInfo("stats: " + std::to_string(s.sessions) + " connections, " + std::to_string(s.rooms) +
+  return std::string("stats: ") + std::to_string(s.sessions) + " connections, " + std::to_string(s.rooms) +
                    " rooms, messages " + std::to_string(s.messagesIn) + " in / " + std::to_string(s.messagesOut) +
                    " out in " + std::to_string(s.datagramsOut) + " datagrams, malformed " + std::to_string(s.malformed + n.droppedMalformed) + ", oversized " +
                    std::to_string(n.droppedOversized) + ", rate-limited " + std::to_string(s.rateLimited) +
                    ", refused " + std::to_string(s.refused) + ", sign-ins " + std::to_string(s.authAccepted) +
                    " accepted / " + std::to_string(s.authRefused) + " refused, redirects " +
                    std::to_string(s.redirects) + ", hooks " + std::to_string(s.hooksSent) + " sent / " +
-                   std::to_string(s.hooksFailed) + " failed / " + std::to_string(s.hooksDropped) + " dropped");
+                   std::to_string(s.hooksFailed) + " failed / " + std::to_string(s.hooksDropped) + " dropped";
 }
 
 }  // namespace rooms_server

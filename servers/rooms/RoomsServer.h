@@ -84,7 +84,9 @@ class RoomsServer {
   void Forward(const Room& room, const Member& setter, const char* event, const rooms::Properties& change,
                std::int32_t target);
   void Timers();
-  void LogStats();
+  // The stats line, when it says something new (always: in any case).
+  void LogStats(bool always);
+  std::string StatsText() const;
 
   bool Allow(Session& s);
   void Malformed(Session& s, const char* what);
@@ -106,6 +108,7 @@ class RoomsServer {
   double startUnixSeconds_ = 0;
   std::atomic<bool> stop_{false};
   std::int64_t nextTimersMs_ = 0, nextStatsMs_ = 0;
+  std::string lastStats_;  // the last stats line written, or the idle one at start
 
   // Written by the loop only; read by stats() from any thread.
   struct Counters {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/backend/sdl/SoundDriverLog.h"
 #include "platform/engine/Log.h"
 
 namespace backend::sdl {
@@ -52,6 +53,7 @@ AudioDevice::~AudioDevice() { Close(); }
 
 bool AudioDevice::Open() {
   if (isOpen()) return true;
+  RouteSoundDriverMessagesToLog();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine::Debug::LogWarning(std::string("no sound output (") + SDL_GetError() + "): the game runs silent");
     return false;
