@@ -77,7 +77,7 @@ std::unique_ptr<ads::InterstitialAd> AdsManager::NewInterstitial(const std::stri
   auto ad = std::make_unique<ads::InterstitialAd>(adUnitId);
   const std::string name = label;
   ad->OnAdFailedToLoad = [name](const std::string& message) {
-    Debug::LogWarning("the " + name + " interstitial failed to load: " + message);
+    Debug::LogDetail("the " + name + " interstitial failed to load: " + message);
   };
   ad->OnAdOpening = [] { UsageEvents::Record(UsageEvents::kInterstitialShown); };
   ad->LoadAd(ads::AdRequest{});
