@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "game/modes/MatchmakingManager.h"
+#include "../support/TempDir.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -32,6 +34,9 @@ bool StepUntil(F done) {
 }
 
 TEST(DuelSearch, ARoomMessageQueuedWhenThePlayerCancelsEntersNoRoom) {
+  const test_support::TempDir data("dravo-duel-cancel");
+  const std::string dataPath = engine::Application::persistentDataPath();
+  engine::Application::SetPersistentDataPath(data.path().string());  // where usage events would go
   engine::Engine::Reset();
   engine::Debug::SetEcho(false);
   engine::Debug::ClearLog();
@@ -82,6 +87,7 @@ TEST(DuelSearch, ARoomMessageQueuedWhenThePlayerCancelsEntersNoRoom) {
   loop.join();
   ::unsetenv(MM::kAddressVariable);
   engine::Engine::Reset();
+  engine::Application::SetPersistentDataPath(dataPath);
 }
 
 }  // namespace
