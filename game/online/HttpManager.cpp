@@ -66,7 +66,7 @@ void HttpManager::MakeHTTPGET(const std::string& pathAndQuery, Callback callback
     engine::Debug::LogWarning("HttpManager: no game server is configured; " + what + " not sent");
     return;
   }
-  StartCoroutine(Fetch(*base + pathAndQuery, what, {}, false, std::move(callback)));
+  StartCoroutine(Fetch(*base + pathAndQuery, what, std::move(callback)));
 }
 
 void HttpManager::PlayerRequest(const char* pattern, std::initializer_list<std::string> values, Callback callback) {
@@ -77,10 +77,8 @@ void HttpManager::PlayerRequest(const char* pattern, std::initializer_list<std::
   MakeHTTPGET(Format(pattern, values), std::move(callback));
 }
 
-engine::Coroutine HttpManager::Fetch(std::string url, std::string what, std::string postBody, bool post,
-                                     Callback callback) {
-  web::WebRequest request = post ? web::WebRequest::Post(std::move(url), std::move(postBody), Authorization())
-                                 : web::WebRequest::Get(std::move(url), Authorization());
+engine::Coroutine HttpManager::Fetch(std::string url, std::string what, Callback callback) {
+  web::WebRequest request = web::WebRequest::Get(std::move(url), Authorization());
   co_await request;
   if (!request.error().empty()) {
     engine::Debug::LogWarning("HttpManager: " + what + " failed: " + request.error());

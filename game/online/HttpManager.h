@@ -50,7 +50,7 @@ class HttpManager : public engine::Component {
   void MakeHTTPGET(const std::string& pathAndQuery, Callback callback);
   // The request for a player: refused with a log line while no player is signed in to the game.
   void PlayerRequest(const char* pattern, std::initializer_list<std::string> values, Callback callback);
-  engine::Coroutine Fetch(std::string url, std::string what, std::string postBody, bool post, Callback callback);
+  engine::Coroutine Fetch(std::string url, std::string what, Callback callback);
   engine::Coroutine Acknowledge(std::string rewardId);
 
   std::set<std::string> acknowledging_;  // reward ids whose acknowledgement is on its way
