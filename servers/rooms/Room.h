@@ -51,6 +51,8 @@ class Room {
 
   // Gives side 1 or 2 of a paired room to `user`; false when it is another user's already.
   bool TakeSeat(int side, const std::string& user);
+  // True when side 1 or 2 is `user`'s already.
+  bool HoldsSeat(int side, const std::string& user) const { return seats_[side == 1 ? 0 : 1] == user; }
 
   // A new room object; nothing when the room holds as many as it may.
   std::optional<rooms::protocol::ObjectInfo> AddObject(std::string prefab, rooms::protocol::Pose pose,

@@ -399,12 +399,16 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
   bool created = it == rooms_.end();
   int side = 0;
   if (!config_.pairingSecret.empty()) {
-    std::string why;
-    auto paired = PairedSide(s, request.room, &why);
-    if (!paired) return fail(rooms::protocol::JoinError::Invalid, why);
-    side = *paired;
-    if (!created && !it->second->TakeSeat(side, s.user))
+    auto pass = PairingPassOf(s, request.room);
+    if (!pass) return fail(rooms::protocol::JoinError::Invalid, "rooms are made and entered only with the matchmaker's pass to them");
+    // The pass opens the room for a short while; a player back in its own seat (a dropped link
+    // mid-duel) comes in whenever it returns.
+    const bool returning = !created && it->second->HoldsSeat(pass->side, s.user);
+    if (!returning && std::abs(ServerTime() - static_cast<double>(pass->timeMs) / 1000.0) > config_.pairingMaxAgeSeconds)
+      return fail(rooms::protocol::JoinError::Invalid, "the matchmaker's pass to this room has expired: search again");
+    if (!created && !it->second->TakeSeat(pass->side, s.user))
       return fail(rooms::protocol::JoinError::Invalid, "that side of the room is another player's");
+    side = pass->side;
   }
   if (created) {
     if (static_cast<int>(rooms_.size()) >= config_.maxRooms)
@@ -440,19 +444,10 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
   Broadcast(room, s.actor);
 }
 
-std::optional<int> RoomsServer::PairedSide(const Session& s, const std::string& room, std::string* why) const {
+std::optional<servers::PairingPass> RoomsServer::PairingPassOf(const Session& s, const std::string& room) const {
   auto pass = s.properties.find(net::matchmaking::kPairingProperty);
   const std::string* text = pass == s.properties.end() ? nullptr : std::get_if<std::string>(&pass->second);
-  auto read = text ? servers::ReadPairing(config_.pairingSecret, room, *text) : std::nullopt;
-  if (!read) {
-    *why = "rooms are made and entered only with the matchmaker's pass to them";
-    return std::nullopt;
-  }
-  if (std::abs(ServerTime() - static_cast<double>(read->timeMs) / 1000.0) > config_.pairingMaxAgeSeconds) {
-    *why = "the matchmaker's pass to this room has expired: search again";
-    return std::nullopt;
-  }
-  return read->side;
+  return text ? servers::ReadPairing(config_.pairingSecret, room, *text) : std::nullopt;
 }
 
 void RoomsServer::LeaveRoom(Session& s, bool tellSelf) {

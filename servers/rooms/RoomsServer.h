@@ -11,11 +11,13 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/net/Server.h"
+#include "servers/common/Pairing.h"
 #include "servers/rooms/AuthRelay.h"
 #include "servers/rooms/ConsistentHash.h"
 #include "servers/rooms/HookSender.h"
@@ -78,9 +80,8 @@ class RoomsServer {
   void OnInstantiate(Session& s, net::MessageReader& in);
   void OnRpc(Session& s, net::MessageReader& in);
   void LeaveRoom(Session& s, bool tellSelf);
-  // The side the session's matchmaker pass to `room` seats it on; nothing (and `why`) when it
-  // holds no valid pass to that room.
-  std::optional<int> PairedSide(const Session& s, const std::string& room, std::string* why) const;
+  // The session's matchmaker pass to `room`; nothing when it holds no valid one.
+  std::optional<servers::PairingPass> PairingPassOf(const Session& s, const std::string& room) const;
   void Forward(const Room& room, const Member& setter, const char* event, const rooms::Properties& change,
                std::int32_t target);
   void Timers();

@@ -90,4 +90,37 @@ TEST_F(PairingTest, EachPlayerSitsOnThePassesSideAndStaysThere) {
   EXPECT_EQ(Enter(brun, "duel-9", Pass("duel-9", 2, paired), false), "joined");
 }
 
+// A pass opens its room for a short while, but the player in the seat comes back whenever its
+// link returns: a duel outlasts the pass.
+TEST(PairingAge, AnOldPassStillSeatsThePlayerWhoHoldsTheSeat) {
+  FakeGameServer game;
+  rooms_server::RoomsConfig config;
+  config.pairingSecret = kPairingSecret;
+  config.pairingMaxAgeSeconds = 1;
+  Instance instance(game, config);
+  instance.Run();
+  TestPlayer alda("alda", instance.port()), brun("brun", instance.port()), eve("eve", instance.port());
+  const std::int64_t paired = NowMs();
+  auto enter = [&](TestPlayer& p, int side) {
+    p.client.SetLocalPlayerProperties({{"pairing", servers::SignPairing(kPairingSecret, "duel-old", side, paired)}}, false);
+    EXPECT_TRUE(Until({&p}, [&] { return p.client.IsConnectedAndReady(); }));
+    p.events.clear();
+    rooms::RoomOptions options;
+    options.maxPlayers = 2;
+    p.client.JoinOrCreateRoom("duel-old", options);
+    auto failed = [&] { return !p.events.empty() && p.events.back().rfind("joinFailed", 0) == 0; };
+    EXPECT_TRUE(Until({&p}, [&] { return p.Has("joined") || failed(); }));
+    return p.Has("joined") ? std::string("joined") : failed() ? p.events.back() : std::string();
+  };
+  ASSERT_EQ(enter(alda, 1), "joined");
+  ASSERT_EQ(enter(brun, 2), "joined");
+  // Once the pass has aged past its time (by the clock both share), someone else showing it
+  // hears that it has expired.
+  ASSERT_TRUE(Until({&alda, &brun, &eve}, [&] { return NowMs() - paired > 1500; }));
+  EXPECT_NE(enter(eve, 1).find("expired"), std::string::npos);
+  alda.client.LeaveRoom();
+  ASSERT_TRUE(Until({&alda, &brun}, [&] { return alda.Has("left"); }));
+  EXPECT_EQ(enter(alda, 1), "joined") << "back in the seat the pass gave";
+}
+
 }  // namespace
