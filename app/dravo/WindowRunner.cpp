@@ -52,7 +52,7 @@ int RunWindowed(const Options& o) {
     }
   } link(window);
   backend::sdl::AudioDevice sound;
-  sound.Open();  // without a device the game plays silent; Open has said why
+  sound.OpenInBackground();  // without a device the game plays silent; it says why
   // A player's game shows its house adverts; headless runs only when asked.
   ads::HouseAdNetwork::SetFillByDefault(true);
   if (const int failed = StartRun(sized, o.scene)) return failed;

@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
 
   servers::HttpSettings http;
   http.threads = config.threads;
+  http.limits.maxConnections = config.maxConnections;
+  http.limits.maxConnectionsPerAddress = config.connectionsPerAddress;
   http.certFile = config.certFile;
   http.keyFile = config.keyFile;
   std::string listen = options.Get("listen").value_or("127.0.0.1:8080");

@@ -1,22 +1,33 @@
 // The fight's logic cost: one frame of the densest fight (40 enemies, every skeleton animating),
-// goal under 50 us, also measured with every figure posed for drawing; and a bot-played 10-minute
-// survival fight, goal over 2000x real time.
+// goal under 50 us, also measured with every figure posed for drawing; and ten bot-played minutes
+// of survival, goal over 2000x real time: in the real survival scene (its interface, the game-over
+// popup and the loading screen between fights, the saved state written), and in the bare fight
+// alone, which shows what the scene around it costs.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include "../support/BenchGame.h"
 #include "game/combat/FightBot.h"
 #include "game/combat/FightTemplate.h"
+#include "game/combat/NpcManager.h"
 #include "game/data/SetupManager.h"
+#include "game/modes/SurvivalManager.h"
+#include "game/scenes/Scenes.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/EventSystem.h"
 
 namespace {
 
@@ -61,9 +72,57 @@ void BM_DenseFightFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DenseFightFrame)->ArgName("posed")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Ten minutes of survival at 60 frames a second, the bot tapping; a new fight begins whenever the
-// fighter falls.
+// Ten minutes of the survival scene at 60 frames a second as `dravo --headless --scene 3 --bot`
+// plays it: the bot taps for the fighter and, at each game over, on play-again.
 void BM_BotSurvivalTenMinutes(benchmark::State& state) {
+  constexpr int kFrames = 10 * 60 * 60;
+  int games = 0, waves = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    std::string data = (std::filesystem::temp_directory_path() / "dravo-bench-survival-XXXXXX").string();
+    if (!mkdtemp(data.data())) {
+      state.SkipWithError("no temporary folder");
+      return;
+    }
+    engine::Debug::SetEcho(false);
+    engine::Screen::SetSize(1280, 720);
+    if (!Scenes::Boot(data, 7)) {
+      state.SkipWithError("the game did not boot");
+      return;
+    }
+    for (const char* k : {"tutorial1Played", "tutorial2Played", "tutorial3Played"}) prefs::PlayerPrefs::SetInt(k, 1);
+    Scenes::AddBot(MenuBot::Route::Again);
+    engine::SceneManager::LoadSceneNow(Scenes::Survival);
+    engine::Ref<SurvivalManager> run;
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < kFrames; ++frame) {
+      input::Input::BeginFrame();
+      ui::EventSystem::Process();
+      engine::Engine::Step(kDt);
+      SurvivalManager* now = SurvivalManager::instance.get();
+      if (now && now != run.get()) {
+        ++games;
+        run = now;
+      }
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (NpcManager* npcs = NpcManager::instance.get()) waves += npcs->numberOfWaves;
+    engine::Engine::NotifyQuit();
+    engine::Engine::Reset();
+    Scenes::Shutdown();
+    std::filesystem::remove_all(data);
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["realtime_x"] = 600.0 * runs / seconds;
+  state.counters["games"] = games / runs;
+  state.counters["last_waves"] = waves / runs;
+  engine::Debug::ClearLog();
+}
+BENCHMARK(BM_BotSurvivalTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The bare fight alone, built from its template without the scene: a new fight begins at once
+// whenever the fighter falls.
+void BM_BotFightAloneTenMinutes(benchmark::State& state) {
   constexpr int kFrames = 10 * 60 * 60;
   int falls = 0, waves = 0;
   double seconds = 0;
@@ -94,6 +153,6 @@ void BM_BotSurvivalTenMinutes(benchmark::State& state) {
   state.counters["waves"] = waves / runs;
   engine::Debug::ClearLog();
 }
-BENCHMARK(BM_BotSurvivalTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BotFightAloneTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

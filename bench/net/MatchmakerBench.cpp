@@ -1,11 +1,14 @@
 // The matchmaker's pairing: the logic alone with 100,000 searchers waiting at once (goal: all
 // paired in under 100 ms), and 4,000 searchers over the network on loopback, from the first
-// request sent to the last room message read (goal: under 1 s).
+// request sent to the last room message read (goal: under 1 s), and players connecting one
+// after another while 12,000 requests to open a connection that never complete arrive a second
+// from S loopback addresses (goal: every one served).
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <thread>
 
+#include "../../tests/support/ConnectFlood.h"
 #include "platform/net/Client.h"
 #include "platform/net/MatchmakingMessages.h"
 #include "servers/common/Log.h"
@@ -92,5 +95,48 @@ void BM_PairSearchersOverTheNetwork(benchmark::State& state) {
   loop.join();
 }
 BENCHMARK(BM_PairSearchersOverTheNetwork)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+void BM_ConnectsDuringConnectFlood(benchmark::State& state) {
+  constexpr int kPlayers = 20, kFloodPerSecond = 12'000;
+  const int sources = static_cast<int>(state.range(0));
+  servers::SetLogQuiet(true);
+  matchmaker::Config config;
+  config.listen = "127.0.0.1:0";
+  config.statsIntervalSeconds = 0;
+  matchmaker::Matchmaker server(config);
+  std::string error;
+  if (!server.Start(&error)) return state.SkipWithError(error.c_str());
+  std::thread loop([&] { server.Run(); });
+  std::vector<std::unique_ptr<test_support::ConnectFlood>> flood;
+  for (int i = 0; i < sources; ++i)
+    flood.push_back(std::make_unique<test_support::ConnectFlood>(
+        "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250), server.port(), kFloodPerSecond / sources));
+  // Long enough for the flood to take every slot of the ten hosts, if it can.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  for (auto _ : state) {
+    net::NetStats n0 = server.netStats();
+    int served = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPlayers; ++i) {
+      net::PeerSettings settings;
+      settings.appIdentifier = net::matchmaking::kAppIdentifier;
+      net::Client client(settings);
+      client.Start();
+      net::Connection c = client.Connect("127.0.0.1", server.port());
+      while (c.status() == net::ConnectionStatus::Connecting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      served += c.status() == net::ConnectionStatus::Connected;
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    net::NetStats n1 = server.netStats();
+    state.counters["connects_served_share"] = static_cast<double>(served) / kPlayers;
+    state.counters["connect_mean_ms"] = wall / kPlayers * 1e3;
+    state.counters["requests_dropped_per_s"] = (n1.droppedConnectRequests - n0.droppedConnectRequests) / wall;
+    state.counters["handshakes_given_up_per_s"] = (n1.abandonedHandshakes - n0.abandonedHandshakes) / wall;
+  }
+  for (auto& f : flood) f->Stop();
+  server.Stop();
+  loop.join();
+}
+BENCHMARK(BM_ConnectsDuringConnectFlood)->ArgName("sources")->Arg(1)->Arg(400)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -9,6 +9,9 @@
 //   messages it took in, the calls delivered and their latency. On loopback the kernel
 //   charges the receiving side's work to the sender, so the service's share includes part of
 //   its clients' receiving.
+// - BM_SignInsDuringConnectFlood/S: players signing in one after another while requests to
+//   open a connection that never complete arrive at 10,000 a second from S loopback addresses:
+//   the share served within their time-out, and how long a sign-in took.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 #include <httplib.h>
@@ -20,6 +23,7 @@
 #include <map>
 #include <thread>
 
+#include "../../tests/support/ConnectFlood.h"
 #include "LoadFleet.h"
 #include "platform/rooms/RoomClient.h"
 #include "servers/common/Log.h"
@@ -59,7 +63,8 @@ class OpenAuth {
 };
 
 struct Service {
-  explicit Service(const std::string& authUrl, int busyPollMicroseconds = 0) {
+  // `oneAddress`: every client comes from 127.0.0.1, past any per-address allowance.
+  explicit Service(const std::string& authUrl, int busyPollMicroseconds = 0, bool oneAddress = true) {
     servers::SetLogQuiet(true);
     rooms_server::RoomsConfig config;
     config.listenPort = 0;
@@ -70,6 +75,7 @@ struct Service {
     // The latency probe sends as fast as answers come back, far past a game's allowance.
     config.messagesPerSecond = 1e6;
     config.messageBurst = 1000000;
+    if (oneAddress) config.connectBurstPerAddress = 10'000'000;
     config.busyPollMicroseconds = busyPollMicroseconds;
     server = std::make_unique<rooms_server::RoomsServer>(config);
     std::string error;
@@ -135,20 +141,23 @@ std::vector<double> EnetPingPong(int samples, bool echoSpins) {
   return out;
 }
 
+// Starts `client` signing in as `user`, telling `listener`.
+void SignInAs(rooms::RoomClient& client, rooms::RoomListener* listener, int port, const std::string& user) {
+  rooms::AuthValues auth;
+  auth.AddParameter("user", user);
+  auth.AddParameter("username", user);
+  auth.AddParameter("ticket", "t");
+  client.SetAuthValues(auth);
+  client.AddListener(listener);
+  rooms::AppSettings settings;
+  settings.port = port;
+  client.ConnectUsingSettings(settings, "1.0");
+}
+
 struct Member : rooms::RoomListener {
   rooms::RoomClient client;
   bool ready = false;
-  explicit Member(int port, const std::string& user) {
-    rooms::AuthValues auth;
-    auth.AddParameter("user", user);
-    auth.AddParameter("username", user);
-    auth.AddParameter("ticket", "t");
-    client.SetAuthValues(auth);
-    client.AddListener(this);
-    rooms::AppSettings settings;
-    settings.port = port;
-    client.ConnectUsingSettings(settings, "1.0");
-  }
+  explicit Member(int port, const std::string& user) { SignInAs(client, this, port, user); }
   void OnConnectedToMaster() override { client.JoinOrCreateRoom("latency", {false, 2, 0}); }
   void OnJoinedRoom() override { ready = true; }
 };
@@ -269,6 +278,11 @@ void BM_Rooms(benchmark::State& state) {
     double wall = Now() - t0;
     std::vector<double> latencies = fleet.TakeLatencies();
     state.counters["service_cpu_share"] = (s1.loopCpuSeconds - s0.loopCpuSeconds) / wall;
+    // The service thread's own CPU time per message taken in: a figure that holds on a shared
+    // machine, where the share and the latencies follow the machine's load. Goal: 12 us or less
+    // (80,000 messages a second on one core).
+    const double in = static_cast<double>(s1.messagesIn - s0.messagesIn);
+    state.counters["cpu_us_per_message_in"] = in > 0 ? (s1.loopCpuSeconds - s0.loopCpuSeconds) / in * 1e6 : 0;
     state.counters["sent_per_s"] = (fleet.sent() - sent0) / wall;
     state.counters["in_per_s"] = (s1.messagesIn - s0.messagesIn) / wall;
     state.counters["out_per_s"] = (s1.messagesOut - s0.messagesOut) / wall;
@@ -290,5 +304,54 @@ BENCHMARK(BM_Rooms)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// One player signing in: connected to the service and through the game server's check.
+struct SignIn : rooms::RoomListener {
+  rooms::RoomClient client;
+  bool done = false, failed = false;
+  SignIn(int port, const std::string& user) { SignInAs(client, this, port, user); }
+  void OnConnectedToMaster() override { done = true; }
+  void OnDisconnected(const std::string&) override { failed = true; }
+};
+
+void BM_SignInsDuringConnectFlood(benchmark::State& state) {
+  constexpr int kSignIns = 20, kFloodPerSecond = 10'000;
+  static OpenAuth auth;
+  const int sources = static_cast<int>(state.range(0));
+  Service service(auth.url(), 0, false);
+  const int port = service.server->port();
+  std::vector<std::unique_ptr<test_support::ConnectFlood>> flood;
+  for (int i = 0; i < sources; ++i)
+    flood.push_back(std::make_unique<test_support::ConnectFlood>("127.0.1." + std::to_string(1 + i % 250), port,
+                                                                  kFloodPerSecond / sources));
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the flood's slots taken, if it can take them
+  for (auto _ : state) {
+    auto s0 = service.server->stats();
+    std::vector<double> took;
+    int served = 0;
+    double t0 = Now();
+    for (int i = 0; i < kSignIns; ++i) {
+      SignIn player(port, "p" + std::to_string(i));
+      double start = Now();
+      while (!player.done && !player.failed && Now() - start < 10) player.client.Service();
+      if (player.done) {
+        ++served;
+        took.push_back(Now() - start);
+      }
+    }
+    double wall = Now() - t0;
+    auto s1 = service.server->stats();
+    std::uint64_t sent = 0;
+    for (auto& f : flood) sent += f->sent();
+    state.counters["signins_served_share"] = static_cast<double>(served) / kSignIns;
+    state.counters["signin_p50_ms"] = Percentile(took, 0.5) * 1e3;
+    state.counters["signin_max_ms"] = Percentile(took, 1.0) * 1e3;
+    state.counters["flood_requests_sent"] = static_cast<double>(sent);
+    state.counters["requests_dropped_per_s"] = (s1.connectRequestsDropped - s0.connectRequestsDropped) / wall;
+    state.counters["handshakes_given_up_per_s"] = (s1.abandonedHandshakes - s0.abandonedHandshakes) / wall;
+  }
+  for (auto& f : flood) f->Stop();
+}
+BENCHMARK(BM_SignInsDuringConnectFlood)->ArgName("sources")->Arg(1)->Arg(250)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/appearance/DressedFigure.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ Cloak& BuildCloak(GameObject& figure, const skeleton::SkeletonAnimation& anim) {
   auto& cloak = cape.AddComponent<Cloak>();
   auto& line = cape.AddComponent<render::LineRenderer>();
   line.sortingOrder = anim.sortingOrder - 1;  // behind the figure
+  // The chain hangs and the line is drawn in world units: a figure shown larger (a showcase)
+  // wears a cape as much larger, or it would shrink to a clasp at its collar.
+  if (const float scale = std::abs(figure.transform().lossyScale().y); scale > 0) cloak.lengthMultiplier = scale;
   line.SetPositionCount(DressedFigure::kCloakNodes);
   GameObject* previous = nullptr;
   std::vector<engine::Ref<CloakPart>> nodes;

@@ -183,7 +183,7 @@ bool Dresser::DressWeapon(const std::string& itemId, int level) {
   if (level == -1) level = item->level;
   if (WeaponEffectAssigner* assigner = weaponEffectAssigner.get())
     assigner->AssignEffect(WeaponEffectAssigner::EffectForLevel(level));
-  s->SetSkin(itemId);
+  WearSkeletonSkin(*s, itemId);
   anim->Play(0, isShowcase ? std::string(kShowcaseIdle) : WeaponAnimations::IdleName(*item), true);
   return true;
 }
@@ -245,7 +245,7 @@ void Dresser::SetWeaponVisible(bool visible) {
   }
   skeleton::Skeleton* s = Target();
   const Item* weapon = Equipped(SetupManager::Weapons);
-  if (s && weapon) s->SetSkin(weapon->id);
+  if (s && weapon) WearSkeletonSkin(*s, weapon->id);
   SetTrailsActive(true);
 }
 
@@ -262,7 +262,7 @@ void Dresser::UndressWeapon() {
       if (s->data().FindSlot(slot) >= 0) s->SetAttachment(slot, "");
       else LogOnce("skeleton '" + s->data().name + "' has no slot '" + slot + "': no weapon is shown there");
     }
-    s->SetSkin(kBareSkin);
+    WearSkeletonSkin(*s, kBareSkin);
   }
   SetTrailsActive(false);
 }
@@ -328,5 +328,34 @@ bool Dresser::ToggleSkin(bool active, const SetupManager::Item* item) {
   render::MaterialPropertyBlock block;
   block.SetTexture(render::MaterialPropertyBlock::kMaskTexture, path);
   target->SetPropertyBlock(block);
+  bodyLook_ = active ? item->id : std::string();
+  ShapeBody();
   return true;
+}
+
+void Dresser::WearSkeletonSkin(skeleton::Skeleton& s, std::string_view name) {
+  s.SetSkin(name);
+  ShapeBody();
+}
+
+void Dresser::ShapeBody() {
+  skeleton::Skeleton* s = Target();
+  if (!s) return;
+  const skeleton::SkeletonData& data = s->data();
+  const std::string prefix = bodyLook_.empty() ? std::string() : kSkinAttachments + bodyLook_ + "/";
+  std::vector<skeleton::Slot>& slots = s->slots();
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const int slot = static_cast<int>(i);
+    const int setup = slots[i].data->attachmentName;
+    const int shown = slots[i].attachmentName;
+    // Only slots that show their own part (or a skin's) change: a cleared or dressed slot stays.
+    if (setup < 0 || (shown != setup && (shown < 0 || !data.names[static_cast<size_t>(shown)].starts_with(kSkinAttachments))))
+      continue;
+    int wanted = setup;
+    if (!prefix.empty()) {
+      const int own = data.FindName(prefix + data.names[static_cast<size_t>(setup)]);
+      if (own >= 0 && data.DefaultSkin().Find(slot, own)) wanted = own;
+    }
+    if (wanted != shown) s->SetAttachment(slot, wanted);
+  }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Turns equipment into what a fighter looks like: the weapon as a skeleton skin with its glow and
 // trails, hats and bracelets as attachments in their slots, the cape as the Cloak, and the skin
-// item as a recolouring mask on the figure's renderer. The fighting figure (an object named
-// "Character") dresses itself in the equipped items on start; showcase figures are dressed by
-// their screens, from the equipped items or from an equipment list string.
+// item as a recolouring mask on the figure's renderer (and, for a skin that changes the body's
+// shape, such as a skeleton, the body parts the skeleton holds for it). The fighting figure (an
+// object named "Character") dresses itself in the equipped items on start; showcase figures are
+// dressed by their screens, from the equipped items or from an equipment list string.
 //
 // Failures never throw: an item id the configuration lacks, a skin, slot or attachment the
 // skeleton lacks, or a skin item without a mask picture logs one line and leaves that piece as it
@@ -33,6 +34,9 @@ class Dresser : public engine::Component {
   static constexpr const char* kShowcaseIdle = "GeneralIdle";
   static constexpr const char* kSkinTextures = "Textures/";
   static constexpr const char* kItemAttachments = "Items/";
+  // A skin's own body parts: slot S shows "Skins/<skin id>/S" while the skin is worn, when the
+  // skeleton has one.
+  static constexpr const char* kSkinAttachments = "Skins/";
   // The slots a weapon skin fills, cleared when the weapon comes off.
   static constexpr const char* kWeaponSlots[] = {"Weapon", "InnerLeftHandWeapon", "OuterLeftHandWeapon",
                                                  "InnerRightHandWeapon", "OuterRightHandWeapon"};
@@ -88,8 +92,9 @@ class Dresser : public engine::Component {
 
   // Shows the cape in `item`'s colours and length, or hides it (inactive, no item, no colours).
   bool ToggleCloak(bool active, const SetupManager::Item* item);
-  // Puts `item`'s mask ("Textures/" + id) on the renderer, or the default mask when inactive.
-  // Without the picture (or without a default mask) the mask stays as it was.
+  // Puts `item`'s mask ("Textures/" + id) on the renderer, and its own body parts in their slots,
+  // or the default mask and the plain body when inactive. Without the picture (or without a
+  // default mask) the mask and the body stay as they were.
   bool ToggleSkin(bool active, const SetupManager::Item* item);
   // Colours the cape: the first entry at the collar and the line's start; the second entry (when
   // there are exactly two) at its end, otherwise the first again. Unreadable text is transparent.
@@ -103,6 +108,13 @@ class Dresser : public engine::Component {
   void Track(int bone, const engine::Ref<engine::GameObject>& trail);
   bool DressWeapon(const std::string& itemId, int level);
   bool DressAttachment(const char* slot, const std::string& itemId, const char* emptyId);
+  // Switches the skeleton's skin, then puts the worn skin's body parts back, as a skin switch
+  // resets every slot to its setup attachment.
+  void WearSkeletonSkin(skeleton::Skeleton& s, std::string_view name);
+  // Shows the body parts of `bodyLook_` where the skeleton has them, the setup parts elsewhere.
+  void ShapeBody();
+
+  std::string bodyLook_;  // id of the skin item whose mask is on, empty for the bare figure
 
   std::vector<std::string> reportedBones_;
 };

@@ -129,13 +129,18 @@ bool CharacterController::CheckProcs() {
   return false;
 }
 
-void CharacterController::Update() {
-  const float dt = Time::deltaTime();
+void CharacterController::LateUpdate() {
+  // After every move of the frame (the dash's step, a teleport), so the drawn shadow is never a
+  // frame behind: at a dash's speed that is a body's width.
   if (engine::GameObject* sh = shadow.get()) {
     const engine::Vec3 me = transform().position();
     const float hx = hip ? hip->transform().position().x : me.x;
     sh->transform().SetPosition({hx, me.y, me.z});
   }
+}
+
+void CharacterController::Update() {
+  const float dt = Time::deltaTime();
   if (engine::GameObject* ct = cameraTarget.get()) {
     const engine::Vec3 p = ct->transform().localPosition();
     const float t = engine::mathf::Clamp01(2 * dt);
@@ -430,6 +435,7 @@ void CharacterController::EndSlowTime() {
   if (AudioManager* audio = Audio()) audio->endSlow();
   Time::SetTimeScale(1);
   FadeOut(1);
+  SetActive(slowTimeEffect, false);
   slowTimeProccedTime = 0;
   timeSlowed = false;
 }

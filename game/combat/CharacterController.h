@@ -63,6 +63,7 @@ class CharacterController : public engine::Component {
   void OnDestroy() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
 
   // Queues a tap's move (or spends it on a ready special move).
   void OnInputReceived(int inputSide);

@@ -4,6 +4,7 @@
 #include "game/combat/NpcHead.h"
 #include "game/combat/ParallaxStrip.h"
 #include "game/core/AudioClips.h"
+#include "game/core/FadeManager.h"
 #include "game/data/SetupManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Preload.h"
@@ -47,8 +48,8 @@ GameObject& Effect(GameObject& parent, const char* name, const char* sprite, eng
 // A tiled, drifting layer centred at height `y`: its picture is `width` units wide at the
 // backdrop's own scale, grown by `grow`. The copies sit exactly one drawn width apart, so they
 // join without a gap however far the camera has ridden.
-void Strip(GameObject& parent, const char* name, const std::string& sprite, float width, float y, float grow,
-           float parallax, int order) {
+GameObject& Strip(GameObject& parent, const char* name, const std::string& sprite, float width, float y, float grow,
+                  float parallax, int order) {
   GameObject& strip = Child(parent, name);
   strip.transform().SetLocalPosition({0, y, 0});
   auto& drift = strip.AddComponent<ParallaxStrip>();
@@ -61,6 +62,25 @@ void Strip(GameObject& parent, const char* name, const std::string& sprite, floa
     tile.transform().SetLocalScale({scale, scale, 1});
     Sprite(tile, sprite, order);
   }
+  return strip;
+}
+
+// The colour at the top of each sky picture (the first stop of its gradient, as tools/art draws it).
+constexpr engine::Color kSkyTops[] = {{0xbf / 255.f, 0xcf / 255.f, 0xd6 / 255.f, 1},
+                                      {0x94 / 255.f, 0xbc / 255.f, 0xd8 / 255.f, 1},
+                                      {0xb7 / 255.f, 0xa6 / 255.f, 0xc6 / 255.f, 1}};
+// Sky pictures are 6.4 units high at 100 pixels a unit; the plain square is 0.16 units a side.
+constexpr float kSkyPictureHeight = 6.4f, kSkyPictureWidth = 20.48f, kPlainSquare = 0.16f;
+
+// Above each sky copy, the sky's top colour for as high again as the picture: a screen narrower
+// than 16:9 sees more height above the fight than the picture holds.
+void SkyAbove(GameObject& sky, engine::Color top) {
+  for (Transform* tile : sky.transform().children()) {
+    GameObject& above = Child(tile->gameObject(), "Above");
+    above.transform().SetLocalPosition({0, kSkyPictureHeight, 0});
+    above.transform().SetLocalScale({kSkyPictureWidth / kPlainSquare, kSkyPictureHeight / kPlainSquare, 1});
+    Sprite(above, FadeManager::kOverlaySprite, -30).color = top;
+  }
 }
 
 // Sky (one of three, by the player's current background), distant hills and the ground the
@@ -69,7 +89,8 @@ void BuildBackdrop(GameObject& root) {
   GameObject& backdrop = Child(root, "Backdrop");
   const std::string sky = "Sprites/BackgroundSky" + std::to_string(SetupManager::backgroundId);
   // Centred high enough that the extra height a 4:3 screen shows above the fight is still sky.
-  Strip(backdrop, "Sky", sky, 32, 4.6f, 1.3f, 0.9f, -30);
+  GameObject& skyStrip = Strip(backdrop, "Sky", sky, 32, 4.6f, 1.3f, 0.9f, -30);
+  SkyAbove(skyStrip, kSkyTops[static_cast<size_t>(SetupManager::backgroundId) % std::size(kSkyTops)]);
   Strip(backdrop, "Hills", "Sprites/BackgroundHills", 32, 1.7f, 1, 0.6f, -20);
   Strip(backdrop, "Ground", "Sprites/Ground", 32, -1, 1, 0, -10);
 }
@@ -161,6 +182,14 @@ void BuildCamera(GameObject& fighter, FightScene& scene) {
   scene.cameraTarget = &target;
 }
 
+// The tap hints' sizes and place, in canvas units of a 1280 × 720 screen: the plate's foot sits
+// 20 units above the middle, clear of the heads even when a dash kicks the camera; the top stays
+// under the heads-up display.
+constexpr engine::Vec2 kTapHintSize{400, 190};
+constexpr float kTapHintFoot = 20;
+constexpr float kTapHintHand = 130;
+constexpr float kTapHintPlate = 52;
+
 // The gauges' sizes, in canvas units of a 1280 × 720 screen.
 constexpr engine::Vec2 kGaugeBarSize{240, 24};
 constexpr float kGaugeInset = 4;     // the frame around a gauge's fill
@@ -236,6 +265,41 @@ void BuildGauges(GameObject& root, FightScene& scene) {
   slowTimer.fillSlow = &usedImage;
   scene.lightningGauge = &lightningTimer;
   scene.slowGauge = &slowTimer;
+  scene.gauges = &gauges;
+}
+
+// The tutorial's hint for one half of the screen (`side` 1 right, -1 left): the tapping hand over a
+// line of text, in the middle of that half and above the fighters' heads, so that it marks where
+// to tap wherever the fight has drifted and never hides an enemy. Hints let taps through.
+GameObject& TapHint(GameObject& canvas, const char* name, int side, ui::Label*& text) {
+  GameObject& hint = Child(canvas, name, false);
+  auto& rect = hint.AddComponent<ui::UiRect>();
+  rect.anchorMin = rect.anchorMax = {side == 1 ? 0.75f : 0.25f, 0.5f};
+  rect.pivot = {0.5f, 0};
+  rect.sizeDelta = kTapHintSize;
+  rect.anchoredPosition = {0, kTapHintFoot};
+  GameObject& hand = Child(hint, "Hand");
+  hand.AddComponent<ui::UiRect>().PinTo({0.5f, 1}, {kTapHintHand, kTapHintHand});
+  hand.AddComponent<ui::Image>().sprite = side == 1 ? "Sprites/TapRight" : "Sprites/TapLeft";
+  GameObject& plate = Child(hint, "Plate");
+  plate.AddComponent<ui::UiRect>().PinTo({0.5f, 0}, {kTapHintSize.x, kTapHintPlate});
+  Tint(plate, {0.12f, 0.11f, 0.14f, 0.82f}).sprite = "Sprites/UiButton";
+  GameObject& line = Child(plate, "Text");
+  line.AddComponent<ui::UiRect>().Stretch(8);
+  text = &line.AddComponent<ui::Label>();
+  text->SetFontSize(22);
+  text->SetColor({0.96f, 0.94f, 0.89f, 1});
+  return hint;
+}
+
+void BuildTapHints(GameObject& root, NpcManager& manager) {
+  GameObject& canvas = Child(root, "TapHints");
+  canvas.AddComponent<ui::Canvas>().sortingOrder = 5;  // under the fight's interface and its popups
+  ui::Label *left = nullptr, *right = nullptr;
+  manager.tapLeft = &TapHint(canvas, "TapLeft", -1, left);
+  manager.tapRight = &TapHint(canvas, "TapRight", 1, right);
+  manager.tapLeftText = left;
+  manager.tapRightText = right;
 }
 
 // Waves spawn around the fighter wherever its dashes have taken it, so both sides stay fair.
@@ -247,12 +311,7 @@ void BuildWaves(GameObject& root, GameObject& fighter, FightScene& scene) {
   manager.thugTemplate = FightTemplate::Enemy('1');
   manager.bruteTemplate = FightTemplate::Enemy('2');
   manager.blinkerTemplate = FightTemplate::Enemy('3');
-  GameObject& tapLeft = Child(root, "TapLeft", false);
-  Sprite(tapLeft, "Sprites/TapLeft", 20);
-  GameObject& tapRight = Child(root, "TapRight", false);
-  Sprite(tapRight, "Sprites/TapRight", 20);
-  manager.tapLeft = &tapLeft;
-  manager.tapRight = &tapRight;
+  BuildTapHints(root, manager);
   scene.npcManager = &manager;
 }
 

@@ -24,6 +24,7 @@ struct FightScene {
   engine::Ref<ComboManager> combo;
   engine::Ref<InputManager> input;
   engine::Ref<CooldownTimer> lightningGauge, slowGauge;
+  engine::Ref<engine::GameObject> gauges;  // the canvas that holds both
   engine::Ref<AudioManager> audio;
   engine::Ref<render::Camera> camera;
   engine::Ref<render::CameraShake> shake;

@@ -3,6 +3,7 @@
 #include "game/core/ObserverCenter.h"
 #include "game/core/SceneLoader.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 
@@ -17,6 +18,18 @@ int InputManager::KeySide(const char* name) {
   if (key == "Right" || key == "D" || key == "d") return 1;
   if (key == "Left" || key == "A" || key == "a") return -1;
   return 0;
+}
+
+bool InputManager::InSettingsCorner(engine::Vec2 position, float w, float h) {
+  return static_cast<double>(position.x) > static_cast<double>(w) / 1.3 &&
+         static_cast<double>(position.y) > static_cast<double>(h) / 1.3;
+}
+
+bool InputManager::PointerPressIsTap() {
+  if (!input::Input::GetMouseButtonDown(0) || engine::Time::paused() || ui::EventSystem::PointerOverInterface())
+    return false;
+  const auto w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  return !InSettingsCorner(input::Input::mousePosition(), w, h);
 }
 
 void InputManager::Awake() {
@@ -40,8 +53,7 @@ void InputManager::Update() {
   };
   for (const input::Touch& touch : input::Input::touches()) {
     if (touch.phase != input::TouchPhase::Began || ui::EventSystem::TouchOverInterface(touch.fingerId)) continue;
-    const double tx = touch.position.x, ty = touch.position.y;
-    if (tx > static_cast<double>(width) / 1.3 && ty > static_cast<double>(height) / 1.3) return;
+    if (InSettingsCorner(touch.position, width, height)) return;
     post(touch.position.x > width * 0.5f ? 1 : -1);
   }
   for (const char* key : kTapKeys) {

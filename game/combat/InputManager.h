@@ -6,6 +6,7 @@
 // Nothing reaches the fight while the loading screen is changing scenes. Switching this
 // component's object off is the fight's input switch.
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 
 class InputManager : public engine::Component {
@@ -20,4 +21,10 @@ class InputManager : public engine::Component {
 
   // The side a key taps: 1 for Right and D, -1 for Left and A, 0 for any other key.
   static int KeySide(const char* name);
+  // Whether a touch at `position` (pixels, origin bottom left) falls in the top-right corner that
+  // opens the settings on a width x height screen. Such a touch is never a tap of the fight.
+  static bool InSettingsCorner(engine::Vec2 position, float width, float height);
+  // Whether the primary pointer's press this frame is the fight's to take: not in the settings
+  // corner, not on the interface, and not while the game is paused.
+  static bool PointerPressIsTap();
 };

@@ -6,6 +6,7 @@
 #include "game/combat/CharacterController.h"
 #include "game/combat/ComboManager.h"
 #include "game/combat/EnemyKillInfo.h"
+#include "game/combat/InputManager.h"
 #include "game/combat/NpcHead.h"
 #include "game/combat/NpcManager.h"
 #include "game/core/AudioManager.h"
@@ -21,7 +22,6 @@
 namespace {
 
 using SM = SetupManager;
-using engine::SetActive;
 using engine::Time;
 
 bool AnyTutorialUnset() { return !SM::tutorial1Played || !SM::tutorial2Played || !SM::tutorial3Played; }
@@ -84,14 +84,18 @@ void Npc::Start() {
   }
 }
 
-void Npc::Update() {
-  const float dt = Time::deltaTime();
-  CharacterController* p = CharacterController::player.get();
+void Npc::LateUpdate() {
+  // After the frame's moves (running, a blink behind the fighter), as the fighter's shadow does.
   if (engine::GameObject* sh = shadow.get()) {
     const engine::Vec3 me = transform().position();
     const float hx = hip ? hip->transform().position().x : me.x;
     sh->transform().SetPosition({hx, me.y, me.z});
   }
+}
+
+void Npc::Update() {
+  const float dt = Time::deltaTime();
+  CharacterController* p = CharacterController::player.get();
   if (MarkerShown() && p && p->state == CharacterController::States::Dead) SetMarkerVisible(false);
   skeleton::SkeletonAnimation* a = anim.get();
   switch (state) {
@@ -182,8 +186,7 @@ void Npc::MarkingStep() {
   marker.color = engine::Color::white();
   if (m->isSurvival && (!SM::tutorial3Played || !SM::tutorial2Played)) {
     Time::SetTimeScale(0);
-    SetActive(m->tapRight, side == 1);
-    SetActive(m->tapLeft, side == -1);
+    m->ShowTapHint(side, side == 1 ? "tapRight" : "tapLeft");
   }
 }
 
@@ -192,7 +195,9 @@ void Npc::TapStep() {
   // path decides, so a tap never counts twice.
   NpcManager* m = manager.get();
   if (!m || !m->isSurvival || !AnyTutorialUnset()) return;
-  if (state == States::Dead || !input::Input::GetMouseButtonDown(0)) return;
+  // A press that opens the settings (the corner, the pause button) or lands on any other part of
+  // the interface is theirs alone.
+  if (state == States::Dead || !InputManager::PointerPressIsTap()) return;
   const float px = input::Input::mousePosition().x;
   const float half = static_cast<float>(engine::Screen::width() / 2);
   if (state != States::Triggered) {
@@ -213,10 +218,7 @@ void Npc::TapStep() {
 void Npc::TapAction(int s) {
   Time::SetTimeScale(1);
   if (CharacterController* p = CharacterController::player.get()) p->moveQueue.push_back(s);
-  if (NpcManager* m = manager.get()) {
-    SetActive(m->tapLeft, false);
-    SetActive(m->tapRight, false);
-  }
+  if (NpcManager* m = manager.get()) m->HideTapHints();
 }
 
 void Npc::TryHit() {
@@ -299,10 +301,7 @@ void Npc::Blink() {
 void Npc::StopTime() {
   NpcManager* m = manager.get();
   const bool left = side == -1 || (isBlinker && state == States::Triggered);
-  if (m) {
-    SetActive(m->tapLeft, left);
-    SetActive(m->tapRight, !left);
-  }
+  if (m) m->ShowTapHint(left ? -1 : 1, isBlinker ? "tutorialBlinker" : "tutorialBrute");
   Time::SetTimeScale(0);
 }
 

@@ -21,7 +21,8 @@ class Npc : public engine::Component {
   enum class States { Idle = 0, Running = 1, Dead = 2, Hitting = 3, Triggered = 4 };
 
   static constexpr float corpseDecay = 1.5f;
-  static constexpr engine::Color kBlinkerTint{20 / 255.f, 40 / 255.f, 7 / 255.f, 1};
+  // A clear green on the pale blinker body: it reads as its own kind against every backdrop.
+  static constexpr engine::Color kBlinkerTint{0.32f, 0.72f, 0.3f, 1};
 
   float decayTime = 0;
   float speed = 0;
@@ -80,6 +81,7 @@ class Npc : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   void Animate(std::string_view name, bool loop = false, int track = 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/Translator.h"
 #include "game/data/SetupManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -18,6 +19,18 @@ bool IsEnemyKind(char c) { return c >= '0' && c <= '3'; }
 void NpcManager::Awake() {
   instance = this;
   RegisterHandler("Continue", &NpcManager::Continue);
+}
+
+void NpcManager::ShowTapHint(int side, const char* textKey) {
+  ui::Label* text = (side == 1 ? tapRightText : tapLeftText).get();
+  if (text) text->SetText(Translator::TranslateText(textKey));
+  engine::SetActive(tapRight, side == 1);
+  engine::SetActive(tapLeft, side == -1);
+}
+
+void NpcManager::HideTapHints() {
+  engine::SetActive(tapRight, false);
+  engine::SetActive(tapLeft, false);
 }
 
 void NpcManager::OnDestroy() {

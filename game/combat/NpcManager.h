@@ -13,6 +13,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Template.h"
+#include "platform/ui/Label.h"
 
 class NpcManager : public engine::Component {
  public:
@@ -37,7 +38,9 @@ class NpcManager : public engine::Component {
   float variety = 1;
   int numberOfWaves = 0;
   bool isSurvival = false;
+  // The tutorial's tap hints, each on the half of the screen it asks for, with its line of text.
   engine::Ref<engine::GameObject> tapRight, tapLeft;
+  engine::Ref<ui::Label> tapRightText, tapLeftText;
 
   void Awake() override;
   void OnDestroy() override;
@@ -61,6 +64,9 @@ class NpcManager : public engine::Component {
   void ContinueAllNpcs();
   // Strikes every enemy with lightning; `target` is the point the bolts come from.
   void StructLightning(engine::GameObject* target);
+  // Shows the hint of `side` (1 right, -1 left) with the translation of `textKey`; hides the other.
+  void ShowTapHint(int side, const char* textKey);
+  void HideTapHints();
   // The progress stone changes nothing in the waves.
   void UseProgressStone() {}
 

@@ -45,9 +45,19 @@ void EconomyManager::LoadData() {
 }
 
 void EconomyManager::SaveSouls() {
-  ProtectedPrefs::SetInt(savekeys::kSouls, souls);
+  WriteSouls();
   CheckSoulAchievements();
 }
+
+void EconomyManager::WriteSouls() const { ProtectedPrefs::SetInt(savekeys::kSouls, souls); }
+
+// Only the balance: an achievement completed now would announce itself over the pause, and the
+// next SaveSouls (the game over at the latest) completes it.
+void EconomyManager::OnApplicationPause(bool paused) {
+  if (paused) WriteSouls();
+}
+
+void EconomyManager::OnApplicationQuit() { WriteSouls(); }
 
 void EconomyManager::SaveJades() { ProtectedPrefs::SetInt(savekeys::kJades, jades); }
 

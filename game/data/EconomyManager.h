@@ -1,8 +1,9 @@
 #pragma once
 // The player's wallet: souls (earned per kill, spent on items) and jades (rewards and packs,
 // spent on jade items and packs). One per process, created on first use on its own surviving
-// object. Souls earned in a fight are held in memory until the next SaveSouls; jade changes
-// are saved at once.
+// object. Souls earned in a fight are held in memory until the next SaveSouls (the game over, a
+// scene switch, and the application going to the background or quitting, where a phone may end
+// it unseen); jade changes are saved at once.
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
@@ -34,6 +35,10 @@ class EconomyManager : public engine::Component {
   // Completes at most one soul achievement: the highest threshold strictly below the balance.
   void CheckSoulAchievements();
 
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
  private:
+  void WriteSouls() const;
   static inline engine::Ref<EconomyManager> instance;
 };

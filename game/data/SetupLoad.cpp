@@ -82,7 +82,7 @@ void SetupManager::LoadPlayerState() {
   isFullScreen = PlayerPrefs::GetInt(keys::kFullScreen, 0) == 1;
   engine::Screen::SetFullScreen(isFullScreen);
   mastery = ProtectedPrefs::GetInt(keys::kMastery, 0);
-  backgroundId = engine::Random::Range(0, 3);
+  SetBackground(engine::Random::Range(0, kBackdropCount));
   items.clear();
   playerName = ProtectedPrefs::HasKey(keys::kName) ? ProtectedPrefs::GetString(keys::kName)
                                                     : Translator::TranslateText("namelessWarrior");

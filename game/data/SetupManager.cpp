@@ -83,9 +83,12 @@ void SetupManager::ToggleFullScreen() {
   engine::Screen::SetFullScreen(isFullScreen);
 }
 
-void SetupManager::ChangeBackground() {
-  backgroundId += 1;
-  if (backgroundId > 2) backgroundId = 0;
+void SetupManager::ChangeBackground() { SetBackground(backgroundId + 1 < kBackdropCount ? backgroundId + 1 : 0); }
+
+void SetupManager::SetBackground(int id) {
+  if (id < 0 || id >= kBackdropCount) return;
+  backgroundId = id;
+  bgColor = kBackdropColors[id];
 }
 
 bool SetupManager::CheckReviewRewardWin() {

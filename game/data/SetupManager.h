@@ -252,7 +252,15 @@ class SetupManager : public engine::Component {
   static inline bool tutorial1Played = false, tutorial2Played = false, tutorial3Played = false;
   static inline int tutorial2ReplayState = 0, tutorial3ReplayState = 0;
   static inline int backgroundId = 0;
+  // The colour dead enemies fade toward: the backdrop's, once a backdrop is chosen.
   static inline engine::Color bgColor = engine::Color::black();
+  // The colour behind the figures on each backdrop (its hills over the sky at the horizon), so
+  // a corpse sinks into the picture shown rather than turning to a black shape on a pale one.
+  // An enemy's tint multiplies its colours, so the corpse also turns half see-through: the
+  // backdrop itself shows through it, in its own colour.
+  static constexpr engine::Color kBackdropColors[] = {
+      {0.71f, 0.70f, 0.66f, 0.45f}, {0.68f, 0.72f, 0.74f, 0.45f}, {0.72f, 0.67f, 0.60f, 0.45f}};
+  static constexpr int kBackdropCount = 3;
   static inline int reviewState = 0;
   static inline int reviewShowCount = 0;
   static inline int duelWinCount = 0, consecutiveDuelWins = 0, consecutiveDuelLosses = 0;
@@ -306,6 +314,8 @@ class SetupManager : public engine::Component {
   static void ToggleFullScreen();
   // Steps through the three backgrounds.
   static void ChangeBackground();
+  // Shows backdrop `id` (0 to kBackdropCount - 1) from now on, and fades corpses toward it.
+  static void SetBackground(int id);
   // Counts a game over; true at every tenth while the review button has not been pressed.
   static bool CheckReviewRewardWin();
   // The player went to rate the game: the review reward becomes pending (once; a later press

@@ -60,7 +60,8 @@ void DuelHud::Start() {
   if (InputManager* input = InputManager::instance.get()) input->gameObject().SetActive(false);
   for (auto& s : showcases) engine::SetActive(s, false);
   const std::string& own = signin::SignInService::UserName();
-  Set(names[0], own.empty() ? SM::playerName : own);
+  ownName_ = own.empty() ? SM::playerName : own;
+  Set(names[0], ownName_);
   Set(ratings[0], std::to_string(SM::rating));
   Set(multipliers[0], std::to_string(SM::mastery));
   Set(names[1], "");
@@ -103,16 +104,19 @@ void DuelHud::Update() {
         // 3, 2, 1: each digit for the second it counts down (truncating would show 0 for the last).
         const double left = DuelManager::kCountdownSeconds - ((s ? s->ServerTime() : 0) - duel->countDownStartTime);
         Set(countdownText, std::to_string(std::clamp(static_cast<int>(std::ceil(left)), 1, 3)));
+        ShowLinks();
         targetAlpha_ = 1;
         break;
       }
       case State::Game:
         Set(scores[0], std::to_string(players[0].score));
         Set(scores[1], std::to_string(players[1].score));
+        ShowLinks();
         targetAlpha_ = 0;
         break;
       case State::Dead:
         Set(scores[1], std::to_string(players[1].score));
+        ShowLinks();
         targetAlpha_ = 1;
         break;
       case State::GameOver: targetAlpha_ = 1; break;
@@ -128,6 +132,17 @@ void DuelHud::Update() {
     const float a = group->alpha();
     group->SetAlpha(a < targetAlpha_ ? std::min(targetAlpha_, a + step) : std::max(targetAlpha_, a - step));
   }
+}
+
+void DuelHud::ShowLinks() {
+  const rooms::RoomClient* s = MM::Service();
+  const rooms::Player* o = MM::Opponent();
+  const std::string reconnecting = Translator::TranslateText("reconnecting");
+  Set(names[0], s && s->IsReconnecting() ? reconnecting : ownName_);
+  const bool away = o && o->away;
+  Set(names[1], away ? reconnecting : MM::players[1].name);
+  if (away != opponentAway_) engine::Debug::Log(away ? "duel: the opponent's link is down" : "duel: the opponent's link is back");
+  opponentAway_ = away;
 }
 
 void DuelHud::DelayedPlayerNotFound() {
@@ -198,6 +213,10 @@ void DuelHud::ShowScores() {
       SetSprite(rankContainerImage, rankContainerLose);
       break;
   }
+  const DuelManager* duel = DuelManager::GetInstance();
+  const bool lost = duel && duel->connectionLost;
+  Set(endGameNote, lost ? Translator::TranslateText("connectionLost") : "");
+  if (lost) Set(names[0], ownName_);
   if (jades[0] > 0) EconomyManager::GetInstance().GainJade(jades[0]);
   for (int i = 0; i < 2; ++i) {
     Set(endGameJade[i], std::to_string(jades[i]));
@@ -288,9 +307,11 @@ void DuelHud::EndGame() {
   }
   for (int i = 0; i < 2; ++i)
     if (!poses[i].empty()) StartCoroutine(PlayVictoryPose(i, poses[i], true));
-  Set(soulsCollectedText, "+" + std::to_string(DuelManager::instance ? DuelManager::instance->soulsCollected : 0));
-  engine::SetActive(offerWallPanel, false);
-  engine::SetActive(videoPanel, true);
+  const int souls = DuelManager::instance ? DuelManager::instance->soulsCollected : 0;
+  Set(soulsCollectedText, "+" + std::to_string(souls));
+  // Doubling nothing is no offer.
+  engine::SetActive(offerWallPanel, souls <= 0);
+  engine::SetActive(videoPanel, souls > 0);
   if (SM::DidWinReward())
     if (GotRewardPopup* reward = GotRewardPopup::instance.get()) {
       reward->SetReward(false, kDuelRewardType, 1);

@@ -32,6 +32,8 @@ class DuelHud : public engine::Component {
   Labels names, scores, ratings, multipliers;
   Labels endGameJade, endGameScore, endGameName;
   engine::Ref<ui::Label> endGameWinOrLose, endGameRating, soulsCollectedText, countdownText;
+  // Under the outcome: why the duel ended early (its link lost), else empty.
+  engine::Ref<ui::Label> endGameNote;
   engine::Ref<ui::Image> rankContainerImage, rankArrowImage;
   std::array<engine::Ref<ui::Image>, 2> playerScoreContainerImages;
   std::string rankContainerWin = "Graphics/Duel/RankContainerWin", rankContainerLose = "Graphics/Duel/RankContainerLose",
@@ -76,6 +78,10 @@ class DuelHud : public engine::Component {
 
  private:
   void MissingOpponentRule();
+  // The score bar's names, or "reconnecting" for a side whose link is down.
+  void ShowLinks();
   void DressOpponent(std::string& opponentPose);
   float targetAlpha_ = 1;
+  std::string ownName_;
+  bool opponentAway_ = false;
 };

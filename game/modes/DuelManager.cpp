@@ -114,7 +114,10 @@ void DuelManager::ChangeState(State newState) {
     case State::GameOver:
       SetInput(false);
       EconomyManager::GetInstance().SaveSouls();
+      // The master publishes both sides' final scores; the other publishes its own, so the game
+      // server can settle the duel even when the master never does.
       if (s && s->IsMasterClient()) PublishFinalScores();
+      else PublishOwnFinalScore();
       break;
     case State::Initializing: break;
   }
@@ -130,6 +133,13 @@ void DuelManager::PublishFinalScores() {
                        true);
   engine::Debug::Log("duel: final scores " + std::to_string(players[0].score) + " - " + std::to_string(players[1].score) +
                      " published");
+}
+
+void DuelManager::PublishOwnFinalScore() {
+  rooms::RoomClient* s = MM::Service();
+  if (!s || !s->InRoom()) return;
+  s->SetRoomProperties({{DuelRules::ScoreKey(MM::LocalIsTeam1()), static_cast<std::int32_t>(MM::players[0].score)}},
+                       true);
 }
 
 void DuelManager::OnRpc(const rooms::RpcCall& call) {
@@ -166,9 +176,19 @@ bool DuelManager::SendsGameOver(bool opponentPresent, bool isMaster, bool oppone
 
 bool DuelManager::LeavesAfterGameOver(bool isMaster, bool opponentPresent) { return !isMaster || !opponentPresent; }
 
+bool DuelManager::EndsForLostRoom(State state, bool inRoom) {
+  return !inRoom && (state == State::Countdown || state == State::Game || state == State::Dead);
+}
+
 void DuelManager::Update() {
   rooms::RoomClient* s = MM::Service();
   const rooms::Player* opponent = MM::Opponent();
+  if (EndsForLostRoom(currentState, s && s->InRoom())) {
+    engine::Debug::Log("duel: the connection to the room service was lost; the duel ends");
+    connectionLost = true;
+    SetState(State::GameOver);
+    return;
+  }
   switch (currentState) {
     case State::Initializing:
       if (CharacterController::player) SetState(State::WaitingForPlayers);

@@ -6,7 +6,9 @@
 //
 // Initializing -> (fighter exists) WaitingForPlayers -> ("CountdownStart" once both are ready)
 // Countdown -> (3 s of server time) Game -> (died, or ahead once the opponent ended or left,
-// with the wave cleared) Dead -> ("GameOver") GameOver.
+// with the wave cleared) Dead -> ("GameOver") GameOver. A duel whose link to the room service is
+// lost for good (past the seat's grace) goes to GameOver from wherever the fight was, with the
+// scores as they stood.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -42,6 +44,8 @@ class DuelManager : public engine::Component {
   // Every wave spawned here, in order (the dump shows them), and the server time the fight began.
   std::vector<std::string> wavesSpawned;
   double gameStartTime = 0;
+  // The duel ended because the link to the room service was lost.
+  bool connectionLost = false;
 
   DuelManager();
   static DuelManager* GetInstance() { return instance.get(); }
@@ -73,11 +77,14 @@ class DuelManager : public engine::Component {
   static bool SendsGameOver(bool opponentPresent, bool isMaster, bool opponentReady);
   // After the duel the master stays until the opponent has gone (its final scores are settled).
   static bool LeavesAfterGameOver(bool isMaster, bool opponentPresent);
+  // A duel under way (counted down or fought) ends at once when its room is gone.
+  static bool EndsForLostRoom(State state, bool inRoom);
 
  private:
   void OnRpc(const rooms::RpcCall& call);
   void UpdateGame();
   void PublishFinalScores();
+  void PublishOwnFinalScore();
   static void SetInput(bool on);
   static void SetReady(bool ready);
 };

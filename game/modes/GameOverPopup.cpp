@@ -42,7 +42,8 @@ void GameOverPopup::Open() {
   engine::SetActive(playerShowcase, true);
   DressShowcase();
   if (SM::CheckReviewRewardWin()) ShowOnly(reviewPanel);
-  else if (AdsManager* ads = AdsManager::adcontrol.get(); ads && ads->IsLoadedVideo()) ShowOnly(videoPanel);
+  else if (AdsManager* ads = AdsManager::adcontrol.get(); ads && HasSoulsToDouble() && ads->IsLoadedVideo())
+    ShowOnly(videoPanel);
   else ShowOnly(offerWallPanel);
   if (SM::DidWinReward()) {
     if (GotRewardPopup* reward = GotRewardPopup::instance.get()) {
@@ -54,6 +55,8 @@ void GameOverPopup::Open() {
   }
   VantorManager::Show();
 }
+
+bool GameOverPopup::HasSoulsToDouble() const { return survivalManager && survivalManager->soulsGained > 0; }
 
 void GameOverPopup::Close() {
   VantorManager::Hide();

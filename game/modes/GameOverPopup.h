@@ -41,4 +41,5 @@ class GameOverPopup : public PopUp {
  private:
   void ShowOnly(const engine::Ref<engine::GameObject>& panel);
   void DressShowcase();
+  bool HasSoulsToDouble() const;
 };

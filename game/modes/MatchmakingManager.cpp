@@ -297,7 +297,9 @@ void MatchmakingManager::OnRoomPropertiesUpdate(const rooms::Properties& changed
 
 void MatchmakingManager::OnDisconnected(const std::string& reason) {
   Log("left the room service: " + reason);
-  if (currentStatus == status::ConnectingServiceLobby || currentStatus == status::ConnectingMatchmakingServer ||
-      currentStatus == status::SearchingGame)
+  // Still on the way to the lobby: the service was never reached, rather than lost.
+  if (currentStatus == status::ConnectingServiceLobby)
+    Fail("duelServiceUnreachable", "the room service cannot be reached");
+  else if (currentStatus == status::ConnectingMatchmakingServer || currentStatus == status::SearchingGame)
     Fail("duelConnectionLost", "the room service connection ended during the search");
 }

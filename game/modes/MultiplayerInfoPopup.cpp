@@ -5,6 +5,7 @@
 #include "game/core/Translator.h"
 #include "game/modes/MatchmakingManager.h"
 #include "game/online/SignInSequence.h"
+#include "game/ui/ConnectionNotice.h"
 #include "platform/engine/Time.h"
 
 using MM = MatchmakingManager;
@@ -21,13 +22,18 @@ void MultiplayerInfoPopup::Open() {
   manager->failure.clear();
   failureUntil_ = -1;
   engine::Ref<MultiplayerInfoPopup> self(this);
-  SignInSequence::Duel(loadingObject, [self] {
-    MM* m = MM::instance.get();
-    MultiplayerInfoPopup* popup = self.get();
-    if (!m || !popup || !m->shouldBeSearching) return;
-    m->SearchForGames();
-    popup->PopUp::Open();
-  });
+  SignInSequence::Duel(
+      loadingObject,
+      [self] {
+        MM* m = MM::instance.get();
+        MultiplayerInfoPopup* popup = self.get();
+        if (!m || !popup || !m->shouldBeSearching) return;
+        m->SearchForGames();
+        popup->PopUp::Open();
+      },
+      [self] {
+        if (self) self->Open();
+      });
 }
 
 void MultiplayerInfoPopup::StopSearching() {
@@ -66,8 +72,17 @@ void MultiplayerInfoPopup::Update() {
     return;
   }
   if (m->currentStatus == MM::status::Idle && !m->failure.empty()) {
-    if (ui::Label* text = infoText.get()) text->SetText(Translator::TranslateText(m->failure));
+    const std::string failure = m->failure;
     MM::instance->failure.clear();
+    engine::Ref<MultiplayerInfoPopup> self(this);
+    if (ConnectionNotice::Tell(failure, [self] {
+          if (self) self->Open();
+        })) {
+      Close();
+      return;
+    }
+    // No notice on this screen: the reason stays readable here for a moment.
+    if (ui::Label* text = infoText.get()) text->SetText(Translator::TranslateText(failure));
     failureUntil_ = now + kFailureSeconds;
     return;
   }

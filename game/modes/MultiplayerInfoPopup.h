@@ -1,7 +1,8 @@
 #pragma once
 // The popup the duel button opens: it starts the search (after the sign-in) and shows its
-// progress with loading dots until the search ends. A search that stops short says why for a
-// moment before the popup closes; closing it (or the back key) cancels the search.
+// progress with loading dots until the search ends. A search that stops short closes it and says
+// why on the screen's connection notice, whose retry searches again (a screen without a notice
+// shows the reason here for a moment); closing it (or the back key) cancels the search.
 #include "game/ui/PopUp.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"

@@ -149,7 +149,7 @@ void SurvivalManager::Update() {
   if (input::Input::GetMouseButtonDown(0)) {
     const engine::Vec2 at = input::Input::mousePosition();
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
-    if (at.x > w / 1.3f && at.y > h / 1.3f && settingsPop && settingsPop->enabled()) settingsPop->Open();
+    if (InputManager::InSettingsCorner(at, w, h) && settingsPop && settingsPop->enabled()) settingsPop->Open();
   }
   if (soulsGainedVisual == soulsGained) return;
   const float eased = engine::mathf::Lerp(static_cast<float>(soulsGainedVisual), static_cast<float>(soulsGained),
@@ -191,6 +191,8 @@ void SurvivalManager::GameOverScreen() {
   AdManagerss::Gameover();
   CheckScoreAchievements();
   if (hudPopUp) hudPopUp->Close();
+  engine::SetActive(fightGauges, false);
+  if (NpcManager* waves = NpcManager::instance.get()) waves->HideTapHints();
   if (gameOverPopUp) gameOverPopUp->Open();
 }
 

@@ -42,6 +42,9 @@ class SurvivalManager : public engine::Component {
   // [0] progress stone, [1] score stone, [2] soul stone.
   std::array<engine::Ref<engine::GameObject>, 3> buffs;
   engine::Ref<engine::GameObject> loadingObject;
+  // What belongs to the fight on screen and goes when the game over opens (the special moves'
+  // gauges; the tutorial's hints go with them).
+  engine::Ref<engine::GameObject> fightGauges;
 
   SurvivalManager();
   void Awake() override;

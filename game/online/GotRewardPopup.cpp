@@ -1,5 +1,6 @@
 #include "game/online/GotRewardPopup.h"
 
+#include "game/core/ToolManager.h"
 #include "game/core/Translator.h"
 #include "game/data/RewardPayment.h"
 #include "game/data/SetupManager.h"
@@ -65,18 +66,18 @@ void GotRewardPopup::SetTexts(bool isDaily, int type, int amount) {
       picture = 2;
       return;
     case 102:
-      Put(amountText, std::to_string(SetupManager::doubledSoulAmount));
+      Put(amountText, ToolManager::SetNumberFormat(SetupManager::doubledSoulAmount));
       Put(descText, "+ " + Translator::TranslateText("souls"));
       picture = 0;
       return;
     case 999:
       Put(descText, "The upgrade system has changed and old stones are removed!");
-      Put(amountText, std::to_string(RewardPayment::kCompensationJades));
+      Put(amountText, ToolManager::SetNumberFormat(RewardPayment::kCompensationJades));
       picture = 1;
       return;
     default:
       Put(descText, Translator::TranslateText(isDaily ? "dailyChallengeReward" : "weeklyChallengeReward"));
-      Put(amountText, amount >= 2 ? std::to_string(amount) : std::string());
+      Put(amountText, amount >= 2 ? ToolManager::SetNumberFormat(amount) : std::string());
       picture = type;
       return;
   }

@@ -14,8 +14,9 @@
 namespace {
 
 struct SettingsFile {
-  std::optional<std::string> promotionServer, appId, promotionStore;
+  std::optional<std::string> promotionServer, appId, promotionStore, promotionsFile;
   template <class V> void Visit(V& v) {
+    v("promotionsFile", promotionsFile);
     v("promotionServer", promotionServer);
     v("appId", appId);
     v("promotionStore", promotionStore);
@@ -55,6 +56,15 @@ std::optional<std::string> PromotionSettings::BaseUrl() {
 std::string PromotionSettings::AppId() {
   std::optional<std::string> id = Setting("DRAVO_APP_ID", &SettingsFile::appId);
   return id && !id->empty() ? *id : kDefaultAppId;
+}
+
+std::optional<std::string> PromotionSettings::PromotionsFile() {
+  if (const char* env = std::getenv("DRAVO_PROMOTIONS"); env && *env) return std::string(env);
+  std::optional<std::string> file = ReadFile().promotionsFile;
+  if (!file || file->empty()) return std::nullopt;
+  const std::filesystem::path path(*file);
+  if (path.is_relative()) return (std::filesystem::path(engine::Application::persistentDataPath()) / path).string();
+  return file;
 }
 
 std::string PromotionSettings::StoreLink(const std::string& bundleId) {

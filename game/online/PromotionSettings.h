@@ -6,6 +6,9 @@
 //   DRAVO_APP_ID            "appId"            this game's application id; default kDefaultAppId
 //   DRAVO_PROMOTION_STORE   "promotionStore"   store page of a promoted app, "{0}" the app's id
 //                                              (not on Android, which opens the store app)
+//   DRAVO_PROMOTIONS        "promotionsFile"   the promotions file the game server serves, read by
+//                                              the house adverts; a relative path in settings.json
+//                                              lies in the data directory; default: none
 #include <optional>
 #include <string>
 
@@ -18,6 +21,8 @@ class PromotionSettings {
   // is not http(s).
   static std::optional<std::string> BaseUrl();
   static std::string AppId();
+  // The promotions file, or nothing when none is set.
+  static std::optional<std::string> PromotionsFile();
   // The link that opens the store page of the application with store id `bundleId`.
   static std::string StoreLink(const std::string& bundleId);
 };

@@ -3,6 +3,8 @@
 #include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
 #include "game/online/HttpManager.h"
+#include "game/ui/ConnectionNotice.h"
+#include "platform/engine/Log.h"
 #include "platform/signin/SignInService.h"
 
 namespace {
@@ -19,16 +21,26 @@ void AfterSignIn() {
   }
 }
 
-void SignInThen(engine::Ref<engine::GameObject> loadingObject, std::function<void()> then) {
+// `loadingObject` belongs to the screen that asked: once it is gone, so is the screen, and a
+// late answer must not lead anywhere from wherever the player is now. A failure is told on the
+// screen with `retry` behind the notice's retry button.
+void SignInThen(engine::Ref<engine::GameObject> loadingObject, std::function<void()> then,
+                std::function<void()> retry) {
   if (SignInService::IsSignedIn()) {
     then();
     return;
   }
   // The server knows the player by the name they chose in the game.
   SignInService::SetLocalName(SetupManager::playerName);
-  SignInService::SignIn([loadingObject, then = std::move(then)](bool success) {
+  const bool screenKnown = static_cast<bool>(loadingObject);
+  SignInService::SignIn([loadingObject, screenKnown, then = std::move(then), retry = std::move(retry)](bool success) {
+    if (screenKnown && !loadingObject) {
+      engine::Debug::Log("sign-in: the screen that asked is gone; its answer leads nowhere");
+      return;
+    }
     engine::SetActive(loadingObject, false);
     if (success) then();
+    else ConnectionNotice::Tell("cantReachServer", retry);
   });
 }
 
@@ -36,17 +48,24 @@ void SignInThen(engine::Ref<engine::GameObject> loadingObject, std::function<voi
 
 void SignInSequence::Rankings(engine::Ref<engine::GameObject> loadingObject) {
   engine::SetActive(loadingObject, true);
-  SignInThen(loadingObject, [] {
-    AfterSignIn();
-    if (HttpManager::instance) HttpManager::instance->Authenticate();
-    SceneLoader::Load(5);
-  });
+  SignInThen(
+      loadingObject,
+      [] {
+        AfterSignIn();
+        if (HttpManager::instance) HttpManager::instance->Authenticate();
+        SceneLoader::Load(5);
+      },
+      [loadingObject] { Rankings(loadingObject); });
 }
 
-void SignInSequence::Duel(engine::Ref<engine::GameObject> loadingObject, std::function<void()> search) {
+void SignInSequence::Duel(engine::Ref<engine::GameObject> loadingObject, std::function<void()> search,
+                          std::function<void()> retry) {
   if (!SignInService::IsSignedIn()) engine::SetActive(loadingObject, true);
-  SignInThen(loadingObject, [search = std::move(search)] {
-    AfterSignIn();
-    if (search) search();
-  });
+  SignInThen(
+      loadingObject,
+      [search = std::move(search)] {
+        AfterSignIn();
+        if (search) search();
+      },
+      std::move(retry));
 }

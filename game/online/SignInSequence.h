@@ -10,8 +10,12 @@
 class SignInSequence {
  public:
   // The rankings variant: shows `loadingObject` first, ends by authenticating and loading the
-  // leaderboards. A failed sign-in hides the indicator and changes nothing else.
+  // leaderboards. A failed sign-in hides the indicator and says on the screen's connection
+  // notice that the server cannot be reached, with a retry; it changes nothing else. An answer
+  // that comes after `loadingObject`'s screen has gone does nothing.
   static void Rankings(engine::Ref<engine::GameObject> loadingObject);
-  // The duel variant: shows `loadingObject` only while the service is asked, then runs `search`.
-  static void Duel(engine::Ref<engine::GameObject> loadingObject, std::function<void()> search);
+  // The duel variant: shows `loadingObject` only while the service is asked, then runs `search`;
+  // a failure is told as for the rankings, with `retry` behind the retry button.
+  static void Duel(engine::Ref<engine::GameObject> loadingObject, std::function<void()> search,
+                   std::function<void()> retry);
 };

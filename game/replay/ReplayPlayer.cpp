@@ -65,7 +65,7 @@ bool ReplayPlayer::Begin(int scene, std::string& error) {
     // The run came from the menus with the game data loaded long before: load it now, ahead of
     // the reseed, and keep its start-up settlement (done long ago in that run) from running again.
     engine::GameObject::Create("SetupManager").AddComponent<SetupManager>().SetEnabled(false);
-    SetupManager::backgroundId = replay_.backgroundId;
+    SetupManager::SetBackground(replay_.backgroundId);
   }
   engine::Time::Restore(replay_.clock);
   ReplayRecorder::lastSummary.reset();

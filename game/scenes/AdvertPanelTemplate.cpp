@@ -48,12 +48,10 @@ void BuildStage(GameObject& root, AdvertPanel& panel) {
 
 void BuildTexts(GameObject& root, AdvertPanel& panel) {
   GameObject& card = Panel(root, "Card", kCentre, {600, 420}, {250, 10}, kPanelSprite, colors::kPlate);
-  GameObject& logo = Node(card, "Logo");
-  Pin(logo, {0.5f, 1}, {300, 90}, {0, -26});
-  Picture(logo, engine::Color::white(), kTitleSprite);
-  panel.headline = &TextAt(card, "Headline", "", 54, colors::kStar, {0.5f, 1}, {540, 66}, {0, -128});
-  panel.tagline = &TextAt(card, "Tagline", "", 28, colors::kAccent, {0.5f, 1}, {540, 40}, {0, -186});
-  panel.body = &TextAt(card, "Body", "", 26, colors::kPaper, {0.5f, 1}, {500, 100}, {0, -236});
+  // No logo of this game: the card advertises another one.
+  panel.headline = &TextAt(card, "Headline", "", 54, colors::kStar, {0.5f, 1}, {540, 66}, {0, -60});
+  panel.tagline = &TextAt(card, "Tagline", "", 28, colors::kAccent, {0.5f, 1}, {540, 40}, {0, -122});
+  panel.body = &TextAt(card, "Body", "", 26, colors::kPaper, {0.5f, 1}, {500, 100}, {0, -180});
   panel.rewardNote = &TextAt(card, "RewardNote", "", 30, colors::kJade, {0.5f, 0}, {540, 44}, {0, 26});
 }
 

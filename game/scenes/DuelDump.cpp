@@ -22,6 +22,7 @@ void Manager(json::Value& duel, const DuelManager& d) {
   duel.Set("state", static_cast<int>(d.currentState));
   duel.Set("countDownStartTime", d.countDownStartTime);
   duel.Set("gameStartTime", d.gameStartTime);
+  duel.Set("connectionLost", d.connectionLost);
   duel.Set("soulsCollected", d.soulsCollected);
   duel.Set("queuedWaves", static_cast<int>(d.npcWaveQueue.size()));
   json::Value& waves = duel.Set("waves", json::Value::MakeArray());
@@ -39,6 +40,7 @@ void Results(json::Value& duel, const DuelHud& hud) {
   poses.Push(hud.poses[0]);
   poses.Push(hud.poses[1]);
   r.Set("gameEnded", hud.gameEnded);
+  r.Set("doubleOffered", hud.videoPanel && hud.videoPanel->activeSelf());
   duel.Set("results", std::move(r));
 }
 
@@ -53,6 +55,7 @@ void DuelDump::Write(json::Value& dump) {
   rooms::RoomClient* s = MM::Service();
   duel.Set("inRoom", s && s->InRoom());
   duel.Set("isMaster", s && s->IsMasterClient());
+  duel.Set("reconnecting", s && s->IsReconnecting());
   json::Value& players = duel.Set("players", json::Value::MakeArray());
   for (const DuelPlayer& p : MM::players) players.Push(Player(p));
   if (const DuelManager* d = DuelManager::GetInstance()) Manager(duel, *d);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/scenes/AchievementNoticeTemplate.h"
+#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/RewardPopupTemplate.h"
 #include "game/scenes/ShowcaseFigure.h"
@@ -100,6 +101,7 @@ void ResultInfo(GameObject& popup, DuelHud& hud) {
   Pin(rank, {0.5f, 1}, {400, 120}, {0, -20});
   hud.rankContainerImage = &Picture(rank, engine::Color::white(), hud.rankContainerDraw);
   hud.endGameWinOrLose = &TextAt(rank, "Outcome", "", 46, colors::kPaper, kCentre, {380, 70}, {0, 2});
+  hud.endGameNote = &TextAt(card, "Note", "", 20, colors::kAccent, {0.5f, 1}, {400, 26}, {0, -134});
   TextAt(card, "RatingCaption", T("duelRating"), 20, colors::kMuted, {0.5f, 1}, {400, 28}, {0, -160});
   hud.endGameRating = &TextAt(card, "Rating", "", 54, colors::kPaper, {0.5f, 1}, {240, 64}, {-10, -190});
   GameObject& arrow = Node(card, "Arrow");
@@ -108,10 +110,11 @@ void ResultInfo(GameObject& popup, DuelHud& hud) {
   arrow.SetActive(false);
   GameObject& jadeRow = Panel(card, "Jades", {0.5f, 1}, {380, 60}, {0, -270}, kButtonSprite, colors::kButton);
   TextAt(jadeRow, "Caption", T("duelJades"), 20, colors::kMuted, {0, 0.5f}, {120, 44}, {18, 2}, Align::Left);
-  // Own jades, then the opponent's, about a dash.
-  hud.endGameJade[0] = &TextAt(jadeRow, "Own", "0", 30, colors::kJade, kCentre, {80, 48}, {35, 2}, Align::Right);
-  TextAt(jadeRow, "Separator", "–", 26, colors::kMuted, kCentre, {30, 48}, {95, 2});
-  hud.endGameJade[1] = &TextAt(jadeRow, "Opponent", "0", 30, colors::kMuted, kCentre, {80, 48}, {155, 2}, Align::Left);
+  // Own jades, then the opponent's, each under whose they are.
+  TextAt(jadeRow, "OwnCaption", T("duelYou"), 13, colors::kMuted, kCentre, {110, 18}, {30, 15});
+  hud.endGameJade[0] = &TextAt(jadeRow, "Own", "0", 26, colors::kJade, kCentre, {110, 34}, {30, -8});
+  TextAt(jadeRow, "OpponentCaption", T("duelOpponent"), 13, colors::kMuted, kCentre, {110, 18}, {130, 15});
+  hud.endGameJade[1] = &TextAt(jadeRow, "Opponent", "0", 26, colors::kMuted, kCentre, {110, 34}, {130, -8});
   GameObject& souls = Panel(card, "Souls", {0.5f, 1}, {380, 60}, {0, -340}, kButtonSprite, colors::kButton);
   TextAt(souls, "Caption", T("soulsCaption"), 20, colors::kMuted, {0, 0.5f}, {150, 44}, {18, 2}, Align::Left);
   hud.soulsCollectedText = &TextAt(souls, "Value", "+0", 30, colors::kSoul, {1, 0.5f}, {180, 48}, {-18, 2}, Align::Right);
@@ -144,8 +147,11 @@ void ResultButtons(GameObject& popup, DuelHud& hud) {
   constexpr Vec2 kKey{96, 56};
   float x = -1.5f * (kKey.x + 6);
   for (const Entry& e : row) {
-    MakeButton(popup, e.name, T(e.key), e.name == row[0].name ? Style::Primary : Style::Secondary, kCentre, kKey,
-               {x, -230}, Bound<DuelHud>(hud, e.f), kKeySprite, 16);
+    const bool mainMenu = e.name == row[0].name;
+    ui::Button& button = MakeButton(popup, e.name, T(e.key), mainMenu ? Style::Primary : Style::Secondary, kCentre,
+                                    kKey, {x, -230}, Bound<DuelHud>(hud, e.f), kKeySprite, 16);
+    // The back key leads to the main menu, as on the survival game over.
+    if (mainMenu) hud.endgamePopup->backButton = &button;
     x += kKey.x + 6;
   }
 }
@@ -170,5 +176,6 @@ void DuelInterface::Build(DuelHud& hud, const FightScene& fight) {
   BuildResults(ui, hud, fight);
   BuildRewardPopup(ui);
   hud.loadingObject = &SurvivalInterface::BuildLoadingObject(ui);
+  BuildConnectionNotice(ui);
   BuildAchievementNotice();
 }

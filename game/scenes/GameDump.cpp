@@ -12,6 +12,7 @@
 #include "game/online/LeaderboardsPanel.h"
 #include "game/online/VantorManager.h"
 #include "game/ui/PopUp.h"
+#include "game/ui/SaveProblemNotice.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/prefs/ProtectedPrefs.h"
@@ -239,5 +240,6 @@ void GameDump::Write(json::Value& dump) {
   for (engine::GameObject* root : engine::Engine::RootObjects()) {
     if (const auto* panel = root->GetComponent<LeaderboardsPanel>()) dump.Set("leaderboards", Leaderboards(*panel));
   }
+  if (const SaveProblemNotice* notice = SaveProblemNotice::instance.get()) dump.Set("saveNotice", notice->Shown());
   if (const VantorManager* promotion = VantorManager::instance.get()) dump.Set("promotion", Promotion(*promotion));
 }

@@ -120,7 +120,9 @@ void BuildButtons(GameObject& popupObject, SurvivalManager& manager, GameOverPop
   constexpr Vec2 kKey{124, 62};
   float x = kInfoX - 1.5f * (kKey.x + 8);
   for (const Entry& e : row) {
-    MakeButton(popupObject, e.name, e.caption, Style::Secondary, kCentre, kKey, {x, -232}, e.onClick, kKeySprite, 19);
+    ui::Button& button =
+        MakeButton(popupObject, e.name, e.caption, Style::Secondary, kCentre, kKey, {x, -232}, e.onClick, kKeySprite, 19);
+    if (e.name == row[0].name) popup.backButton = &button;  // the back key leads to the main menu
     x += kKey.x + 8;
   }
 }

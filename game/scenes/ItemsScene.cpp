@@ -5,6 +5,7 @@
 #include "game/core/LoadingObject.h"
 #include "game/core/AudioManager.h"
 #include "game/scenes/AchievementNoticeTemplate.h"
+#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/data/AchievementManager.h"
 #include "game/scenes/ItemsSceneParts.h"
 #include "game/scenes/MenuBackdrop.h"
@@ -140,6 +141,7 @@ void SceneBuilders::Items() {
   itemsscene::BuildCard(card, panel);
   panel.loadingObject = &BuildSignInIndicator(root);
   itemsscene::BuildPopups(root, panel, frame);
+  BuildConnectionNotice(root);
   ShellScene::AddSettings(root);
-  if (!AchievementManager::instance) BuildAchievementNotice();
+  BuildAchievementNotice(NoticePlace::BelowMenuBar);
 }

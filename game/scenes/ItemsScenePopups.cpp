@@ -79,10 +79,11 @@ void BuildTierUpgradePopup(GameObject& root, ItemsPanel& panel) {
   auto [popup, b] = shopkit::PopupBoard<PopUp>(root, "TierUpgradePopup", {600, 440});
   const SetupManager::PackItem* tierStone = SetupManager::GetPackItem(kTierStone);
   GameObject& stone = Node(b.board, "Stone");
-  Pin(stone, kCentre, {96, 96}, {-60, 72});
+  // The stone, "×" and the count held side by side, with room between them.
+  Pin(stone, kCentre, {96, 96}, {-70, 72});
   Picture(stone, engine::Color::white(), tierStone ? "Graphics/Stones/" + tierStone->id : "").preserveAspect = true;
-  TextAt(b.board, "Times", "\u00D7", 30, colors::kMuted, kCentre, {30, 40}, {10, 68});
-  panel.tierStoneAmount = &TextAt(b.board, "Held", "0", 40, colors::kPaper, kCentre, {100, 60}, {64, 70}, Align::Left);
+  TextAt(b.board, "Times", "\u00D7", 30, colors::kMuted, kCentre, {30, 40}, {0, 68});
+  panel.tierStoneAmount = &TextAt(b.board, "Held", "0", 40, colors::kPaper, kCentre, {100, 60}, {74, 70}, Align::Left);
   ui::Label& note = TextAt(b.board, "Description", T("tierLocked"), 20, colors::kMuted, kCentre, {500, 70}, {0, -6});
   popup->description = &note;
   panel.tierReasonText = &Reason(b.board, "Reason", {0, -54});

@@ -4,6 +4,7 @@
 #include "game/core/LoadingObject.h"
 #include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
+#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/MenuBackdrop.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/MultiplayerInfoPopupTemplate.h"
@@ -16,6 +17,7 @@
 #include "game/ui/Badge.h"
 #include "game/ui/MainMenuPanel.h"
 #include "game/ui/MenuPanel.h"
+#include "game/ui/SaveProblemNotice.h"
 #include "game/ui/SocialLoadingText.h"
 #include "game/ui/StartingSequence.h"
 #include "platform/ui/Animator.h"
@@ -34,20 +36,36 @@ constexpr Vec2 kNavSize{220, 55};
 constexpr float kNavGap = 20;
 constexpr float kPanelFade = 0.35f;
 
-// The rating badge in the top left corner: a star, the rating and the mastery multiplier.
+// The rating badge in the top left corner: the duel rating beside a star and the mastery
+// multiplier, each under its caption.
 void BuildBadge(GameObject& canvas) {
+  using Align = ui::Label::HorizontalAlign;
   GameObject& badge = Node(canvas, "Badge");
-  Pin(badge, {0, 1}, {220, 55}, {kMargin, -kMargin});
+  Pin(badge, {0, 1}, {300, 66}, {kMargin, -kMargin});
   auto& component = badge.AddComponent<Badge>();
   component.frame = &Picture(badge, colors::kBoard, kButtonSprite);
   component.icon = &Picture(Node(badge, "Star"), {1, 1, 1, 0});
-  TextAt(badge, "StarSymbol", "\u2605", 32, colors::kStar, {0, 0.5f}, {50, 50}, {8, 2});
+  TextAt(badge, "RatingCaption", T("rating"), 15, colors::kMuted, {0, 0.5f}, {150, 20}, {20, 14}, Align::Left);
+  TextAt(badge, "StarSymbol", "\u2605", 24, colors::kStar, {0, 0.5f}, {26, 32}, {18, -9});
   // Written at once too, so that the first drawn frame (before the badge's first update) shows them.
-  component.ratingText = &TextAt(badge, "Rating", std::to_string(SetupManager::rating), 28, colors::kPaper, {0, 0.5f}, {100, 50}, {58, 2});
-  component.ratingText->SetAlignment(ui::Label::HorizontalAlign::Left, ui::Label::VerticalAlign::Middle);
-  component.multiplierText = &TextAt(badge, "Mastery", std::to_string(SetupManager::mastery), 24, colors::kAccent, {1, 0.5f}, {40, 50}, {-14, 2});
-  component.multiplierText->SetAlignment(ui::Label::HorizontalAlign::Right, ui::Label::VerticalAlign::Middle);
-  TextAt(badge, "Times", "\u00D7", 22, colors::kAccent, {1, 0.5f}, {20, 50}, {-56, 2});
+  component.ratingText =
+      &TextAt(badge, "Rating", std::to_string(SetupManager::rating), 24, colors::kPaper, {0, 0.5f}, {110, 32}, {46, -9}, Align::Left);
+  TextAt(badge, "MasteryCaption", T("mastery"), 15, colors::kMuted, {1, 0.5f}, {130, 20}, {-20, 14}, Align::Right);
+  component.multiplierText = &TextAt(badge, "Mastery", Badge::MasteryText(SetupManager::mastery), 24, colors::kAccent,
+                                     {1, 0.5f}, {110, 32}, {-20, -9}, Align::Right);
+}
+
+// The banner along the bottom edge that says when progress cannot be saved, below the sign-in
+// indicator.
+void BuildSaveProblemNotice(GameObject& canvas) {
+  GameObject& holder = Node(canvas, "SaveProblem");
+  auto& notice = holder.AddComponent<SaveProblemNotice>();
+  GameObject& banner = Node(holder, "Banner");
+  Pin(banner, {0.5f, 0}, {1200, 48}, {0, 4});
+  Picture(banner, colors::kBoard, kBannerSprite);
+  notice.text = &TextAt(banner, "Text", "", 20, colors::kAccent, {0.5f, 0.5f}, {1170, 44}, {0, 1});
+  notice.banner = &banner;
+  banner.SetActive(false);
 }
 
 // The sign-in indicator under the buttons, hidden until the rankings button waits for sign-in.
@@ -113,6 +131,7 @@ void SceneBuilders::MainMenu() {
   buttons.push_back(NavButton(canvas, panel, "DuelButton", "duel", Style::Secondary, kNavSize, {rowStep / 2, -170},
                               &MainMenuPanel::DuelClicked));
   panel.loadingObject = &BuildSignInIndicator(canvas);
+  BuildSaveProblemNotice(canvas);
   ShellScene::AddCounters(canvas, kMargin + 60 + 16);
 
   auto& animator = canvas.AddComponent<ui::Animator>();
@@ -124,6 +143,7 @@ void SceneBuilders::MainMenu() {
   panel.duelPopup = BuildMultiplayerInfoPopup(canvas, panel.loadingObject).get();
   panel.nameSetPopup = BuildNameSetPopup(canvas, nullptr);
   if (NameSetPopup* names = panel.nameSetPopup.get()) names->duelPopup = panel.duelPopup;
+  BuildConnectionNotice(canvas);
   auto& starting = GameObject::Create("StartingSequence").AddComponent<StartingSequence>();
   starting.main = &menuPanel;
   starting.Go();

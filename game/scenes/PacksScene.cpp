@@ -1,7 +1,6 @@
 // The packs screen: a card per pack (its picture, name, how many are held, open and buy), the
 // slots that reveal what an opening gave, and the stones held of every kind along the bottom.
 #include "game/core/Translator.h"
-#include "game/data/AchievementManager.h"
 #include "game/data/SetupManager.h"
 #include "game/scenes/AchievementNoticeTemplate.h"
 #include "game/scenes/MenuBackdrop.h"
@@ -174,6 +173,10 @@ void SceneBuilders::Packs() {
   auto& source = root.AddComponent<audio::AudioSource>();
   panel.audioSource = &source;
   panel.packOpenedClip = audio::AudioClip::Load("Audio/starting");
+  // A source of their own, so the slots' sounds do not cut the opening's.
+  auto& slotSource = root.AddComponent<audio::AudioSource>();
+  panel.slotAudioSource = &slotSource;
+  panel.slotRevealClip = audio::AudioClip::Load("Audio/scroll");
   ShellScene::AddSettings(root);
-  if (!AchievementManager::instance) BuildAchievementNotice();
+  BuildAchievementNotice(NoticePlace::BelowMenuBar);
 }

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "game/core/LoadingObject.h"
 #include "game/data/SetupManager.h"
 #include "game/modes/BestScoreText.h"
 #include "game/scenes/AchievementNoticeTemplate.h"
+#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/GameOverPopupTemplate.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/OfferCountdown.h"
@@ -42,7 +44,9 @@ void BuildHud(GameObject& ui, SurvivalManager& manager) {
   rect.anchorMax = {1, 1};
   rect.pivot = {0.5f, 1};
   rect.sizeDelta = {0, 120};
-  manager.hudPopUp = &HiddenPopup(hud);
+  PopUp& hudPopUp = HiddenPopup(hud);
+  hudPopUp.passesBackKey = true;
+  manager.hudPopUp = &hudPopUp;
   manager.scoreText = &StatPlate(hud, "Score", T("score"), {kMargin, -kMargin}, colors::kStar);
   manager.soulsGainedText =
       &StatPlate(hud, "Souls", T("soulsCaption"), {kMargin + kStatSize.x + 12, -kMargin}, colors::kSoul);
@@ -91,7 +95,9 @@ void BuildCountdown(GameObject& bar) {
 // The stone offer above the fighter. The buttons of the stones held sit side by side, centred.
 void BuildBuffBar(GameObject& ui, SurvivalManager& manager) {
   GameObject& bar = Panel(ui, "BuffBar", kCentre, {600, 240}, {0, 100}, kCardSprite, colors::kPlate);
-  manager.buffBar = &HiddenPopup(bar);
+  PopUp& buffBar = HiddenPopup(bar);
+  buffBar.passesBackKey = true;  // the offer ends by itself
+  manager.buffBar = &buffBar;
   TextAt(bar, "Title", T("chooseStone"), 26, colors::kPaper, {0.5f, 1}, {560, 40}, {0, -14});
   struct Entry {
     const char* name;
@@ -120,6 +126,7 @@ engine::Ref<PopUp> Announcement(GameObject& ui, const char* name, const std::str
                                 engine::Color color) {
   GameObject& banner = Panel(ui, name, kCentre, {600, 120}, {0, 150}, kBannerSprite, colors::kPlate);
   PopUp& popup = HiddenPopup(banner);
+  popup.passesBackKey = true;
   TextAt(banner, "Symbol", symbol, 44, color, {0, 0.5f}, {64, 64}, {24, 0});
   TextAt(banner, "Text", text, 26, colors::kPaper, {0, 0.5f}, {488, 96}, {96, 0}, Align::Left);
   return &popup;
@@ -134,11 +141,13 @@ void SurvivalInterface::Build(SurvivalManager& manager, const FightScene& fight)
   manager.progressStonePop = Announcement(ui, "ProgressStonePop", T("progressStoneUsed"), "\u25B2", kProgress);
   manager.scoreStonePop = Announcement(ui, "ScoreStonePop", T("scoreStoneUsed"), "\u2605", colors::kStar);
   manager.soulStonePop = Announcement(ui, "SoulStonePop", T("soulStoneUsed"), "\u2726", colors::kSoul);
+  manager.fightGauges = fight.gauges;
   GameOverPopupTemplate::Build(ui, manager, fight);
   BuildRewardPopup(ui);
   manager.settingsPop = BuildSettingsMenu(ui);
   manager.loadingObject = &BuildLoadingObject(ui);
-  BuildAchievementNotice();
+  BuildConnectionNotice(ui);
+  BuildAchievementNotice(NoticePlace::BesideFightHud);
 }
 
 // Shown while the rankings button signs the player in.
@@ -146,6 +155,7 @@ engine::GameObject& SurvivalInterface::BuildLoadingObject(engine::GameObject& ui
   engine::GameObject& loading = Panel(ui, "LoadingObject", kCentre, {600, 120}, {}, kBannerSprite);
   TextAt(loading, "Text", T("signingInTo") + " " + signin::SignInService::DisplayName() + "\u2026", 28, colors::kPaper,
          kCentre, {560, 96});
+  loading.AddComponent<LoadingObject>();
   loading.SetActive(false);
   return loading;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The rating badge: the player's mastery and duel rating, written only when they change.
+#include <string>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Image.h"
@@ -14,4 +16,6 @@ class Badge : public engine::Component {
   float oldMastery = -1, oldRating = -1;
 
   void Update() override;
+  // "× 3": the mastery as the badge writes it.
+  static std::string MasteryText(int mastery);
 };

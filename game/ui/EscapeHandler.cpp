@@ -12,7 +12,7 @@ PopUp* EscapeHandler::TopmostOpenPopup() {
   const auto elements = ui::LayOutInterface(engine::Screen::width(), engine::Screen::height());
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
     PopUp* popup = it->object->GetComponent<PopUp>();
-    if (popup && popup->enabled() && popup->isOpen) return popup;
+    if (popup && popup->enabled() && popup->isOpen && !popup->passesBackKey) return popup;
   }
   return nullptr;
 }

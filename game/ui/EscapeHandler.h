@@ -13,7 +13,8 @@ class EscapeHandler : public engine::Component {
 
   // What one press does now; returns whether it did anything.
   static bool Press();
-  // The open popup drawn over every other open one, or nullptr.
+  // The open popup drawn over every other open one, or nullptr; panels that pass the back key
+  // by (PopUp::passesBackKey) do not count.
   static PopUp* TopmostOpenPopup();
   // Opens the scene's settings when they exist, are enabled and are not open yet.
   static bool OpenSettings();

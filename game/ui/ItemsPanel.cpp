@@ -122,34 +122,30 @@ void ItemsPanel::ChangeCategory(int categoryId) {
   }
   if (dresser) dresser->DressAll();
   SetupManager::ItemCategory& cat = (*categories)[categoryId];
+  // The tab opens on the equipped item, wherever it stands; being equipped, its tier is open.
   currentItemId = 0;
   currentTier = 0;
   for (int t = 0; t < SetupManager::kTierLists; ++t) {
-    for (const Item* item : cat.tier[t]) {
-      if (item == cat.equippedItem) currentTier = t;
+    const auto& tierList = cat.tier[t];
+    for (int p = 0; p < static_cast<int>(tierList.size()); ++p) {
+      if (tierList[p] != cat.equippedItem) continue;
+      currentTier = t;
+      currentItemId = p;
     }
   }
-  if (cat.numberOfTiers > 1) ChangeTier(currentTier);
-  currentItemId = 0;
-  const auto& list = cat.tier[currentTier];
-  for (int p = 0; p < static_cast<int>(list.size()); ++p) {
-    if (list[p] == cat.equippedItem) currentItemId = p;
-  }
-  if (list.empty()) {
+  if (cat.tier[currentTier].empty()) {
     engine::Debug::LogWarning("items screen: category " + cat.id + " has no items to show");
   }
   UpdateStatBar();
   UpdateItem();
 }
 
-void ItemsPanel::ChangeTier(int newTier) {
+void ItemsPanel::ChangeTier(int newTier, TierRequest request) {
   SetupManager::ItemCategory* cat = Category();
   const Item* shown = Entry(currentTier, currentItemId);
   if (!cat || !shown || newTier < 0 || newTier >= SetupManager::kTierLists) return;
-  const Item* below = newTier > 0 ? Entry(newTier - 1, currentItemId) : nullptr;
-  const bool open = !cat->IsTierLocked(shown->subCategory, newTier) || (below && below->level >= 4);
-  if (!open) {
-    ShowNotice(Tr("tierLocked"));
+  if (!TierOpen(newTier)) {
+    if (request == TierRequest::Tap) ShowNotice(Tr("tierLocked"));
     return;
   }
   if (!Entry(newTier, currentItemId)) {
@@ -159,6 +155,14 @@ void ItemsPanel::ChangeTier(int newTier) {
   }
   currentTier = newTier;
   UpdateItem();
+}
+
+bool ItemsPanel::TierOpen(int tier) {
+  SetupManager::ItemCategory* cat = Category();
+  const Item* shown = Entry(currentTier, currentItemId);
+  if (!cat || !shown) return false;
+  const Item* below = tier > 0 ? Entry(tier - 1, currentItemId) : nullptr;
+  return !cat->IsTierLocked(shown->subCategory, tier) || (below && below->level >= 4);
 }
 
 void ItemsPanel::NextTierButtonPressed() { ChangeTier(currentTier + 1); }
@@ -174,10 +178,11 @@ void ItemsPanel::ChangeItem(int side) {
     const int s = Entry(currentTier, currentItemId)->subCategory;
     for (int t = 0; t < cat->numberOfTiers && t < SetupManager::kTierLists; ++t) {
       const Item* same = Entry(t, s);
-      if (same && same == cat->equippedItem) ChangeTier(t);
+      if (same && same == cat->equippedItem) ChangeTier(t, TierRequest::Screen);
     }
     const Item* below = Entry(currentTier - 1, currentItemId);
-    if (currentTier > 0 && cat->IsTierLocked(s, currentTier) && (!below || below->level <= 3)) ChangeTier(0);
+    if (currentTier > 0 && cat->IsTierLocked(s, currentTier) && (!below || below->level <= 3))
+      ChangeTier(0, TierRequest::Screen);
   }
   UpdateItem();
 }
@@ -291,10 +296,11 @@ void ItemsPanel::UpdateTierButtons() {
     const bool shown = cat && item && cat->numberOfTiers > 1 && b < cat->numberOfTiers;
     button->gameObject().SetActive(shown);
     if (!shown) continue;
-    const Item* below = b >= 1 ? Entry(b - 1, currentItemId) : nullptr;
+    Item* below = b >= 1 ? Entry(b - 1, currentItemId) : nullptr;
     bool open = !cat->IsTierLocked(item->subCategory, b);
+    // The column above an item at level 4 or more opens: `below`'s, whichever tier is shown.
     if (!open && below && below->level >= 4) {
-      item->UnlockTier();
+      below->UnlockTier();
       open = true;
     }
     engine::SetActive(button->text, open);

@@ -71,7 +71,9 @@ class ItemsPanel : public engine::Component {
 
   // ---- The screen's buttons ----
   void ChangeCategory(int categoryId);
-  void ChangeTier(int newTier);
+  // Who asks for a tier: only the player's tap on a locked one earns the "tier locked" notice.
+  enum class TierRequest { Tap, Screen };
+  void ChangeTier(int newTier, TierRequest request = TierRequest::Tap);
   void NextTierButtonPressed();
   void ChangeItem(int side);
   void EquipItem();
@@ -113,6 +115,8 @@ class ItemsPanel : public engine::Component {
 
  private:
   void ShowcaseItem(const Item& item);
+  // Tier `tier` of the shown item's row is unlocked, or the item below it is at level 4.
+  bool TierOpen(int tier);
   int TierListSize(int tier);
   Item* missingReported_ = nullptr;
   bool reportedMissing_ = false;

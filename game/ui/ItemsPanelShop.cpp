@@ -56,14 +56,16 @@ void ItemsPanel::OpenBuyWithJadePopup() {
 
 void ItemsPanel::BuyWithSoul() {
   Item* item = ShownItem();
-  if (!item || item->purchaseState == 1 || !Purchase::ItemWithSouls(*item, item->GetSoulPrice())) return;
+  if (!item || item->purchaseState == 1 || !TierOpen(currentTier)) return;
+  if (!Purchase::ItemWithSouls(*item, item->GetSoulPrice())) return;
   UpdateItemButtons(1);
   if (buyPopup) buyPopup->Close();
 }
 
 void ItemsPanel::BuyWithJade() {
   Item* item = ShownItem();
-  if (!item || item->purchaseState == 1 || !Purchase::ItemWithJades(*item, item->jadePrice)) return;
+  if (!item || item->purchaseState == 1 || !TierOpen(currentTier)) return;
+  if (!Purchase::ItemWithJades(*item, item->jadePrice)) return;
   UpdateItemButtons(1);
   if (buyWithJadePopup) buyWithJadePopup->Close();
 }

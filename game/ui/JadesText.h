@@ -11,8 +11,8 @@ class JadesText : public engine::Component {
 
   void Start() override;
   void Update() override;
-  float shown() const { return jades; }
+  double shown() const { return jades; }
 
  private:
-  float jades = 0;
+  double jades = 0;
 };

@@ -10,6 +10,8 @@
 #include "game/ui/Purchase.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/input/Input.h"
 
 namespace {
 
@@ -93,6 +95,7 @@ void PacksPanel::Update() {
         packButtons[i]->amountText->SetText(std::to_string((*packs)[i].amount));
     }
   }
+  StepReveal();
   if (packOpened && packItemsCanvas && packItemsCanvas->alpha() != 1) {
     packItemsCanvas->SetAlpha(std::min(1.0f, packItemsCanvas->alpha() + engine::Time::deltaTime()));
   }
@@ -146,10 +149,56 @@ void PacksPanel::PackBought() {
   }
 }
 
+// Queues the slot's turn in the reveal; it shows when its turn comes.
 void PacksPanel::Reveal(int slot, const std::string& amountText) {
   if (slot < 0 || slot >= static_cast<int>(packItems.size()) || !packItems[slot]) return;
-  packItems[slot]->gameObject().SetActive(true);
   if (packItems[slot]->amount) packItems[slot]->amount->SetText(amountText);
+  const float start = engine::Time::unscaledTime() + kRevealStep * static_cast<float>(reveal_.size());
+  reveal_.push_back({slot, start});
+}
+
+void PacksPanel::TurnOver(int slot, float share) {
+  PackItemObject* item = packItems[static_cast<size_t>(slot)].get();
+  if (!item) return;
+  item->gameObject().SetActive(true);
+  engine::Transform& t = item->transform();
+  const engine::Vec3 scale = t.localScale();
+  t.SetLocalScale({std::clamp(share, 0.0f, 1.0f), scale.y, scale.z});
+}
+
+void PacksPanel::StepReveal() {
+  if (reveal_.empty()) return;
+  // The tap that opened the pack is not a tap to skip.
+  if (engine::Time::frameCount() != openedFrame_ && input::Input::GetMouseButtonDown(0)) {
+    SkipReveal();
+    return;
+  }
+  const float now = engine::Time::unscaledTime();
+  bool turning = false;
+  for (Turn& turn : reveal_) {
+    if (now < turn.at) {
+      turning = true;
+      continue;
+    }
+    if (!turn.shown) {
+      turn.shown = true;
+      if (audio::AudioSource* source = slotAudioSource.get()) {
+        source->SetClip(slotRevealClip);
+        source->Play();
+      }
+    }
+    const float share = (now - turn.at) / kTurnTime;
+    TurnOver(turn.slot, share);
+    turning = turning || share < 1;
+  }
+  if (!turning) reveal_.clear();
+}
+
+void PacksPanel::SkipReveal() {
+  if (reveal_.empty()) return;
+  for (const Turn& turn : reveal_) TurnOver(turn.slot, 1);
+  reveal_.clear();
+  if (packItemsCanvas) packItemsCanvas->SetAlpha(1);
 }
 
 void PacksPanel::PackOpened() {
@@ -157,6 +206,9 @@ void PacksPanel::PackOpened() {
   if (!packs || selectedPack < 0 || selectedPack >= static_cast<int>(packs->size())) return;
   PackContents got;
   if (!Purchase::OpenPack((*packs)[selectedPack], got)) return;
+  // Granted and saved: the reveal below only shows it.
+  SkipReveal();
+  openedFrame_ = engine::Time::frameCount();
   if (packItemsCanvas) packItemsCanvas->SetAlpha(0);
   packOpened = true;
   if (audio::AudioSource* source = audioSource.get()) {
@@ -166,6 +218,7 @@ void PacksPanel::PackOpened() {
   for (auto& slot : packItems) {
     if (slot) slot->gameObject().SetActive(false);
   }
+  Reveal(0, std::to_string(got.jades));
   auto* stones = Stones();
   for (int k = 0; k < static_cast<int>(got.stones.size()); ++k) {
     if (got.stones[k] <= 0) continue;
@@ -173,7 +226,6 @@ void PacksPanel::PackOpened() {
     Reveal(k + 1, std::to_string(got.stones[k]));
     if (stones && k + 1 < static_cast<int>(packItems.size()) && packItems[k + 1]) packItems[k + 1]->itemId = (*stones)[k].id;
   }
-  Reveal(0, std::to_string(got.jades));
   if (got.item) {
     const int type = got.item->categoryIndex == SetupManager::Capes ? 1
                      : got.item->categoryIndex == SetupManager::VictoryPoses ? 2 : 0;

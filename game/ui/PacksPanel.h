@@ -1,7 +1,8 @@
 #pragma once
 // The packs screen: the packs held, buying packs with jades, opening them, and what each opening
-// gave, slot by slot (slot 0 the jades, slot k + 1 stone kind k, slot 12 a dropped item), fading
-// in over a second; and the stones held of every kind.
+// gave, slot by slot (slot 0 the jades, slot k + 1 stone kind k, slot 12 a dropped item), the
+// slots turning over one after another with a sound each (a tap shows them all at once); and the
+// stones held of every kind. What a pack gives is granted and saved before the reveal begins.
 #include <vector>
 
 #include "game/data/PackContents.h"
@@ -25,6 +26,9 @@ class PacksPanel : public engine::Component {
   std::vector<engine::Ref<PackItemObject>> smallPackItems;
   engine::Ref<audio::AudioSource> audioSource;
   audio::ClipRef packOpenedClip;
+  // Played as each slot of an opening turns over.
+  audio::ClipRef slotRevealClip;
+  engine::Ref<audio::AudioSource> slotAudioSource;
   std::vector<engine::Ref<PackItemObject>> packItems;
   engine::Ref<ui::CanvasGroup> packItemsCanvas;
   bool packOpened = false;
@@ -47,7 +51,24 @@ class PacksPanel : public engine::Component {
   void PackOpened();
   void ShopClicked();
   void BackButtonPressed();
+  // Turns over every slot still waiting in the reveal at once.
+  void SkipReveal();
+  bool revealing() const { return !reveal_.empty(); }
+
+  // Time between two slots turning over, and how long one takes to turn.
+  static constexpr float kRevealStep = 0.3f;
+  static constexpr float kTurnTime = 0.18f;
 
  private:
   void Reveal(int slot, const std::string& amountText);
+  void StepReveal();
+  void TurnOver(int slot, float share);
+
+  struct Turn {
+    int slot;
+    float at;  // unscaled time it starts turning over
+    bool shown = false;
+  };
+  std::vector<Turn> reveal_;
+  int openedFrame_ = -1;
 };

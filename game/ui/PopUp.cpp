@@ -30,6 +30,14 @@ void PopUp::Close() {
 
 void PopUp::CloseWithoutSound() { isOpen = false; }
 
+void PopUp::Back() {
+  if (ui::Button* button = backButton.get()) {
+    button->Click();
+    return;
+  }
+  Close();
+}
+
 void PopUp::Update() {
   ui::CanvasGroup* group = Group();
   const float step = engine::Time::unscaledDeltaTime() * kFadeRate;

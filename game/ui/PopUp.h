@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 
@@ -32,8 +33,14 @@ class PopUp : public engine::Component {
   virtual void Close();
   // Close without the close sound (the source keeps its clip).
   virtual void CloseWithoutSound();
-  // What the back key (Escape) does to the popup: Close, unless the popup cancels instead.
-  virtual void Back() { Close(); }
+  // A panel that belongs to its screen for as long as the screen lasts (a heads-up display, a
+  // notice) is not a dialog: the back key passes it by, to the popup beneath or the settings.
+  bool passesBackKey = false;
+  // When set, the back key presses this button (a screen's way out) instead of closing.
+  engine::Ref<ui::Button> backButton;
+  // What the back key (Escape) does to the popup: presses backButton when set, else Close,
+  // unless the popup cancels instead.
+  virtual void Back();
   void Update() override;
   void Awake() override;
 

@@ -33,19 +33,21 @@ void SettingsMenu::Awake() {
 
 void SettingsMenu::OnDestroy() {
   if (current.get() == this) current = nullptr;
+  // Gone with its scene while open: nothing else could resume the game.
+  if (isOpen) engine::Time::SetPaused(false);
 }
 
 void SettingsMenu::Open() {
   PopUp::Open();
   SetFightInput(false);
-  engine::Time::SetTimeScale(0);
+  engine::Time::SetPaused(true);
   ShowSwitches();
 }
 
 void SettingsMenu::Close() {
   PopUp::Close();
   SetFightInput(true);
-  engine::Time::SetTimeScale(1);
+  engine::Time::SetPaused(false);
 }
 
 void SettingsMenu::ShowSwitches() {

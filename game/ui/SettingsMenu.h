@@ -1,7 +1,8 @@
 #pragma once
 // The settings popup: sound, music, range markers and blood, then colour-blind mode, reduced flash
 // and full screen, each saved the moment it is switched.
-// While it is open the game is paused (time scale 0) and the fight takes no taps.
+// While it is open the game is paused (the clock's pause, which nothing else lifts) and the fight
+// takes no taps.
 #include "game/ui/PopUp.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -24,7 +25,8 @@ class SettingsMenu : public PopUp {
   void OnDestroy() override;
   // Opens, switches the fight's input off and pauses the game; shows every switch as it stands.
   void Open() override;
-  // Closes, switches the fight's input on again and resumes at time scale 1.
+  // Closes, switches the fight's input on again and resumes at the scale the game has set
+  // meanwhile (a tutorial's hold stays held, slow motion stays slow).
   void Close() override;
 
   void toggleSound();

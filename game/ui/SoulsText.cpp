@@ -1,13 +1,16 @@
 #include "game/ui/SoulsText.h"
 
+#include <algorithm>
+
 #include "game/core/ToolManager.h"
 #include "game/data/EconomyManager.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Math.h"
 #include "platform/engine/Time.h"
 
-float SoulsText::Roll(float shown, int amount, float dt) {
-  return engine::mathf::Lerp(shown, static_cast<float>(amount) + 0.9f, dt * 4);
+double SoulsText::Roll(double shown, int amount, float dt) {
+  const double target = static_cast<double>(amount) + 0.9;
+  const double t = std::clamp(static_cast<double>(dt) * 4, 0.0, 1.0);
+  return shown + (target - shown) * t;
 }
 
 void SoulsText::Start() { soulText = gameObject().GetComponent<ui::Label>(); }

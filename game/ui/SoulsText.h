@@ -11,12 +11,13 @@ class SoulsText : public engine::Component {
 
   void Start() override;
   void Update() override;
-  float shown() const { return souls; }
+  double shown() const { return souls; }
 
   // One step of a rolling counter: `shown` eased towards `amount` + 0.9 by dt × 4 (so the
-  // truncated display settles on `amount` exactly). Returns the new shown value.
-  static float Roll(float shown, int amount, float dt);
+  // truncated display settles on `amount` exactly). Returns the new shown value. In double
+  // precision: single-precision steps stall short of the amount above about two million.
+  static double Roll(double shown, int amount, float dt);
 
  private:
-  float souls = 0;
+  double souls = 0;
 };

@@ -225,7 +225,7 @@ void Engine::Step(float dt) {
   auto& clock = w.clock;
   clock.unscaledDeltaTime = dt;
   clock.unscaledTime += dt;
-  clock.deltaTime = dt * clock.timeScale;
+  clock.deltaTime = dt * clock.Scale();
   clock.time += static_cast<double>(clock.deltaTime);
   ++clock.frameCount;
 
@@ -341,8 +341,10 @@ float Time::time() { return static_cast<float>(TheWorld().clock.time); }
 float Time::deltaTime() { return TheWorld().clock.deltaTime; }
 float Time::unscaledTime() { return static_cast<float>(TheWorld().clock.unscaledTime); }
 float Time::unscaledDeltaTime() { return TheWorld().clock.unscaledDeltaTime; }
-float Time::timeScale() { return TheWorld().clock.timeScale; }
+float Time::timeScale() { return TheWorld().clock.Scale(); }
 void Time::SetTimeScale(float scale) { TheWorld().clock.timeScale = scale > 0 ? scale : 0; }
+bool Time::paused() { return TheWorld().clock.paused; }
+void Time::SetPaused(bool paused) { TheWorld().clock.paused = paused; }
 int Time::frameCount() { return TheWorld().clock.frameCount; }
 double Time::timeExact() { return TheWorld().clock.time; }
 double Time::unscaledTimeExact() { return TheWorld().clock.unscaledTime; }

@@ -9,9 +9,15 @@ class Time {
   static float deltaTime();
   static float unscaledTime();
   static float unscaledDeltaTime();
+  // The scale game time runs at: 0 while paused, else the scale last set.
   static float timeScale();
-  // Sets the scale applied to game time from the next frame on; negative values become 0.
+  // Sets the scale applied to game time from the next frame on; negative values become 0. While
+  // the clock is paused the scale is only kept for the resume: setting it never resumes.
   static void SetTimeScale(float scale);
+  // The pause has one owner (the game's settings): it holds game time still above any scale that
+  // slow motion, a tutorial or a scene load sets, until the owner resumes it.
+  static bool paused();
+  static void SetPaused(bool paused);
   static int frameCount();
   // Exact (double) clocks, for schedulers that must not drift.
   static double timeExact();

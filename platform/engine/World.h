@@ -38,6 +38,9 @@ struct Clock {
   double time = 0, unscaledTime = 0;
   float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
   int frameCount = 0;
+  bool paused = false;
+  // The scale game time runs at: held at 0 while paused, whatever scale is set.
+  float Scale() const { return paused ? 0 : timeScale; }
 };
 
 // The components one frame pass calls: those whose class defines the call and that are started,

@@ -1,5 +1,7 @@
 #include "platform/net/HeldSockets.h"
 
+#include "platform/net/TokenBuckets.h"
+
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <netinet/in.h>
@@ -8,7 +10,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace net::detail {
@@ -116,6 +120,55 @@ std::uint16_t HeaderField(const std::vector<std::uint8_t>& d) {
 }
 
 std::size_t HeaderBytes(std::uint16_t field) { return field & kSentTimeFlag ? 4 : 2; }
+
+struct ConnectLimit {
+  ConnectLimit(double perSecond, int burst) : buckets(perSecond / 1000.0, burst) {}
+  TokenBuckets<std::uint32_t> buckets;
+  std::int64_t nextPruneMs = 0;
+  std::uint64_t passed = 0;
+  std::atomic<std::uint64_t> dropped{0};
+};
+
+// Spoofed sources could grow the table without end: past this many, idle ones are forgotten.
+constexpr std::size_t kTrackedSources = 10'000;
+
+std::array<std::atomic<ConnectLimit*>, kMaxHeldFd> connectLimits{};
+
+ConnectLimit* FindLimit(int fd) {
+  return fd >= 0 && fd < kMaxHeldFd ? connectLimits[fd].load(std::memory_order_acquire) : nullptr;
+}
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A connection request names no peer, and its first command opens the connection: ENet takes
+// nothing else from an unknown peer, and one request a datagram.
+bool IsConnectRequest(const std::uint8_t* d, std::size_t size) {
+  if (size < 2) return false;
+  std::uint16_t field = static_cast<std::uint16_t>(d[0] << 8 | d[1]);
+  std::size_t command = HeaderBytes(field);
+  return (field & ENET_PROTOCOL_MAXIMUM_PEER_ID) == ENET_PROTOCOL_MAXIMUM_PEER_ID && size > command &&
+         (d[command] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
+}
+
+// True when the datagram from `from` is a connection request over its address's allowance.
+bool RefuseConnect(int fd, const std::uint8_t* d, std::size_t size, std::uint32_t from) {
+  ConnectLimit* limit = FindLimit(fd);
+  if (!limit || !IsConnectRequest(d, size)) return false;
+  std::int64_t now = NowMs();
+  if (limit->buckets.tracked() > kTrackedSources && now >= limit->nextPruneMs) {
+    limit->buckets.Prune(now);
+    limit->nextPruneMs = now + 1000;
+  }
+  if (limit->buckets.Allow(from, now)) {
+    ++limit->passed;
+    return false;
+  }
+  ++limit->dropped;
+  return true;
+}
 
 // Puts `later`'s commands after `earlier`'s, under a header with a send time when either had
 // one (the later one's: the acknowledgements it draws then measure from the actual send).
@@ -241,6 +294,7 @@ int ReceiveHeld(Held& h, ENetAddress* address, ENetBuffer* buffers, std::size_t 
     for (std::size_t b = 0; b < count; ++b) room += buffers[b].dataLength;
     // Longer than any datagram ENet takes: it is not one, so it goes unread.
     if ((m.msg_hdr.msg_flags & MSG_TRUNC) || length > room) continue;
+    if (RefuseConnect(h.fd, h.readBuffers[i].data(), length, h.readFrom[i].sin_addr.s_addr)) continue;
     std::size_t at = 0;
     for (std::size_t b = 0; b < count && at < length; ++b) {
       std::size_t part = std::min(length - at, buffers[b].dataLength);
@@ -286,6 +340,28 @@ HeldTotals Totals(int fd) {
   return h ? h->totals : HeldTotals{};
 }
 
+void LimitConnectRequests(int fd, double perSecond, int burst) {
+  if (fd < 0 || fd >= kMaxHeldFd || connectLimits[fd].load()) return;
+  connectLimits[fd].store(new ConnectLimit(perSecond, burst), std::memory_order_release);
+}
+
+void StopLimitingConnectRequests(int fd) {
+  if (ConnectLimit* limit = FindLimit(fd)) {
+    connectLimits[fd].store(nullptr, std::memory_order_release);
+    delete limit;
+  }
+}
+
+std::uint64_t DroppedConnectRequests(int fd) {
+  ConnectLimit* limit = FindLimit(fd);
+  return limit ? limit->dropped.load() : 0;
+}
+
+std::uint64_t TakePassedConnectRequests(int fd) {
+  ConnectLimit* limit = FindLimit(fd);
+  return limit ? std::exchange(limit->passed, 0) : 0;
+}
+
 }  // namespace net::detail
 
 // ENet's two ways to the system. Unheld sockets get what ENet's own versions do.
@@ -320,7 +396,14 @@ extern "C" int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENet
   }
   header.msg_iov = reinterpret_cast<iovec*>(buffers);
   header.msg_iovlen = bufferCount;
-  ssize_t length = recvmsg(socket, &header, MSG_NOSIGNAL);
+  ssize_t length;
+  do {
+    header.msg_namelen = address ? sizeof from : 0;
+    length = recvmsg(socket, &header, MSG_NOSIGNAL);
+  } while (length > 0 && bufferCount > 0 &&
+           net::detail::RefuseConnect(socket, static_cast<const std::uint8_t*>(buffers[0].data),
+                                      std::min<std::size_t>(static_cast<std::size_t>(length), buffers[0].dataLength),
+                                      from.sin_addr.s_addr));
   if (length == -1) return errno == EWOULDBLOCK ? 0 : -1;
   if (header.msg_flags & MSG_TRUNC) return -1;
   if (address) {

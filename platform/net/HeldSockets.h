@@ -31,4 +31,13 @@ void SendHeld(int fd);
 bool HasUnread(int fd);
 HeldTotals Totals(int fd);
 
+// A server's socket, held or not: requests to open a connection, which ENet would give a peer
+// slot until its handshake completes or times out, pass per source address at most `burst` at
+// once and `perSecond` after; the rest are dropped before ENet sees them, and counted.
+void LimitConnectRequests(int fd, double perSecond, int burst);
+void StopLimitingConnectRequests(int fd);
+std::uint64_t DroppedConnectRequests(int fd);
+// The requests let through since the last call.
+std::uint64_t TakePassedConnectRequests(int fd);
+
 }  // namespace net::detail

@@ -1,6 +1,7 @@
 #include "platform/net/PeerCore.h"
 
 #include "platform/net/HeldSockets.h"
+#include "platform/net/PortClaim.h"
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
@@ -51,6 +52,9 @@ bool ValidSettings(const PeerSettings& s, bool listens, std::string* error) {
     problem = "maxConnections must be at least 1 (a client at most 4095)";
   else if (s.peersPerHost < 1 || s.peersPerHost > kMaxPeersPerHost) problem = "peersPerHost must be 1 to 4095";
   else if (listens && (s.listenPort < 0 || s.listenPort > 65535)) problem = "the listen port must be 0 to 65535";
+  else if (!(s.connectsPerSecondPerAddress >= 0) || s.connectBurstPerAddress < 0 ||
+           (s.connectsPerSecondPerAddress > 0) != (s.connectBurstPerAddress > 0))
+    problem = "the connection requests per address need both a rate and a burst above 0 (or neither)";
   if (problem && error) *error = problem;
   return problem == nullptr;
 }
@@ -111,7 +115,7 @@ bool FreeUdpPort(sockaddr_in* addr, std::string* error) {
 
 struct PeerCore::Counters {
   std::atomic<std::uint64_t> received{0}, sent{0}, malformed{0}, oversized{0}, queueFull{0}, wrongApp{0}, full{0},
-      opened{0}, closed{0};
+      opened{0}, closed{0}, abandoned{0};
 };
 
 std::uint32_t AppHash(std::string_view identifier) {
@@ -153,6 +157,9 @@ bool PeerCore::OpenHosts(std::string* error) {
     // may hand out a port another shared group of the same user already holds, and the two
     // servers would then split each other's clients.
     if (needed > 1 && settings_.listenPort == 0 && !FreeUdpPort(&addr, error)) return false;
+    // A socket bound alone keeps the port to itself; a shared group must keep out the sockets
+    // of another server, which the system would let join it.
+    if (needed > 1 && (claim_ = ClaimUdpAddress(addr, error)) < 0) return false;
     // Room for twice the share, so an unlucky host still takes the clients sent its way.
     std::size_t slots = needed > 1 ? std::min<std::size_t>(2 * perHost, kMaxPeersPerHost) : perHost;
     for (std::size_t i = 0; i < needed; ++i) {
@@ -180,6 +187,8 @@ bool PeerCore::OpenHosts(std::string* error) {
   // A pumped peer's owner flushes after it handles a pass: what ENet sends waits for that.
   if (!settings_.ownThread)
     for (int fd : sockets_) HoldSocket(fd);
+  if (listens_ && settings_.connectsPerSecondPerAddress > 0)
+    for (int fd : sockets_) LimitConnectRequests(fd, settings_.connectsPerSecondPerAddress, settings_.connectBurstPerAddress);
   return true;
 }
 
@@ -192,9 +201,11 @@ bool PeerCore::Start(std::string* error) {
     std::lock_guard lock(mutex_);
     if (running_) return true;
     if (!OpenHosts(error)) {
+      for (int fd : sockets_) StopLimitingConnectRequests(fd);
       for (ENetHost* host : hosts_) enet_host_destroy(host);
       hosts_.clear();
       sockets_.clear();
+      ReleaseClaim();
       return false;
     }
     shuttingDown_ = false;
@@ -233,15 +244,24 @@ void PeerCore::Shutdown(std::string_view reason) {
   for (auto& [peer, state] : live_) rest.push_back(state);
   for (auto& state : rest) Finish(*state, state->closedLocally ? state->localReason : std::string(reason));
   for (auto& state : std::exchange(resolving_, {})) Failed(state, std::string(reason));
-  for (int fd : sockets_) LetGoOfSocket(fd);
+  for (int fd : sockets_) {
+    LetGoOfSocket(fd);
+    StopLimitingConnectRequests(fd);
+  }
   for (ENetHost* host : hosts_) enet_host_destroy(host);
   hosts_.clear();
   sockets_.clear();
+  ReleaseClaim();
   readable_.clear();
   unflushed_.clear();
   boundPort_ = 0;
   running_ = false;
   shuttingDown_ = false;
+}
+
+void PeerCore::ReleaseClaim() {
+  if (claim_ >= 0) close(claim_);
+  claim_ = -1;
 }
 
 void PeerCore::ThreadMain() {
@@ -338,6 +358,9 @@ int PeerCore::ServiceLocked() {
       got = holdAcknowledgements ? enet_host_check_events(host, &event) : enet_host_service(host, &event, 0);
     }
     if (!holdAcknowledgements) enet_host_flush(host);
+    // Requests let in this pass took slots: a flood's would soon take them all.
+    if (TakePassedConnectRequests(sockets_[i]) > 0)
+      counters_->abandoned += halfOpen_.KeepFree(host);
   }
   return events;
 }
@@ -704,12 +727,14 @@ NetStats PeerCore::stats() const {
   s.refusedFull = counters_->full;
   s.connectionsOpened = counters_->opened;
   s.connectionsClosed = counters_->closed;
+  s.abandonedHandshakes = counters_->abandoned;
   std::lock_guard lock(mutex_);
   for (int fd : sockets_) {
     HeldTotals t = Totals(fd);
     s.datagramsSent += t.datagramsSent;
     s.datagramsMerged += t.datagramsMerged;
     s.sendCalls += t.sendCalls;
+    s.droppedConnectRequests += DroppedConnectRequests(fd);
   }
   return s;
 }

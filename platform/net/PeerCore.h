@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/net/Connection.h"
+#include "platform/net/HalfOpenPeers.h"
 #include "platform/net/Message.h"
 #include "platform/net/MessageWriter.h"
 #include "platform/net/NetStats.h"
@@ -75,6 +76,7 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
  private:
   struct Counters;
   bool OpenHosts(std::string* error);
+  void ReleaseClaim();
   void ThreadMain();
   int ServiceLocked();  // the events handled
   void WaitForDatagrams(std::chrono::milliseconds wait);
@@ -108,6 +110,8 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   mutable std::mutex mutex_;  // every ENet call, the hosts and the connection map
   std::vector<_ENetHost*> hosts_;
   std::vector<int> sockets_;
+  int claim_ = -1;  // the hold on a shared port's address (PortClaim.h)
+  HalfOpenPeers halfOpen_;
   std::vector<bool> readable_;  // hosts whose socket the last wait found datagrams on
   std::vector<bool> unflushed_;  // hosts holding commands no send walk has taken yet
   std::chrono::steady_clock::time_point nextFullPass_;

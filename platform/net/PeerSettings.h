@@ -33,6 +33,15 @@ struct PeerSettings {
   // arrives: a busy server with thousands of connections does better with a few hundred a
   // host (bench_net shows the cost).
   int peersPerHost = 4095;
+  // Server only: requests to open a connection from one source address, a bucket of
+  // `connectBurstPerAddress` refilled at this rate. Each request holds a connection slot until
+  // its handshake completes or times out, so a flood of requests that never complete would fill
+  // every slot; past the allowance they are dropped before they take one (NetStats counts them).
+  // A client sends its request again while unanswered, so allow a few per connection. With a
+  // limit set, a host short of free slots also gives up the handshakes waiting longest (a
+  // flood from many addresses, each within its allowance). 0: neither.
+  double connectsPerSecondPerAddress = 0;
+  int connectBurstPerAddress = 0;
   // True: a network thread of the library's own services the connections, and the owner only
   // reads the queue. False: the owner calls Pump() often (a server's single-threaded loop).
   bool ownThread = true;

@@ -37,6 +37,8 @@ class PrefTable {
   void Detach();
   // True while changes are written to a file.
   bool OnDisk() const { return database_ != nullptr; }
+  // True while the last write to the file failed (a full disk, a file made read-only).
+  bool WritesFailing() const { return failing_; }
 
   // The value under `key`, or null when it is absent.
   const PrefValue* Find(std::string_view key) const;

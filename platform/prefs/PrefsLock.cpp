@@ -11,6 +11,7 @@ namespace prefs {
 
 std::string PrefsLock::Acquire(const std::filesystem::path& file) {
   Release();
+  heldElsewhere_ = false;
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return "cannot open the lock file " + file.string() + ": " + std::strerror(errno);
   int rc;
@@ -19,6 +20,7 @@ std::string PrefsLock::Acquire(const std::filesystem::path& file) {
   if (rc != 0) {
     const int why = errno;
     ::close(fd);
+    heldElsewhere_ = why == EWOULDBLOCK;
     if (why == EWOULDBLOCK) return "another process is using it (it holds " + file.string() + ")";
     return "cannot lock " + file.string() + ": " + std::strerror(why);
   }

@@ -20,9 +20,12 @@ class PrefsLock {
   // reason. Pair with Release.
   std::string Acquire(const std::filesystem::path& file);
   void Release();
+  // The last Acquire failed because another process holds the lock.
+  bool heldElsewhere() const { return heldElsewhere_; }
 
  private:
   int fd_ = -1;
+  bool heldElsewhere_ = false;
 };
 
 }  // namespace prefs

@@ -1,6 +1,7 @@
 #include "platform/prefs/Storage.h"
 
 #include <sodium.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ struct State {
   std::filesystem::path directory;
   bool openTried = false;
   bool warned = false;
+  bool openFailed = false, heldElsewhere = false;  // the last Open's outcome, until Close
+  // The open directory refuses new files: the file itself may still open, but the journal of
+  // the first write cannot be made. Told before a write has had the chance to fail.
+  bool readOnlyDirectory = false;
   int batchDepth = 0;  // SaveBatch objects alive; the outermost writes
 
   void CloseLocked() {
@@ -185,6 +190,9 @@ bool Storage::Open(const std::filesystem::path& directory) {
   s.CloseLocked();
   s.openTried = true;
   const std::string error = s.OpenLocked(directory);
+  s.heldElsewhere = s.lock.heldElsewhere();
+  s.openFailed = !error.empty();
+  s.readOnlyDirectory = error.empty() && ::access(directory.c_str(), W_OK) != 0;
   if (error.empty()) return true;
   s.CloseLocked();
   engine::Debug::LogError("preferences: cannot open the data directory " + directory.string() +
@@ -196,6 +204,7 @@ void Storage::Close() {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
   s.CloseLocked();
+  s.openFailed = s.readOnlyDirectory = false;
 }
 
 bool Storage::IsOpen() {
@@ -208,6 +217,14 @@ std::filesystem::path Storage::Directory() {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
   return s.directory;
+}
+
+Storage::SaveProblem Storage::Problem() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  if (s.openFailed || s.readOnlyDirectory) return s.heldElsewhere ? SaveProblem::InUse : SaveProblem::CannotOpen;
+  if (s.plain.WritesFailing() || s.protectedTable.WritesFailing()) return SaveProblem::WritesFailing;
+  return SaveProblem::None;
 }
 
 detail::TableAccess detail::Access(PrefTableId id) {

@@ -34,6 +34,15 @@ class Storage {
   static bool IsOpen();
   // The open directory, empty when none is.
   static std::filesystem::path Directory();
+
+  // Why changes are not being kept on disk, for the player to be told.
+  enum class SaveProblem {
+    None,           // saving works, or no Open was tried (tests)
+    InUse,          // another process holds the directory
+    CannotOpen,     // the directory or its files cannot be made or opened (read-only, full, not a folder)
+    WritesFailing,  // open, but the last write failed (a full disk, a file made read-only)
+  };
+  static SaveProblem Problem();
 };
 
 }  // namespace prefs

@@ -20,9 +20,14 @@ inline constexpr int kDefaultPort = 5055;
 inline constexpr std::size_t kMaxKeyBytes = 64;
 inline constexpr std::size_t kMaxStringBytes = 1024;
 inline constexpr std::size_t kMaxTextBytes = 256;  // names, versions, methods, reasons
-inline constexpr std::size_t kMaxTicketBytes = 512;
+inline constexpr std::size_t kMaxTicketBytes = 512;     // a room ticket in Hello
+inline constexpr std::size_t kMaxSeatTokenBytes = 512;  // a seat token in Resume
 inline constexpr std::size_t kMaxKeysPerChange = 64;
 inline constexpr std::size_t kMaxKeysPerTable = 128;  // what a player or room may hold in all
+// What a player's or a room's table may hold in all, as written on the wire: with at most
+// kMaxPlayersPerRoom players, a room's snapshot stays well within one message.
+inline constexpr std::size_t kMaxPlayerPropertyBytes = 2 * 1024;
+inline constexpr std::size_t kMaxRoomPropertyBytes = 8 * 1024;
 inline constexpr std::size_t kMaxRpcArgs = 16;
 inline constexpr int kMaxPlayersPerRoom = 16;
 
@@ -39,6 +44,7 @@ enum class Op : std::uint8_t {
   Instantiate = 0x09,      // string prefab, Pose
   Rpc = 0x0A,              // RpcCall (sender ignored)
   Ping = 0x0B,             // double client time
+  Resume = 0x0C,           // string seat token, uint32 messages had from the lost connection
   // server to client
   Welcome = 0x81,          // string user, string nickname, Properties auth answer, double server time
   AuthFailed = 0x82,       // string reason
@@ -57,7 +63,18 @@ enum class Op : std::uint8_t {
   NicknameChanged = 0x8F,  // int32 actor, string
   LeftRoom = 0x90,         // -
   Refused = 0x91,          // byte Op refused, string reason
+  SeatToken = 0x92,        // string seat token, double grace seconds
+  Resumed = 0x93,          // uint32 messages had from the lost connection; what it missed follows
+  ResumeFailed = 0x94,     // string reason; the connection closes
+  PlayerAway = 0x95,       // int32 actor, bool away (its link is down and its seat held; false: back)
 };
+
+// A member whose link drops keeps its seat for a grace, counted from the last word heard from
+// it: a new connection that opens with Resume and the seat's token (instead of Hello) takes the
+// seat back. Each side counts the data messages it sent and had on a connection (pings and
+// pongs aside, and only once signed in); the resuming side names how many it had, the service
+// answers how many it had, and each sends again what the other missed, then what came while
+// the seat was held. Every seat token serves once: a new one follows each join and resume.
 
 enum class JoinError : std::uint8_t { Full = 1, Invalid = 2, NotInLobby = 3, AlreadyInRoom = 4, Busy = 5 };
 

@@ -17,6 +17,14 @@ constexpr double kBurstSpacing = 0.03, kPingInterval = 1.0;
 constexpr int kMaxRedirects = 3;
 constexpr std::size_t kMaxWaitingRpcs = 256;
 constexpr double kOwnerPumpsSeconds = 0.002;
+// What was sent longer ago than a few of the connection's time-outs has arrived (an unanswered
+// reliable message closes the connection sooner); the cap bounds a long blackout.
+constexpr double kKeepSentSeconds = 20;
+constexpr std::size_t kMaxKept = 4096;
+constexpr double kMaxGraceSeconds = 600;
+// A resume attempt not through by then starts afresh: a connection attempt repeats its request
+// ever more slowly, and a link that comes back late in a long wait would be found late.
+constexpr double kResumeAttemptSeconds = 1.0;
 
 std::string Param(const AuthValues& auth, const char* key) {
   auto it = auth.parameters.find(key);
@@ -69,12 +77,13 @@ bool RoomClient::ConnectUsingSettings(const AppSettings& settings, const std::st
   inLobby_ = false;
   room_.reset();
   redirects_ = 0;
+  leaving_ = false;
+  seatToken_.clear();
   {
     std::lock_guard lock(mutex_);
-    connection_ = client_->Connect(settings.host, settings.port);
     incoming_.clear();
-    pinging_ = false;
   }
+  ConnectTo(settings.host, settings.port);
   running_ = true;
   thread_ = std::thread([this] { NetworkLoop(); });
   return true;
@@ -93,7 +102,26 @@ void RoomClient::StopNetwork() {
   pinging_ = false;
 }
 
+void RoomClient::ConnectTo(const std::string& host, int port) {
+  roomHost_ = host;
+  roomPort_ = port;
+  // While resuming, what is sent waits numbered after the lost connection's last messages.
+  if (state_ != State::Resuming) {
+    sent_ = 0;
+    sentLog_.clear();
+  }
+  attemptStarted_ = LocalNow();
+  std::lock_guard lock(mutex_);
+  net::Connection old = connection_;
+  connection_ = client_->Connect(host, port);
+  received_ = 0;
+  lastHeard_ = LocalNow();
+  pinging_ = false;
+  if (old) old.Disconnect("moving to the room's instance");
+}
+
 void RoomClient::Disconnect() {
+  leaving_ = true;
   std::lock_guard lock(mutex_);
   if (connection_) connection_.Disconnect("bye");
 }
@@ -130,7 +158,10 @@ void RoomClient::Drain() {
     auto bytes = message->bytes();
     std::lock_guard lock(mutex_);
     bool current = message->connection() == connection_;
-    if (message->kind() == net::MessageKind::Data && !bytes.empty() && bytes[0] == static_cast<std::uint8_t>(Op::Pong)) {
+    if (current && message->kind() == net::MessageKind::Data) lastHeard_ = arrived;
+    const bool pong = !bytes.empty() && bytes[0] == static_cast<std::uint8_t>(Op::Pong);
+    if (current && message->kind() == net::MessageKind::Data && !pong) ++received_;
+    if (message->kind() == net::MessageKind::Data && pong) {
       net::MessageReader in(bytes);
       in.ReadByte();
       double sent = in.ReadDouble(), serverTime = in.ReadDouble();
@@ -151,11 +182,49 @@ void RoomClient::Drain() {
 }
 
 bool RoomClient::Send(const net::MessageWriter& message) {
-  std::lock_guard lock(mutex_);
-  return connection_ && connection_.Send(message);
+  // While the seat is being taken back, messages wait among the lost connection's last ones
+  // and go with them once it is back.
+  if (state_ == State::Resuming) {
+    Keep(message);
+    return true;
+  }
+  bool ok = false;
+  {
+    std::lock_guard lock(mutex_);
+    ok = connection_ && connection_.Send(message);
+  }
+  if (state_ == State::Ready) Keep(message);
+  return ok;
+}
+
+void RoomClient::Keep(const net::MessageWriter& message) {
+  const std::uint32_t index = sent_++;
+  if (!room_ || seatToken_.empty()) return;
+  const double now = LocalNow();
+  if (state_ != State::Resuming)
+    while (!sentLog_.empty() && (now - sentLog_.front().at > kKeepSentSeconds || sentLog_.size() >= kMaxKept))
+      sentLog_.pop_front();
+  sentLog_.push_back({now, index, message.bytes()});
 }
 
 void RoomClient::Service() {
+  if (state_ == State::Resuming && LocalNow() > resumeDeadline_) {
+    {
+      // Whatever the attempt still brings is of no concern now.
+      std::lock_guard lock(mutex_);
+      if (connection_) connection_.Disconnect("bye");
+      connection_ = {};
+    }
+    engine::Debug::LogWarning("room service: the link did not come back within the seat's grace");
+    Lost("the link did not come back in time");
+  } else if (state_ == State::Resuming && LocalNow() - attemptStarted_ > kResumeAttemptSeconds) {
+    bool connecting = false;
+    {
+      std::lock_guard lock(mutex_);
+      connecting = connection_.status() == net::ConnectionStatus::Connecting;
+    }
+    if (connecting) ConnectTo(roomHost_, roomPort_);
+  }
   // What has arrived is taken here, on the game's thread, rather than waiting for the network
   // thread to wake and hand it over: a thread hop less on every message.
   if (client_ && running_) {
@@ -206,12 +275,25 @@ void RoomClient::Process(const Incoming& in) {
     if (!(in.connection == connection_)) return;  // the instance left behind by a redirect
   }
   if (in.kind == net::MessageKind::StatusChanged) {
-    if (in.status == net::ConnectionStatus::Connected) {
+    if (in.status == net::ConnectionStatus::Connected && state_ == State::Resuming) {
+      // Not counted: the service counts from the moment the seat is back.
+      protocol::Begin(out_, Op::Resume);
+      out_.WriteString(seatToken_);
+      out_.WriteUInt32(hadFromLost_);
+      std::lock_guard lock(mutex_);
+      connection_.Send(out_);
+    } else if (in.status == net::ConnectionStatus::Connected) {
       state_ = state_ == State::Redirecting ? State::Redirecting : State::Authenticating;
       if (auth_.parameters.count("ticket")) SendHello(Param(auth_, "ticket"));
       else RequestTicket(in.connection);
     } else if (in.status == net::ConnectionStatus::Disconnected) {
-      Lost(in.reason);
+      if (Resumable(in.reason)) {
+        BeginResume();
+      } else if (state_ == State::Resuming && !leaving_ && !seatToken_.empty()) {
+        ConnectTo(roomHost_, roomPort_);  // an attempt that found no answer: the next one
+      } else {
+        Lost(in.reason);
+      }
     }
     return;
   }
@@ -244,8 +326,51 @@ void RoomClient::SendHello(const std::string& ticket) {
   Send(out_);
 }
 
+bool RoomClient::Resumable(const std::string& reason) const {
+  double lastHeard = 0;
+  {
+    std::lock_guard lock(mutex_);
+    lastHeard = lastHeard_;
+  }
+  // Only a link that went silent: a service shutting down keeps no seats, and one that closed
+  // the connection itself has said its word.
+  return state_ == State::Ready && room_ && !seatToken_.empty() && !leaving_ && reason == net::reasons::kTimedOut &&
+         LocalNow() < lastHeard + seatGrace_;
+}
+
+void RoomClient::BeginResume() {
+  {
+    std::lock_guard lock(mutex_);
+    hadFromLost_ = received_;
+    resumeDeadline_ = lastHeard_ + seatGrace_;
+  }
+  state_ = State::Resuming;
+  engine::Debug::Log("room service: the link dropped; taking the seat back");
+  ConnectTo(roomHost_, roomPort_);
+}
+
+void RoomClient::OnResumed(net::MessageReader& in) {
+  const std::uint32_t theyHad = in.ReadUInt32();
+  if (!in.ok()) return;
+  state_ = State::Ready;
+  std::deque<Sent> lost = std::move(sentLog_);
+  sentLog_.clear();
+  sent_ = 0;  // the new connection's count begins here, as the service's does
+  if (!lost.empty() && lost.front().index > theyHad)
+    engine::Debug::LogWarning("room service: some messages sent before the link dropped are lost");
+  for (const Sent& m : lost) {
+    if (m.index < theyHad) continue;
+    out_.Clear();
+    out_.WriteBytes(m.bytes);
+    Send(out_);
+  }
+  engine::Debug::Log("room service: the seat is back");
+}
+
 void RoomClient::Lost(const std::string& reason) {
   state_ = State::Idle;
+  seatToken_.clear();
+  sentLog_.clear();
   inLobby_ = false;
   pendingJoin_.reset();
   bool wasInRoom = room_.has_value();
@@ -284,6 +409,19 @@ void RoomClient::OnData(net::MessageReader& in) {
       room_.reset();
       local_.actorNumber = 0;
       return Notify([](RoomListener& l) { l.OnLeftRoom(); });
+    case Op::SeatToken: {
+      std::string token = in.ReadString();
+      const double grace = in.ReadDouble();
+      if (!in.ok() || token.empty() || !(grace >= 0 && grace <= kMaxGraceSeconds)) return malformed();
+      seatToken_ = std::move(token);
+      seatGrace_ = grace;
+      return;
+    }
+    case Op::Resumed: return OnResumed(in);
+    case Op::ResumeFailed:
+      engine::Debug::LogWarning("room service: the seat could not be taken back: " + in.ReadString());
+      seatToken_.clear();  // the service closes the connection next, and that is the end
+      return;
     case Op::Refused: {
       in.ReadByte();
       std::string reason = in.ReadString();
@@ -345,6 +483,13 @@ void RoomClient::OnData(net::MessageReader& in) {
       return Notify([&](RoomListener& l) { l.OnRoomObjectCreated(object); });
     }
     case Op::RpcArrived: return OnRpc(in);
+    case Op::PlayerAway: {
+      std::int32_t actor = in.ReadInt32();
+      const bool away = in.ReadBool();
+      auto it = room_->players.find(actor);
+      if (in.ok() && it != room_->players.end()) it->second.away = away;
+      return;
+    }
     case Op::NicknameChanged: {
       std::int32_t actor = in.ReadInt32();
       std::string name = in.ReadString();
@@ -398,11 +543,7 @@ void RoomClient::OnRedirect(net::MessageReader& in) {
   }
   state_ = State::Redirecting;
   inLobby_ = false;
-  std::lock_guard lock(mutex_);
-  net::Connection old = connection_;
-  connection_ = client_->Connect(host, port);
-  pinging_ = false;
-  old.Disconnect("moving to the room's instance");
+  ConnectTo(host, port);
 }
 
 void RoomClient::OnJoinedRoom(net::MessageReader& in) {
@@ -477,7 +618,7 @@ void RoomClient::SetNickName(const std::string& name) {
   local_.nickName = name;
   if (room_)
     if (auto it = room_->players.find(local_.actorNumber); it != room_->players.end()) it->second.nickName = name;
-  if (state_ != State::Ready) return;
+  if (!SignedIn()) return;
   protocol::Begin(out_, Op::SetNickname);
   out_.WriteString(name);
   Send(out_);
@@ -488,7 +629,7 @@ void RoomClient::SetLocalPlayerProperties(const Properties& change, bool webForw
   if (room_)
     if (auto it = room_->players.find(local_.actorNumber); it != room_->players.end())
       Merge(it->second.customProperties, change);
-  if (state_ != State::Ready) return;
+  if (!SignedIn()) return;
   protocol::Begin(out_, Op::SetPlayerProps);
   out_.WriteBool(webForward);
   protocol::Write(out_, change);
@@ -551,14 +692,16 @@ void RoomClient::SetRpcHandler(std::uint32_t viewId, RpcHandler handler) {
 void RoomClient::RemoveRpcHandler(std::uint32_t viewId) { rpcHandlers_.erase(viewId); }
 
 void RoomClient::Rpc(std::uint32_t viewId, const std::string& method, std::vector<PropertyValue> args) {
-  if (!room_) return;
   protocol::RpcCall wire{viewId, method, ServerTime(), local_.actorNumber, std::move(args)};
   protocol::Begin(out_, Op::Rpc);
   protocol::Write(out_, wire);
   net::MessageWriter message = out_;
+  const bool inRoom = room_.has_value();
+  // The sender's own call runs whatever became of the link: a duel that lost its room still
+  // has to reach its end here.
   if (auto it = rpcHandlers_.find(viewId); it != rpcHandlers_.end())
     it->second(RpcCall{viewId, method, wire.args, wire.serverTime, wire.sender});
-  Send(message);
+  if (inRoom && room_) Send(message);
 }
 
 }  // namespace rooms

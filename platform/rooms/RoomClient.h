@@ -14,8 +14,11 @@
 //   ... each frame: client.Service();
 //
 // A room whose name another instance holds is reached through the service's redirect: the
-// client moves there, signs in again and joins, and the game sees only OnJoinedRoom. Calls
-// are for the game's thread only (ServerTime from any thread).
+// client moves there, signs in again and joins, and the game sees only OnJoinedRoom. A link
+// that drops in a room is taken up again by itself while the service holds the seat (its
+// grace): the game stays in the room meanwhile (IsReconnecting), what it sends waits, and what
+// it missed arrives once the seat is back; past the grace OnLeftRoom and OnDisconnected follow
+// as for any lost link. Calls are for the game's thread only (ServerTime from any thread).
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -57,6 +60,8 @@ class RoomClient {
   void Disconnect();
 
   bool IsConnected() const { return state_ != State::Idle; }
+  // The link dropped in a room and the client is taking its seat back.
+  bool IsReconnecting() const { return state_ == State::Resuming; }
   bool IsConnectedAndReady() const { return state_ == State::Ready; }
   bool InLobby() const { return inLobby_; }
   bool InRoom() const { return room_.has_value(); }
@@ -103,14 +108,20 @@ class RoomClient {
   void SetRpcHandler(std::uint32_t viewId, RpcHandler handler);
   void RemoveRpcHandler(std::uint32_t viewId);
   // A call to every member: stamped with ServerTime() once, run here at once (before this
-  // returns) with that stamp, and then on every other member with the same stamp.
+  // returns) with that stamp, and then on every other member with the same stamp. Outside a
+  // room (the link lost) it still runs here, and goes nowhere else.
   void Rpc(std::uint32_t viewId, const std::string& method, std::vector<PropertyValue> args);
 
   // Delivers what arrived since the last call (unless paused). Once per frame.
   void Service();
 
  private:
-  enum class State { Idle, Connecting, Authenticating, Ready, Redirecting };
+  enum class State { Idle, Connecting, Authenticating, Ready, Redirecting, Resuming };
+  struct Sent {
+    double at = 0;
+    std::uint32_t index = 0;
+    std::vector<std::uint8_t> bytes;
+  };
   struct Incoming {
     net::MessageKind kind;
     net::ConnectionStatus status;
@@ -119,6 +130,8 @@ class RoomClient {
     std::vector<std::uint8_t> bytes;
   };
 
+  // Signed in, or taking the seat back (what is sent then waits for it).
+  bool SignedIn() const { return state_ == State::Ready || state_ == State::Resuming; }
   void NetworkLoop();
   void Drain();
   void StopNetwork();
@@ -133,6 +146,11 @@ class RoomClient {
   // Signs in on `connection` once the game server has issued a ticket for it.
   void RequestTicket(const net::Connection& connection);
   void SendHello(const std::string& ticket);
+  bool Resumable(const std::string& reason) const;
+  void BeginResume();
+  void ConnectTo(const std::string& host, int port);
+  void OnResumed(net::MessageReader& in);
+  void Keep(const net::MessageWriter& message);
   template <class F>
   void Notify(F call);
   static double LocalNow();
@@ -147,6 +165,18 @@ class RoomClient {
   Player local_;
   std::optional<protocol::JoinRequest> pendingJoin_;
   int redirects_ = 0;
+  std::string roomHost_;  // the instance that holds the room
+  int roomPort_ = 0;
+  // The seat's resume: its token and grace, whether the owner asked to go, and while resuming,
+  // until when and how many messages the lost connection had delivered.
+  std::string seatToken_;
+  double seatGrace_ = 0;
+  bool leaving_ = false;
+  double resumeDeadline_ = 0, attemptStarted_ = 0;
+  std::uint32_t hadFromLost_ = 0;
+  // Data messages sent on the connection since signing in, and those of late (in a room).
+  std::uint32_t sent_ = 0;
+  std::deque<Sent> sentLog_;
   std::map<std::uint32_t, RpcHandler> rpcHandlers_;
   std::map<std::uint32_t, std::vector<RpcCall>> waitingRpcs_;
   net::MessageWriter out_;
@@ -159,6 +189,8 @@ class RoomClient {
   mutable std::mutex mutex_;  // guards what the network thread shares: below
   net::Connection connection_;
   std::deque<Incoming> incoming_;
+  std::uint32_t received_ = 0;  // data messages had on connection_ (pongs aside)
+  double lastHeard_ = 0;        // when connection_ last brought anything (LocalNow)
   bool paused_ = false;
   bool pinging_ = false;
   int pingsSent_ = 0;

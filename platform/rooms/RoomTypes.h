@@ -27,6 +27,7 @@ struct Player {
   std::string userId, nickName;
   Properties customProperties;
   bool isLocal = false;
+  bool away = false;  // its link is down and the service holds its seat for it
 };
 
 struct RoomObject {

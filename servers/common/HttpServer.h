@@ -1,12 +1,16 @@
 #pragma once
-// The HTTP(S) listener every server uses: cpp-httplib with Nagle off (without it loopback
-// requests wait on delayed ACKs and a server manages a few hundred a second), a fixed pool of
-// worker threads, and TLS when a certificate and key are given.
+// The HTTP(S) listener every server uses: cpp-httplib's routing with Nagle off (without it
+// loopback requests wait on delayed ACKs and a server manages a few hundred a second), a fixed
+// pool of worker threads, and TLS when a certificate and key are given. Plain HTTP is read by
+// HttpFront, so slow clients cost connections and not workers; TLS is served by the library's
+// own loop, which gives each connection a worker while it lasts.
 #include <httplib.h>
 
 #include <atomic>
 #include <memory>
 #include <string>
+
+#include "servers/common/HttpFront.h"
 
 namespace servers {
 
@@ -15,6 +19,7 @@ struct HttpSettings {
   int port = 0;  // 0: any free port (see HttpServer::port after Bind)
   int threads = 16;
   std::string certFile, keyFile;  // both set: HTTPS
+  FrontLimits limits;              // of plain HTTP; its workers are `threads`
 };
 
 class HttpServer {
@@ -28,6 +33,8 @@ class HttpServer {
   bool Bind(std::string* error);
   int port() const { return port_; }
   bool tls() const { return tls_; }
+  // What plain HTTP refused so far (none under TLS).
+  HttpFront::Counts refusals() const { return front_ ? front_->counts() : HttpFront::Counts{}; }
   // Serves until Stop; returns once the workers have finished their requests (at once when
   // Stop came first).
   void Run();
@@ -36,7 +43,9 @@ class HttpServer {
 
  private:
   HttpServer(std::unique_ptr<httplib::Server> server, HttpSettings settings, bool tls);
+  FrontAnswer Answer(const FrontRequest& request);
   std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<HttpFront> front_;  // plain HTTP only
   HttpSettings settings_;
   bool tls_ = false;
   int port_ = 0;

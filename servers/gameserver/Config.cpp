@@ -59,9 +59,12 @@ bool LoadConfigFile(const std::string& path, Config* config, std::string* error)
             servers::ReadConfigNumber(doc, "postBurst", &c.postBurst, 1, 100000, &e) &&
             servers::ReadConfigNumber(doc, "threads", &c.threads, 1, 1024, &e) &&
             servers::ReadConfigNumber(doc, "dbConnections", &c.dbConnections, 1, 1024, &e) &&
+            servers::ReadConfigNumber(doc, "maxConnections", &c.maxConnections, 1, 1000000, &e) &&
+            servers::ReadConfigNumber(doc, "connectionsPerAddress", &c.connectionsPerAddress, 1, 1000000, &e) &&
             servers::ReadConfigNumber(doc, "resetCheckSeconds", &c.resetCheckSeconds, 0, 86400, &e) &&
             servers::ReadConfigNumber(doc, "eventLogDays", &c.eventLogDays, 0, 100000, &e) &&
             servers::ReadConfigNumber(doc, "roomTicketSeconds", &c.roomTicketSeconds, 1, 3600, &e) &&
+            servers::ReadConfigNumber(doc, "duelSettleWindowSeconds", &c.duelSettleWindowSeconds, 1, 86400, &e) &&
             ReadRewards(doc, "dailyRewards", &c.dailyRewards, &e) && ReadRewards(doc, "weeklyRewards", &c.weeklyRewards, &e);
   if (!ok) {
     *error = path + ": " + e;

@@ -51,10 +51,18 @@ struct Config {
   std::string certFile, keyFile;
   int threads = 16;
   int dbConnections = 16;
+  // Open connections in all and from one address (behind a proxy or a load balancer, whose
+  // address they all share, raise the second); past them new ones are refused at once.
+  int maxConnections = 10000;
+  int connectionsPerAddress = 64;
   // How often the server looks for a closed period to reset (0: only at start, for tests).
   int resetCheckSeconds = 15;
   // Days the usage events are kept one by one (their daily counts stay); 0 keeps them all.
   int eventLogDays = 90;
+  // A duel room whose sides published their own final scores but whose master never published
+  // the result is settled this long after the first of them, from what was published: a side
+  // that never published its final loses by forfeit. Looked for at each period check.
+  int duelSettleWindowSeconds = 120;
 };
 
 // Reads the file over `config`. False and `error` on unreadable text, a value of the wrong kind

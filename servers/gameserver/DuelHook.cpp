@@ -83,8 +83,9 @@ DuelHook::Answer DuelHook::Handle(std::string_view body, std::string_view signat
   if (!event || !event->IsString() || !changed || !changed->IsObject())
     return Refuse(400, "the hook has no event or no changed properties");
   const json::Value* finals[2] = {Exact(*changed, kScoreKeys[0]), Exact(*changed, kScoreKeys[1])};
-  // Only the final result carries both scores; every other change is of no concern here.
-  if (event->StringView() != room_hook::kRoomProperties || !finals[0] || !finals[1])
+  // The master's result carries both scores, a side's own final one; every other change is of
+  // no concern here.
+  if (event->StringView() != room_hook::kRoomProperties || (!finals[0] && !finals[1]))
     return {200, "not a duel result", false};
 
   const json::Value* roomIdValue = Exact(hook, room_hook::kRoomId);
@@ -137,13 +138,29 @@ DuelHook::Answer DuelHook::Handle(std::string_view body, std::string_view signat
 
   DuelSettlement duel;
   duel.roomId = roomId;
+  // What a side's player published for itself; one who never scored never published.
+  auto publishedBy = [&](int s) {
+    const json::Value* own = sides[s].last->published ? Exact(*sides[s].last->published, kScoreKeys[s]) : nullptr;
+    return own ? Score(own, config_.scoreCap) : std::optional<std::int64_t>(0);
+  };
+  if (!finals[0] || !finals[1]) {
+    const int s = finals[0] ? 0 : 1;
+    if (setter->user != sides[s].user)
+      return Refuse(409, std::string(kScoreKeys[s]) + " alone must come from that side's own player", roomId);
+    auto final = Score(finals[s], config_.scoreCap);
+    if (!final)
+      return Refuse(400, std::string(kScoreKeys[s]) + " must be a whole number from 0 to the score cap", roomId);
+    for (int i = 0; i < 2; ++i) duel.playerIds[i] = sides[i].user;
+    duel.scores[s] = *final;
+    duel.scores[1 - s] = publishedBy(1 - s).value_or(0);
+    store_.RecordFinal(duel, s, clock_.NowMs());
+    return {200, "final kept", false};
+  }
   for (int s = 0; s < 2; ++s) {
     auto final = Score(finals[s], config_.scoreCap);
     if (!final)
       return Refuse(400, std::string(kScoreKeys[s]) + " must be a whole number from 0 to the score cap", roomId);
-    // What the side's player published for itself; one who never scored never published.
-    const json::Value* own = sides[s].last->published ? Exact(*sides[s].last->published, kScoreKeys[s]) : nullptr;
-    auto published = own ? Score(own, config_.scoreCap) : std::optional<std::int64_t>(0);
+    auto published = publishedBy(s);
     if (published != final)
       return Refuse(409,
                     std::string(kScoreKeys[s]) + " " + std::to_string(*final) + " contradicts what player " +
@@ -153,9 +170,29 @@ DuelHook::Answer DuelHook::Handle(std::string_view body, std::string_view signat
     duel.playerIds[s] = sides[s].user;
     duel.scores[s] = *final;
   }
+  return Settle(duel);
+}
 
+int DuelHook::SettleSilent() const {
+  if (config_.roomHookSecret.empty()) return 0;
+  const std::int64_t before = clock_.NowMs() - std::int64_t{config_.duelSettleWindowSeconds} * 1000;
+  int settled = 0;
+  for (PendingDuel& pending : store_.PendingDuelsBefore(before, 1000)) {
+    DuelSettlement& duel = pending.duel;
+    if (pending.published[0] != pending.published[1]) duel.forfeit = pending.published[0] ? 1 : 0;
+    servers::LogInfo("duel room " + duel.roomId + ": no result from its master in time; settled from its sides' finals" +
+                     (duel.forfeit >= 0 ? ", a forfeit of " + duel.playerIds[duel.forfeit] + ", who went silent" : ""));
+    settled += Settle(duel).settled;
+    store_.ForgetFinals(duel.roomId);
+  }
+  return settled;
+}
+
+DuelHook::Answer DuelHook::Settle(DuelSettlement duel) const {
+  const std::string& roomId = duel.roomId;
   auto rerate = [&duel](const std::array<MuSigma, 2>& before) {
-    auto outcome = duel.scores[0] > duel.scores[1]   ? rating::Outcome::Win
+    auto outcome = duel.forfeit >= 0                 ? (duel.forfeit == 1 ? rating::Outcome::Win : rating::Outcome::Loss)
+                   : duel.scores[0] > duel.scores[1] ? rating::Outcome::Win
                    : duel.scores[0] < duel.scores[1] ? rating::Outcome::Loss
                                                      : rating::Outcome::Draw;
     rating::Rating a{before[0].mu, before[0].sigma}, b{before[1].mu, before[1].sigma};

@@ -7,7 +7,10 @@
 // both passes settles nothing; without one they are the players' own "isTeam1". The same two
 // players rate a few duels a day; later ones settle unrated.
 // A result is settled once per room: both ratings, both duel boards and the week's duel flag.
-// Every refusal is logged with its reason; player property hooks are taken and ignored.
+// A side's player publishing its own final score alone is kept, and SettleSilent settles a room
+// from those once the settlement window has passed without the master's result (a side that
+// went silent forfeits). Every refusal is logged with its reason; player property hooks are
+// taken and ignored.
 #include <string>
 #include <string_view>
 
@@ -30,8 +33,11 @@ class DuelHook {
 
   // `signature` is the request's signature header.
   Answer Handle(std::string_view body, std::string_view signature) const;
+  // Settles the rooms whose settlement window has passed; how many it settled.
+  int SettleSilent() const;
 
  private:
+  Answer Settle(DuelSettlement duel) const;
   const Config& config_;
   Store& store_;
   const Clock& clock_;

@@ -14,15 +14,31 @@ GameServer::GameServer(Config config, std::shared_ptr<Store> store, const Clock&
       httpSettings_(std::move(http)),
       postLimiter_(config_.postsPerMinute, config_.postBurst),
       newDeviceLimiter_(config_.newDevicesPerMinutePerAddress, config_.newDevicesBurstPerAddress),
-      metrics_(RouteNames()) {}
+      metrics_(RouteNames()),
+      duelHook_(config_, *store_, clock_) {}
 
 GameServer::~GameServer() { Stop(); }
 
 bool GameServer::Start(std::string* error) {
+  // A store that reads but refuses writes would answer every post with a 500.
+  try {
+    store_->ProbeWrite();
+  } catch (const std::exception& e) {
+    *error = std::string("the database does not take writes: ") + e.what();
+    return false;
+  }
   CloseEndedPeriods();
   http_ = servers::HttpServer::Create(httpSettings_, error);
   if (!http_) return false;
   InstallRoutes(http_->routes(), RouteContext{config_, *store_, clock_, postLimiter_, newDeviceLimiter_, metrics_});
+  metrics_.AddSection([this] {
+    servers::HttpFront::Counts n = http_ ? http_->refusals() : servers::HttpFront::Counts{};
+    return "# HELP dravo_gameserver_http_refused_total Connections and requests the HTTP front refused.\n"
+           "# TYPE dravo_gameserver_http_refused_total counter\n"
+           "dravo_gameserver_http_refused_total{reason=\"connections\"} " + std::to_string(n.connectionsRefused) + "\n"
+           "dravo_gameserver_http_refused_total{reason=\"busy\"} " + std::to_string(n.requestsRefusedBusy) + "\n"
+           "dravo_gameserver_http_refused_total{reason=\"timeout\"} " + std::to_string(n.requestsTimedOut) + "\n";
+  });
   if (promotions_ && promotions_->SharesGameServerAddress()) {
     promotions_->Install(http_->routes());
     metrics_.AddSection([p = promotions_] { return p->MetricsText(); });
@@ -69,6 +85,7 @@ void GameServer::ResetLoop() {
     if (config_.resetCheckSeconds <= 0) continue;
     lock.unlock();
     CloseEndedPeriods();
+    SettleSilentDuels();
     if (clock_.NowMs() >= nextForgetMs_) {
       ForgetOldEvents();
       ForgetExpiredRoomTickets();
@@ -104,6 +121,15 @@ void GameServer::ForgetExpiredRoomTickets() {
     store_->ForgetRoomTicketsBefore(clock_.NowMs());
   } catch (const std::exception& e) {
     servers::LogError(std::string("forgetting expired room tickets failed (retried later): ") + e.what());
+  }
+}
+
+int GameServer::SettleSilentDuels() {
+  try {
+    return duelHook_.SettleSilent();
+  } catch (const std::exception& e) {
+    servers::LogError(std::string("settling duels without a result failed (retried later): ") + e.what());
+    return 0;
   }
 }
 

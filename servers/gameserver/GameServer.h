@@ -12,6 +12,7 @@
 #include "servers/common/HttpServer.h"
 #include "servers/gameserver/Clock.h"
 #include "servers/gameserver/Config.h"
+#include "servers/gameserver/DuelHook.h"
 #include "servers/gameserver/Metrics.h"
 #include "servers/gameserver/PromotionServer.h"
 #include "servers/gameserver/RateLimiter.h"
@@ -26,7 +27,8 @@ class GameServer {
   ~GameServer();
 
   // Closes the periods that ended while no server ran, binds and starts serving on threads of
-  // its own. False and `error` when the address or the certificate cannot be used.
+  // its own. False and `error` when the store takes no writes, or the address or the certificate
+  // cannot be used.
   bool Start(std::string* error);
   int port() const { return http_ ? http_->port() : 0; }
   // The cross-promotion endpoints, served from Start on this server's address or on their own
@@ -42,6 +44,9 @@ class GameServer {
   std::int64_t ForgetOldEvents();
   // Drops the room tickets whose time has passed (each hour, with the old events).
   void ForgetExpiredRoomTickets();
+  // Settles the duel rooms whose master never published the result within the settlement
+  // window, from their sides' own finals; returns how many. Also at each period check.
+  int SettleSilentDuels();
 
  private:
   struct Route;
@@ -57,6 +62,7 @@ class GameServer {
   RateLimiter<std::int64_t> postLimiter_;        // by player
   RateLimiter<std::string> newDeviceLimiter_;    // by address
   Metrics metrics_;
+  DuelHook duelHook_;
   std::shared_ptr<PromotionServer> promotions_;
   std::thread httpThread_, resetThread_;
   std::mutex stopMutex_;

@@ -8,7 +8,8 @@
 //                                        // "HOST:PORT" on a listener of its own
 //    "publicUrl": "https://promo.example", // base of the picture links; default: the request's Host
 //    "apps": [{"appId": 1, "bundleId": "com.dravo.game"},
-//             {"appId": 2, "bundleId": "com.example.sky", "appleId": "1234567"}],
+//             {"appId": 2, "bundleId": "com.example.sky", "appleId": "1234567",
+//              "name": "Sky"}],             // the name the game's house adverts show; optional
 //    "promotions": [{"promote": "com.example.sky", "showIn": ["com.dravo.game"],
 //                    "picture": "sky.png",      // beside this file; or "pictureUrl": "https://..."
 //                    "horizontalOrientation": 1, "verticalOrientation": -1, "offsetX": -40, "offsetY": 40,

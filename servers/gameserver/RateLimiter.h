@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "servers/common/TokenBuckets.h"
+#include "platform/net/TokenBuckets.h"
 
 namespace gameserver {
 
@@ -23,7 +23,7 @@ class RateLimiter {
 
  private:
   std::mutex mutex_;
-  servers::TokenBuckets<Key> buckets_;
+  net::TokenBuckets<Key> buckets_;
 };
 
 }  // namespace gameserver

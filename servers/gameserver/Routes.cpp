@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <charconv>
+#include <mutex>
 
 #include "platform/json/Document.h"
 #include "servers/common/Log.h"
@@ -31,6 +32,7 @@ enum RouteId {
   kAckReward,
   kEvents,
   kHealth,
+  kReady,
   kMetrics,
   kRouteCount
 };
@@ -39,8 +41,9 @@ const char* kPaths[kRouteCount] = {
     "/getPlayerData.php",     "/getDailyLeaderboardData.php", "/getWeeklyLeaderboardData.php",
     "/getOverallNormalLeaderboardData.php", "/getOverallDuelLeaderboardData.php", "/dailyScorePost.php",
     "/duelWin.php",           "/authentication.php",          "/signin",
-    room_auth::kPath,         room_auth::kTicketPath,                room_hook::kPath,               "/ackReward",
-    "/events",                "/health",                      "/metrics"};
+    room_auth::kPath,         room_auth::kTicketPath,         room_hook::kPath,
+    "/ackReward",             "/events",                      "/health",
+    "/ready",                 "/metrics"};
 
 constexpr int kWindowSize = 99;
 constexpr std::size_t kMaxEventsPerBatch = 100;
@@ -70,9 +73,48 @@ std::string DecimalText(double value) {
   return std::string(buf, ptr);
 }
 
+// Whether the store takes writes, probed at most once a second and by one request at a time: a
+// load balancer asks often, and a flood of asking must neither queue behind the writers nor hold
+// workers while a probe waits for an unreachable database.
+class StoreReadiness {
+ public:
+  explicit StoreReadiness(Store& store) : store_(store) {}
+
+  bool Ready() {
+    std::unique_lock lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (probing_ || now < nextProbe_) return problem_.empty();
+    probing_ = true;
+    lock.unlock();
+    std::string problem;
+    try {
+      store_.ProbeWrite();
+    } catch (const std::exception& e) {
+      problem = e.what();
+      if (problem.empty()) problem = "unknown failure";
+    }
+    lock.lock();
+    if (problem != problem_) {
+      if (problem.empty()) servers::LogInfo("ready again: the database takes writes");
+      else servers::LogWarning("not ready: the database does not take writes: " + problem);
+    }
+    problem_ = std::move(problem);
+    nextProbe_ = now + std::chrono::seconds(1);
+    probing_ = false;
+    return problem_.empty();
+  }
+
+ private:
+  Store& store_;
+  std::mutex mutex_;
+  std::string problem_;  // empty: ready
+  std::chrono::steady_clock::time_point nextProbe_{};
+  bool probing_ = false;
+};
+
 class Handlers {
  public:
-  explicit Handlers(RouteContext c) : c_(c), duelHook_(c.config, c.store, c.clock) {}
+  explicit Handlers(RouteContext c) : c_(c), duelHook_(c.config, c.store, c.clock), readiness_(c.store) {}
 
   // Every handler runs through here: refusals and storage failures become clear answers and
   // metrics count every outcome.
@@ -262,6 +304,19 @@ class Handlers {
     Answer(res, 200, body);
   }
 
+  // For a load balancer: 503 while the store takes no writes (/health answers while the process runs).
+  void Ready(const httplib::Request&, httplib::Response& res) {
+    json::Value body = json::Value::MakeObject();
+    if (readiness_.Ready()) {
+      body.Set("status", "ready");
+      Answer(res, 200, body);
+      return;
+    }
+    body.Set("status", "not ready");
+    body.Set("error", "the database does not take writes");
+    Answer(res, 503, body);
+  }
+
   void MetricsText(const httplib::Request&, httplib::Response& res) {
     res.set_content(c_.metrics.Text(), "text/plain; version=0.0.4");
   }
@@ -349,6 +404,7 @@ class Handlers {
 
   RouteContext c_;
   DuelHook duelHook_;
+  StoreReadiness readiness_;
 };
 
 }  // namespace
@@ -378,6 +434,7 @@ void InstallRoutes(httplib::Server& server, RouteContext context) {
   server.Post(kPaths[kAckReward], bind(kAckReward, &Handlers::AckReward));
   server.Post(kPaths[kEvents], bind(kEvents, &Handlers::Events));
   server.Get(kPaths[kHealth], bind(kHealth, &Handlers::Health));
+  server.Get(kPaths[kReady], bind(kReady, &Handlers::Ready));
   server.Get(kPaths[kMetrics], bind(kMetrics, &Handlers::MetricsText));
 }
 

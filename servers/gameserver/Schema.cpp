@@ -49,24 +49,32 @@ const char* kSchemaV3 =
 // The usage events are forgotten by their arrival after a while.
 const char* kSchemaV4 = "CREATE INDEX event_log_received ON event_log (received_ms);";
 
+// Each side's own final score of a room, as it published it, until the room is settled: a room
+// whose master never publishes the result is settled from these once its window has passed.
+const char* kSchemaV5 =
+    "CREATE TABLE duel_finals (room_id TEXT NOT NULL, side INTEGER NOT NULL, player1 TEXT NOT NULL,"
+    " player2 TEXT NOT NULL, score BIGINT NOT NULL, other_score BIGINT NOT NULL, at_ms BIGINT NOT NULL,"
+    " PRIMARY KEY (room_id, side));"
+    "CREATE INDEX duel_finals_at ON duel_finals (at_ms);";
+
 // Every pending reward carries an id of its own, so an acknowledgement names exactly one: two
 // rewards of one kind can hold the same string in consecutive periods. Rewards made before
 // get an id from their kind and period, unique per player as the primary key is.
-const char* kSchemaV5 =
+const char* kSchemaV6 =
     "ALTER TABLE rewards ADD COLUMN id TEXT NOT NULL DEFAULT '';"
     "UPDATE rewards SET id = (CASE WHEN kind = 0 THEN 'd' ELSE 'w' END) || CAST(period AS TEXT);"
     "CREATE UNIQUE INDEX rewards_id ON rewards (player, id);";
 
 // Room tickets: short-lived, single-use proofs of a player for the room service, kept by their
 // hash like tokens, so any server on the database can redeem one another issued.
-const char* kSchemaV6 =
+const char* kSchemaV7 =
     "CREATE TABLE room_tickets (ticket_hash TEXT PRIMARY KEY, player BIGINT NOT NULL, expires_ms BIGINT NOT NULL);"
     "CREATE INDEX room_tickets_expiry ON room_tickets (expires_ms);";
 
 // Which settled duels rated (past the daily cap of one pair, or 0–0, a duel settles unrated),
 // and the pair's duels of a day found quickly. Duels settled before rated when they have ratings
 // after them.
-const char* kSchemaV7 =
+const char* kSchemaV8 =
     "ALTER TABLE duels ADD COLUMN rated INTEGER NOT NULL DEFAULT 0;"
     "UPDATE duels SET rated = 1 WHERE mu1_after IS NOT NULL;"
     "CREATE INDEX duels_pair ON duels (player1, player2, settled_ms);";
@@ -92,6 +100,7 @@ void MigrateSchema(sql::Connection& connection, int target) {
   if (version < 5 && target >= 5) connection.RunScript(kSchemaV5);
   if (version < 6 && target >= 6) connection.RunScript(kSchemaV6);
   if (version < 7 && target >= 7) connection.RunScript(kSchemaV7);
+  if (version < 8 && target >= 8) connection.RunScript(kSchemaV8);
   // Later versions add their steps here, each guarded by `version < N && target >= N`.
   if (version < target) {
     connection.Run("DELETE FROM schema_version");

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include "servers/common/ConnectionPool.h"
 #include "servers/common/Log.h"
@@ -32,20 +34,22 @@ constexpr int kTopLevel = kLevels - 1;
 // kEveryone as the payload; see PlayerCache.h.
 constexpr const char* kChangeChannel = "dravo_player_changes";
 constexpr const char* kEveryone = "*";
+// The advisory locks of board periods, (kPeriodLocks, period * 4 + board): see OpenPeriod.
+constexpr I kPeriodLocks = 7431003;
 // Players whose data one server keeps in memory.
 constexpr std::size_t kCachedPlayers = 100000;
 
 I BoardId(Board board) { return static_cast<I>(board); }
 
+// Changes to bucket counts by (board, period, level, bucket). A transaction collects its own and
+// writes them in one statement at its end, so every transaction locks bucket rows in this one
+// order: rows locked by separate statements in their own orders deadlock on PostgreSQL.
+using BucketDeltas = std::map<std::array<I, 4>, I>;
+
 // One entry's place in a board: bigger is better, column by column.
 struct Key {
   I score = 0, tie = 0, nid = 0;
 };
-
-// The player is read back from nid, so the board walks stay inside the order index.
-const char* kEntryColumns =
-    "SELECT p.public_id, p.name, p.mu, p.sigma, e.score, p.items_list, p.multiplier, p.duel_week "
-    "FROM entries e JOIN players p ON p.id = -e.nid WHERE e.board = ? AND e.period = ? ";
 
 class SqlStore : public Store {
  public:
@@ -198,10 +202,13 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
-      // The update takes the player's row lock first, so one player's posts never interleave.
+      const I day = OpenPeriod(*db, Board::DailySurvival, dailyPeriod);
+      // The update takes the player's row lock next, so one player's posts never interleave.
       db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
-      const bool newBest = SetEntry(*db, Board::DailySurvival, dailyPeriod, key, score, nowMs, true);
-      SetEntry(*db, Board::OverallSurvival, 0, key, score, nowMs, true);
+      BucketDeltas buckets;
+      const bool newBest = SetEntry(*db, buckets, Board::DailySurvival, day, key, score, nowMs, true);
+      SetEntry(*db, buckets, Board::OverallSurvival, 0, key, score, nowMs, true);
+      AddToBuckets(*db, buckets);
       // Player data shows only the day's best. PostgreSQL commits announcing transactions one at
       // a time, so a post that changes nothing there announces nothing.
       if (newBest) Announce(*db, std::to_string(key));
@@ -225,7 +232,9 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
-      RecordDuelIn(*db, key, outcome, mu, sigma, weekPeriod, nowMs);
+      BucketDeltas buckets;
+      RecordDuelIn(*db, buckets, key, outcome, mu, sigma, OpenPeriod(*db, Board::WeeklyDuel, weekPeriod), nowMs);
+      AddToBuckets(*db, buckets);
       Announce(*db, std::to_string(key));
       tx.Commit();
       return 0;
@@ -240,6 +249,7 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
+      const I week = OpenPeriod(*db, Board::WeeklyDuel, weekPeriod);
       // The room's row is the once-only guard, as for a period's close.
       if (db->Run("INSERT INTO duels (room_id, player1, player2, score1, score2, settled_ms) "
                   "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
@@ -277,12 +287,17 @@ class SqlStore : public Store {
       }
       if (duel.scores[0] != 0 || duel.scores[1] != 0) {
         std::array<MuSigma, 2> after = rerate(before);
+        BucketDeltas buckets;
         for (int side = 0; side < 2; ++side) {
           I mine = duel.scores[side], theirs = duel.scores[1 - side];
-          DuelOutcome outcome = mine > theirs ? DuelOutcome::Win : mine < theirs ? DuelOutcome::Loss : DuelOutcome::Draw;
-          RecordDuelIn(*db, keys[side], outcome, after[side].mu, after[side].sigma, weekPeriod, nowMs);
+          DuelOutcome outcome = duel.forfeit >= 0 ? (side == duel.forfeit ? DuelOutcome::Loss : DuelOutcome::Win)
+                                : mine > theirs     ? DuelOutcome::Win
+                                : mine < theirs     ? DuelOutcome::Loss
+                                                    : DuelOutcome::Draw;
+          RecordDuelIn(*db, buckets, keys[side], outcome, after[side].mu, after[side].sigma, week, nowMs);
           Announce(*db, std::to_string(keys[side]));
         }
+        AddToBuckets(*db, buckets);
         rated = keys;
         db->Run("UPDATE duels SET mu1_before = ?, sigma1_before = ?, mu2_before = ?, sigma2_before = ?,"
                 " mu1_after = ?, sigma1_after = ?, mu2_after = ?, sigma2_after = ?, rated = 1 WHERE room_id = ?",
@@ -297,42 +312,113 @@ class SqlStore : public Store {
     return result;
   }
 
+  void RecordFinal(const DuelSettlement& duel, int side, I nowMs) override {
+    Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      if (!db->Run("SELECT 1 FROM duels WHERE room_id = ?", {duel.roomId}).rows.empty()) return 0;
+      db->Run("DELETE FROM duel_finals WHERE room_id = ? AND side = ?", {duel.roomId, I{side}});
+      db->Run("INSERT INTO duel_finals (room_id, side, player1, player2, score, other_score, at_ms) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?)",
+              {duel.roomId, I{side}, duel.playerIds[0], duel.playerIds[1], duel.scores[side], duel.scores[1 - side], nowMs});
+      tx.Commit();
+      return 0;
+    });
+  }
+
+  std::vector<PendingDuel> PendingDuelsBefore(I beforeMs, int limit) override {
+    return Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      db->Run("DELETE FROM duel_finals WHERE EXISTS (SELECT 1 FROM duels d WHERE d.room_id = duel_finals.room_id)");
+      auto rooms = db->Run("SELECT room_id FROM duel_finals GROUP BY room_id HAVING MIN(at_ms) < ? "
+                           "ORDER BY MIN(at_ms), room_id LIMIT ?",
+                           {beforeMs, I{limit}})
+                       .rows;
+      std::vector<PendingDuel> out;
+      for (const auto& room : rooms) {
+        PendingDuel p;
+        p.duel.roomId = room.Text(0);
+        bool agree = true;
+        for (const auto& r : db->Run("SELECT side, player1, player2, score, other_score FROM duel_finals "
+                                     "WHERE room_id = ? ORDER BY side",
+                                     {p.duel.roomId})
+                                 .rows) {
+          const int side = static_cast<int>(r.Int(0));
+          if (side < 0 || side > 1) continue;
+          const std::array<std::string, 2> players{r.Text(1), r.Text(2)};
+          if (!p.duel.playerIds[0].empty() && p.duel.playerIds != players) agree = false;
+          p.duel.playerIds = players;
+          p.published[side] = true;
+          p.duel.scores[side] = r.Int(3);
+          if (!p.published[1 - side]) p.duel.scores[1 - side] = r.Int(4);
+        }
+        if (agree) out.push_back(std::move(p));
+      }
+      tx.Commit();
+      return out;
+    });
+  }
+
+  void ForgetFinals(const std::string& roomId) override {
+    Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      db->Run("DELETE FROM duel_finals WHERE room_id = ?", {roomId});
+      tx.Commit();
+      return 0;
+    });
+  }
+
   std::vector<BoardEntry> Window(Board board, I period, std::optional<I> key, int size, I weekPeriod) override {
+    size = std::max(size, 1);
     auto db = pool_.Acquire();
-    Transaction tx(*db, Mode::Read);
-    // The board walks need plans made for the player's own score: a generic plan of the
-    // range scans can read far more of the board.
-    if (db->dialect() == sql::Dialect::Postgres) db->Run("SET LOCAL plan_cache_mode = force_custom_plan");
-    I total = TotalCount(*db, board, period);
-    std::optional<Key> own = key ? OwnKey(*db, board, period, *key) : std::nullopt;
+    // One statement, so one snapshot of the board without a transaction of its own.
+    const auto [statement, params] = WindowStatement(db->dialect(), size, BoardId(board), period, key.value_or(0));
+    const auto rows = db->Run(statement, params).rows;
+    I total = 0, above = -1;
+    std::vector<std::pair<Key, BoardEntry>> higher, lower;  // around the player, or the top
+    for (const auto& r : rows) {
+      const I part = r.Int(0);
+      if (part == 0) {
+        total = r.Int(1);
+        above = r.Int(2);
+        continue;
+      }
+      BoardEntry e;
+      e.score = r.Int(1);
+      e.playerId = r.Text(4);
+      e.playerName = r.Text(5);
+      e.rating = DisplayedRating(r.Double(6), r.Double(7));
+      e.itemsList = r.Text(8);
+      e.multiplier = r.Int(9);
+      e.playedDuelThisWeek = r.Int(10) == weekPeriod;
+      (part == 1 ? higher : lower).emplace_back(Key{r.Int(1), r.Int(2), r.Int(3)}, std::move(e));
+    }
+    // A union keeps no order of its own: best first on both sides.
+    const auto best = [](const auto& x, const auto& y) {
+      return std::tie(x.first.score, x.first.tie, x.first.nid) > std::tie(y.first.score, y.first.tie, y.first.nid);
+    };
+    std::sort(higher.begin(), higher.end(), best);
+    std::sort(lower.begin(), lower.end(), best);
     std::vector<BoardEntry> out;
     I firstRanking = 1;
-    if (!own) {
-      out = Entries(*db,
-                    std::string(kEntryColumns) + "ORDER BY e.score DESC, e.tie DESC, e.nid DESC LIMIT ?",
-                    {BoardId(board), period, I{size}}, weekPeriod);
+    if (above < 0) {  // not on the board: its top
+      for (std::size_t i = 0; i < lower.size() && static_cast<int>(i) < size; ++i) out.push_back(std::move(lower[i].second));
     } else {
-      I ownRanking = CountAbove(*db, board, period, *own) + 1;
-      // Half the window above the player, unless the board ends sooner below; only the rows
-      // shown are read.
-      I want = size, below = total - ownRanking + 1;
-      I after = std::min(below, want - std::min(ownRanking - 1, (want - 1) / 2));
-      I before = std::min(ownRanking - 1, want - after);
-      auto aboveRows = Entries(*db,
-                               std::string(kEntryColumns) +
-                                   "AND (e.score, e.tie, e.nid) > (?, ?, ?) ORDER BY e.score, e.tie, e.nid LIMIT ?",
-                               {BoardId(board), period, own->score, own->tie, own->nid, before}, weekPeriod);
-      auto belowRows = Entries(*db,
-                               std::string(kEntryColumns) +
-                                   "AND (e.score, e.tie, e.nid) <= (?, ?, ?) "
-                                   "ORDER BY e.score DESC, e.tie DESC, e.nid DESC LIMIT ?",
-                               {BoardId(board), period, own->score, own->tie, own->nid, after}, weekPeriod);
-      for (std::size_t i = aboveRows.size(); i-- > 0;) out.push_back(std::move(aboveRows[i]));
-      for (auto& row : belowRows) out.push_back(std::move(row));
-      before = static_cast<I>(aboveRows.size());
-      firstRanking = ownRanking - static_cast<I>(before);
+      const I ownRanking = above + 1;
+      // Half the window above the player, unless the board ends sooner below.
+      const I want = size, below = total - ownRanking + 1;
+      const I after = std::min({below, want - std::min(ownRanking - 1, (want - 1) / 2), static_cast<I>(lower.size())});
+      const I before = std::min({ownRanking - 1, want - after, static_cast<I>(higher.size())});
+      for (I i = static_cast<I>(higher.size()) - before; i < static_cast<I>(higher.size()); ++i)
+        out.push_back(std::move(higher[static_cast<std::size_t>(i)].second));
+      for (I i = 0; i < after; ++i) out.push_back(std::move(lower[static_cast<std::size_t>(i)].second));
+      firstRanking = ownRanking - before;
     }
-    tx.Commit();
     for (std::size_t i = 0; i < out.size(); ++i) {
       out[i].ranking = firstRanking + static_cast<I>(i);
       out[i].totalCount = std::max(total, static_cast<I>(out.size()));
@@ -345,6 +431,10 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
+      // Waits for the writes still in flight to the period, and keeps new ones out: what is read
+      // below is the whole board (see OpenPeriod).
+      if (db->dialect() == sql::Dialect::Postgres)
+        db->Run("SELECT pg_advisory_xact_lock(?, ?)", {kPeriodLocks, PeriodLockKey(board, period)});
       // The row is the once-only guard: a second server blocks here until the first commits,
       // then inserts nothing and leaves.
       if (db->Run("INSERT INTO resets (board, period, done_ms) VALUES (?, ?, ?) ON CONFLICT DO NOTHING",
@@ -481,6 +571,15 @@ class SqlStore : public Store {
     });
   }
 
+  void ProbeWrite() override {
+    auto writer = Writer();
+    auto db = WriteConnection();
+    Transaction tx(*db, Mode::Write);
+    // Deletes no row, yet is refused where a write would be.
+    db->Run("DELETE FROM resets WHERE board = -1");
+    tx.Commit();
+  }
+
   I EventCount(const std::string& name, I day) override {
     auto db = pool_.Acquire();
     auto rows = db->Run("SELECT n FROM events WHERE name = ? AND day = ?", {name, day}).rows;
@@ -535,15 +634,32 @@ class SqlStore : public Store {
     }
   }
 
+  // The period a write to `board` lands in, first thing in its transaction: `period` (the one in
+  // force when the request read the clock) unless that one was closed since, else the next one
+  // open. On PostgreSQL the write holds the period's lock shared until it commits and a close
+  // takes it alone, so a close waits for the writes in flight and none starts during it; taken
+  // before any row lock, it never closes a cycle with the close's own. SQLite writes one at a
+  // time, so the check alone does.
+  static I OpenPeriod(sql::Connection& db, Board board, I period) {
+    for (;; ++period) {
+      if (db.dialect() == sql::Dialect::Postgres)
+        db.Run("SELECT pg_advisory_xact_lock_shared(?, ?)", {kPeriodLocks, PeriodLockKey(board, period)});
+      if (db.Run("SELECT 1 FROM resets WHERE board = ? AND period = ?", {BoardId(board), period}).rows.empty())
+        return period;
+    }
+  }
+  static I PeriodLockKey(Board board, I period) { return period * 4 + BoardId(board); }
+
   // The new rating, a point on the week's duel board for a win (joining the board in any case)
-  // and the overall duel board's score, inside the caller's transaction.
-  static void RecordDuelIn(sql::Connection& db, I key, DuelOutcome outcome, double mu, double sigma, I weekPeriod,
-                           I nowMs) {
+  // and the overall duel board's score, inside the caller's transaction; the bucket counts into
+  // `buckets`.
+  static void RecordDuelIn(sql::Connection& db, BucketDeltas& buckets, I key, DuelOutcome outcome, double mu,
+                           double sigma, I weekPeriod, I nowMs) {
     db.Run("UPDATE players SET mu = ?, sigma = ?, duel_week = ? WHERE id = ?", {mu, sigma, weekPeriod, key});
     auto week = OwnKey(db, Board::WeeklyDuel, weekPeriod, key);
     I points = (week ? week->score : 0) + (outcome == DuelOutcome::Win ? 1 : 0);
-    SetEntry(db, Board::WeeklyDuel, weekPeriod, key, points, nowMs, false);
-    SetEntry(db, Board::OverallDuel, 0, key, std::max<I>(0, DisplayedRating(mu, sigma)), nowMs, false);
+    SetEntry(db, buckets, Board::WeeklyDuel, weekPeriod, key, points, nowMs, false);
+    SetEntry(db, buckets, Board::OverallDuel, 0, key, std::max<I>(0, DisplayedRating(mu, sigma)), nowMs, false);
   }
 
   static std::optional<Key> OwnKey(sql::Connection& db, Board board, I period, I key) {
@@ -554,15 +670,16 @@ class SqlStore : public Store {
     return Key{rows[0].Int(0), rows[0].Int(1), rows[0].Int(2)};
   }
 
-  // Sets the player's score on a board (only upwards when `onlyHigher`), keeping the bucket
-  // counts in step within the same transaction. False when the score stays as it was.
-  static bool SetEntry(sql::Connection& db, Board board, I period, I key, I score, I nowMs, bool onlyHigher) {
+  // Sets the player's score on a board (only upwards when `onlyHigher`); the bucket counts that
+  // keep in step go into `buckets`, for AddToBuckets in the same transaction. False when the
+  // score stays as it was.
+  static bool SetEntry(sql::Connection& db, BucketDeltas& buckets, Board board, I period, I key, I score, I nowMs,
+                       bool onlyHigher) {
     auto old = OwnKey(db, board, period, key);
     if (old && (score == old->score || (onlyHigher && score < old->score))) return false;
-    std::map<std::pair<I, I>, I> deltas;
     for (int level = 0; level < kLevels; ++level) {
-      if (old) deltas[{level, old->score >> (kBits * level)}] -= 1;
-      deltas[{level, score >> (kBits * level)}] += 1;
+      if (old) buckets[{BoardId(board), period, level, old->score >> (kBits * level)}] -= 1;
+      buckets[{BoardId(board), period, level, score >> (kBits * level)}] += 1;
     }
     if (old)
       db.Run("UPDATE entries SET score = ?, tie = ? WHERE board = ? AND period = ? AND player = ?",
@@ -570,66 +687,91 @@ class SqlStore : public Store {
     else
       db.Run("INSERT INTO entries (board, period, player, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?)",
              {BoardId(board), period, key, score, -nowMs, -key});
-    // One statement, rows in key order: every transaction locks buckets in the same order.
-    std::string statement = "INSERT INTO buckets (board, period, lvl, b, n) VALUES ";
-    Params params;
-    int rows = 0;
-    for (const auto& [bucket, delta] : deltas) {
-      if (delta == 0) continue;
-      statement += rows++ ? ",(?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?)";
-      params.insert(params.end(), {BoardId(board), period, bucket.first, bucket.second, delta});
-    }
-    if (rows > 0)
-      db.Run(statement + " ON CONFLICT (board, period, lvl, b) DO UPDATE SET n = buckets.n + excluded.n", params);
     return true;
   }
 
-  static I TotalCount(sql::Connection& db, Board board, I period) {
-    auto rows = db.Run("SELECT COALESCE(SUM(n), 0) FROM buckets WHERE board = ? AND period = ? AND lvl = ?",
-                       {BoardId(board), period, I{kTopLevel}})
-                    .rows;
-    return rows.empty() ? 0 : rows[0].Int(0);
-  }
-
-  // Entries ranked above `own`: higher scores from the buckets (siblings to the right at each
-  // level), equal scores reached earlier from the index.
-  static I CountAbove(sql::Connection& db, Board board, I period, const Key& own) {
-    static const std::string statement = [] {
-      std::string s = "SELECT ";
-      for (int level = 0; level < kLevels; ++level)
-        s += std::string(level ? " + " : "") +
-             "(SELECT COALESCE(SUM(n), 0) FROM buckets WHERE board = ? AND period = ? AND lvl = ? AND b > ? AND b <= ?)";
-      return s;
-    }();
+  // One statement, rows in key order.
+  static void AddToBuckets(sql::Connection& db, const BucketDeltas& buckets) {
+    std::string statement = "INSERT INTO buckets (board, period, lvl, b, n) VALUES ";
     Params params;
-    for (int level = 0; level < kLevels; ++level) {
-      I b = own.score >> (kBits * level);
-      I last = level == kTopLevel ? INT64_MAX : (b | (kFanout - 1));
-      params.insert(params.end(), {BoardId(board), period, I{level}, b, last});
+    int rows = 0;
+    for (const auto& [bucket, delta] : buckets) {
+      if (delta == 0) continue;
+      statement += rows++ ? ",(?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?)";
+      params.insert(params.end(), {bucket[0], bucket[1], bucket[2], bucket[3], delta});
     }
-    I above = db.Run(statement, params).rows[0].Int(0);
-    auto ties = db.Run(
-                      "SELECT COUNT(*) FROM entries WHERE board = ? AND period = ? AND score = ? AND (tie, nid) > (?, ?)",
-                      {BoardId(board), period, own.score, own.tie, own.nid})
-                    .rows;
-    return above + ties[0].Int(0);
+    if (rows > 0)
+      db.Run(statement + " ON CONFLICT (board, period, lvl, b) DO UPDATE SET n = buckets.n + excluded.n", params);
   }
 
-  static std::vector<BoardEntry> Entries(sql::Connection& db, const std::string& statement, const Params& params,
-                                         I weekPeriod) {
-    std::vector<BoardEntry> out;
-    for (const auto& r : db.Run(statement, params).rows) {
-      BoardEntry e;
-      e.playerId = r.Text(0);
-      e.playerName = r.Text(1);
-      e.rating = DisplayedRating(r.Double(2), r.Double(3));
-      e.score = r.Int(4);
-      e.itemsList = r.Text(5);
-      e.multiplier = r.Int(6);
-      e.playedDuelThisWeek = r.Int(7) == weekPeriod;
-      out.push_back(std::move(e));
+  // A board's window in one statement: a row of part 0 with the board's size and the count of
+  // entries above the player's (-1 when the player is not on it), then up to `size` rows each of
+  // part 1, the entries just above the player, and part 2, the player's and those just below, or,
+  // for a player not on the board, part 2 its top. Entry rows carry (part, score, tie, nid,
+  // public_id, name, mu, sigma, items_list, multiplier, duel_week). Counts above come from the
+  // buckets (at most 63 siblings a level) and the ties from the index; every part walks the order
+  // index from the player's place, bounded by the player's key as a value the planner knows is
+  // one (a scalar subquery), not a join. `board`, `period` and `key` stand in the text as
+  // {B}, {P} and {K}, which WindowStatement turns into parameters.
+  static std::string WindowText(int size, sql::Dialect dialect) {
+    std::string rank;
+    for (int level = 0; level < kLevels; ++level) {
+      const std::string b = "(o.score >> " + std::to_string(kBits * level) + ")";
+      const std::string last =
+          level == kTopLevel ? std::to_string(INT64_MAX) : "(" + b + " | " + std::to_string(kFanout - 1) + ")";
+      rank += "(SELECT COALESCE(SUM(k.n), 0) FROM buckets k WHERE k.board = {B} AND k.period = {P} AND k.lvl = " +
+              std::to_string(level) + " AND k.b > " + b + " AND k.b <= " + last + ") + ";
     }
-    return out;
+    rank += "(SELECT COUNT(*) FROM entries t WHERE t.board = {B} AND t.period = {P} AND t.score = o.score"
+            " AND (t.tie, t.nid) > (o.tie, o.nid))";
+    const std::string limit = " LIMIT " + std::to_string(size);
+    const std::string rows =
+        "e.score, e.tie, e.nid, p.public_id, p.name, p.mu, p.sigma, p.items_list, p.multiplier, p.duel_week "
+        "FROM entries e JOIN players p ON p.id = -e.nid WHERE e.board = {B} AND e.period = {P}";
+    const std::string own = "((SELECT score FROM o), (SELECT tie FROM o), (SELECT nid FROM o))";
+    const std::string bestFirst = " ORDER BY e.score DESC, e.tie DESC, e.nid DESC";
+    return "WITH o AS (SELECT score, tie, nid FROM entries WHERE board = {B} AND period = {P} AND player = {K}) "
+           "SELECT 0, (SELECT COALESCE(SUM(k.n), 0) FROM buckets k WHERE k.board = {B} AND k.period = {P} AND k.lvl = " +
+           std::to_string(kTopLevel) + "), COALESCE((SELECT " + rank + " FROM o), -1), 0, '', '', 0.0, 0.0, '', 0, 0 "
+           "UNION ALL SELECT * FROM (SELECT 1, " + rows + " AND (e.score, e.tie, e.nid) > " + own +
+           " ORDER BY e.score, e.tie, e.nid" + limit + ") x "
+           "UNION ALL SELECT * FROM (SELECT 2, " + rows + " AND (e.score, e.tie, e.nid) <= " + own + bestFirst + limit +
+           ") y "
+           "UNION ALL SELECT * FROM (SELECT 2, " + rows + TopOnlyWithoutOwn(size, dialect) + ") z";
+  }
+
+  // The board's top is read only for a player not on it. PostgreSQL tests the condition once
+  // before the walk; SQLite would test it on every row of the board, so there the limit says it.
+  static std::string TopOnlyWithoutOwn(int size, sql::Dialect dialect) {
+    const std::string bestFirst = " ORDER BY e.score DESC, e.tie DESC, e.nid DESC";
+    if (dialect == sql::Dialect::Postgres)
+      return " AND NOT EXISTS (SELECT 1 FROM o)" + bestFirst + " LIMIT " + std::to_string(size);
+    return bestFirst + " LIMIT (CASE WHEN EXISTS (SELECT 1 FROM o) THEN 0 ELSE " + std::to_string(size) + " END)";
+  }
+
+  // The window's statement for `size` rows a side, made once per size, and its parameters.
+  static std::pair<const std::string&, Params> WindowStatement(sql::Dialect dialect, int size, I board, I period,
+                                                               I key) {
+    static std::mutex mutex;
+    // By dialect and size: the statement and its parameters' order.
+    static std::map<std::pair<sql::Dialect, int>, std::pair<std::string, std::string>> made;
+    const std::lock_guard lock(mutex);
+    auto& [statement, order] = made[{dialect, size}];
+    if (statement.empty()) {
+      const std::string text = WindowText(size, dialect);
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "{B}") == 0 || text.compare(i, 3, "{P}") == 0 || text.compare(i, 3, "{K}") == 0) {
+          order += text[i + 1];
+          statement += '?';
+          i += 2;
+        } else {
+          statement += text[i];
+        }
+      }
+    }
+    Params params;
+    for (char c : order) params.push_back(c == 'B' ? board : c == 'P' ? period : key);
+    return {statement, std::move(params)};
   }
 
   sql::ConnectionPool pool_;

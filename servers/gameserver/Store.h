@@ -59,6 +59,13 @@ struct DuelSettlement {
   // At most this many duels of the same two players rate from `dayStartMs` on (negative: no cap).
   int ratedPerDay = -1;
   std::int64_t dayStartMs = 0;
+  int forfeit = -1;  // the side that went silent and loses whatever the scores; -1: the scores decide
+};
+// A room whose sides published their own final scores and that nobody settled yet: the scores
+// are each side's final, or for a side that never published one, its last published score.
+struct PendingDuel {
+  DuelSettlement duel;
+  std::array<bool, 2> published{};
 };
 struct MuSigma {
   double mu = 0, sigma = 0;
@@ -109,6 +116,13 @@ class Store {
   // changes nothing else (SettledUnrated for the cap).
   virtual SettleResult SettleDuel(const DuelSettlement& duel, const Rerate& rerate, std::int64_t weekPeriod,
                                   std::int64_t nowMs) = 0;
+  // Keeps side `side`'s own final score of a room (duel.scores[side]; the other entry is the
+  // other side's last published score), unless the room is settled. A repeat replaces it.
+  virtual void RecordFinal(const DuelSettlement& duel, int side, std::int64_t nowMs) = 0;
+  // Rooms not settled whose first final was kept before `beforeMs`, oldest first; the finals of
+  // rooms settled meanwhile are forgotten. Rooms whose finals name different players are left out.
+  virtual std::vector<PendingDuel> PendingDuelsBefore(std::int64_t beforeMs, int limit) = 0;
+  virtual void ForgetFinals(const std::string& roomId) = 0;
 
   // At most `size` entries of the board around the player (the top when `key` is absent or
   // not on the board), best first, each with its ranking and the board's totalCount.
@@ -139,6 +153,11 @@ class Store {
   // Forgets the events that arrived before `beforeMs` one by one (the day's counters keep them);
   // returns how many.
   virtual std::int64_t ForgetEventsBefore(std::int64_t beforeMs) = 0;
+
+  // Runs a write transaction that changes nothing, as far as a write's own checks go; throws
+  // sql::Error when the store does not take writes (a read-only file or database, a database
+  // that cannot be reached).
+  virtual void ProbeWrite() = 0;
 };
 
 // "sqlite:PATH" or "postgresql://..."; creates or migrates the schema. Throws sql::Error.

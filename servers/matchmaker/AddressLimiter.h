@@ -4,11 +4,11 @@
 // matchmaker's loop owns it.
 #include <cstdint>
 
-#include "servers/common/TokenBuckets.h"
+#include "platform/net/TokenBuckets.h"
 
 namespace matchmaker {
 
-class AddressLimiter : public servers::TokenBuckets<std::uint32_t> {
+class AddressLimiter : public net::TokenBuckets<std::uint32_t> {
  public:
   AddressLimiter(double perSecond, int burst) : TokenBuckets(perSecond / 1000.0, burst) {}
 };

@@ -29,7 +29,8 @@ struct Config {
   // Open connections at once (spread over several network hosts past 4,095).
   int maxConnections = 30'000;
   // New connections per address: a bucket of `connectionBurstPerAddress` refilled at this rate.
-  // Generous, because many players can share one address behind a carrier's NAT.
+  // Generous, because many players can share one address behind a carrier's NAT. Requests to
+  // open a connection are limited at twice these before they take a connection slot.
   double connectionsPerSecondPerAddress = 10;
   int connectionBurstPerAddress = 50;
   // Claimed priorities are capped here: the server only ever asks for one step at a time.

@@ -47,6 +47,10 @@ bool Matchmaker::Start(std::string* error) {
   settings.maxMessageBytes = kMaxMessageBytes;
   // A flood of messages costs one bounded queue, never the server's memory.
   settings.maxQueuedMessages = 200'000;
+  // Requests that would open connections are limited before they take a slot, as generously as
+  // the connections themselves: a client sends its request again while it goes unanswered.
+  settings.connectsPerSecondPerAddress = 2 * config_.connectionsPerSecondPerAddress;
+  settings.connectBurstPerAddress = 2 * config_.connectionBurstPerAddress;
   if (!servers::SplitHostPort(config_.listen, &settings.listenAddress, &settings.listenPort)) {
     *error = "the listen address must be HOST:PORT, not \"" + config_.listen + "\"";
     return false;
@@ -259,7 +263,8 @@ std::string Matchmaker::StatsLine() const {
        << " noRequest=" << counters_.requestTimeouts << " malformed=" << counters_.malformed
        << " unexpected=" << counters_.unexpected << " oversized=" << net.droppedOversized
        << " badFrames=" << net.droppedMalformed << " rateLimited=" << counters_.rateLimited
-       << " busy=" << counters_.busy << " wrongApp=" << net.refusedWrongApp << " full=" << net.refusedFull;
+       << " busy=" << counters_.busy << " wrongApp=" << net.refusedWrongApp << " full=" << net.refusedFull
+       << " connectFlood=" << net.droppedConnectRequests << " handshakesGivenUp=" << net.abandonedHandshakes;
   return line.str();
 }
 
@@ -289,6 +294,12 @@ std::string Matchmaker::MetricsText() const {
   metric("bad_frames_total", "counter", "Packets that were no message at all.", net.droppedMalformed);
   metric("bad_closed_total", "counter", "Connections closed for malformed messages.", counters_.badClosed.load());
   metric("rate_limited_total", "counter", "Connections refused by the per-address limit.", counters_.rateLimited.load());
+  metric("connect_requests_dropped_total", "counter",
+         "Requests to open a connection dropped by the per-address limit before they took a slot.",
+         net.droppedConnectRequests);
+  metric("handshakes_given_up_total", "counter",
+         "Unfinished connection handshakes given up, oldest first, to keep connection slots free.",
+         net.abandonedHandshakes);
   metric("busy_total", "counter", "Searchers turned away by a full queue.", counters_.busy.load());
   metric("wrong_application_total", "counter", "Connections refused for their application identifier.",
          net.refusedWrongApp);

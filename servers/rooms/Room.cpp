@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/net/MessageWriter.h"
+
 namespace rooms_server {
 namespace {
 
-// Whether applying `change` keeps `table` within the key limit.
-bool Fits(const rooms::Properties& table, const rooms::Properties& change) {
+std::size_t KeysAfter(const rooms::Properties& table, const rooms::Properties& change) {
   std::size_t size = table.size();
   for (const auto& [key, value] : change) {
     bool has = table.count(key) > 0;
@@ -14,25 +15,41 @@ bool Fits(const rooms::Properties& table, const rooms::Properties& change) {
     if (!has && !removes) ++size;
     if (has && removes) --size;
   }
-  return size <= rooms::protocol::kMaxKeysPerTable;
+  return size;
+}
+
+std::size_t WireBytes(const rooms::Properties& table) {
+  net::MessageWriter w;
+  rooms::protocol::Write(w, table);
+  return w.bytes().size();
 }
 
 }  // namespace
+
+PropertyRefusal Room::Check(const rooms::Properties& table, const rooms::Properties& change, std::size_t maxBytes) {
+  if (KeysAfter(table, change) > rooms::protocol::kMaxKeysPerTable) return PropertyRefusal::TooManyKeys;
+  rooms::Properties next = table;
+  rooms::Merge(next, change);
+  return WireBytes(next) > maxBytes ? PropertyRefusal::TooManyBytes : PropertyRefusal::None;
+}
 
 Room::Room(std::string name, std::string id, rooms::protocol::RoomOptions options)
     : name_(std::move(name)), id_(std::move(id)), options_(options) {}
 
 std::int32_t Room::Join(std::uint64_t session, std::string user, std::string nickname, rooms::Properties properties) {
-  Member m;
+  // Join and leave again and again, and a list of every visit would grow without end.
+  auto departed = std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return !m.present && m.user == user; });
+  if (departed == members_.end()) departed = members_.insert(members_.end(), Member{});
+  Member& m = *departed;
   m.actor = nextActor_++;
   m.session = session;
   m.user = std::move(user);
   m.nickname = std::move(nickname);
   m.properties = std::move(properties);
-  members_.push_back(std::move(m));
+  m.present = true;
   ++present_;
-  if (master_ == 0) master_ = members_.back().actor;
-  return members_.back().actor;
+  if (master_ == 0) master_ = m.actor;
+  return m.actor;
 }
 
 Member* Room::Find(std::int32_t actor) {
@@ -63,17 +80,20 @@ bool Room::SetMaster(std::int32_t actor) {
   return true;
 }
 
-bool Room::SetPlayerProperties(Member& member, const rooms::Properties& change) {
-  if (!Fits(member.properties, change)) return false;
-  rooms::Merge(member.properties, change);
-  return true;
+PropertyRefusal Room::SetPlayerProperties(Member& member, const rooms::Properties& change) {
+  PropertyRefusal refusal = Check(member.properties, change, rooms::protocol::kMaxPlayerPropertyBytes);
+  if (refusal == PropertyRefusal::None) rooms::Merge(member.properties, change);
+  return refusal;
 }
 
-bool Room::SetRoomProperties(Member& setter, const rooms::Properties& change) {
-  if (!Fits(properties_, change) || !Fits(setter.roomPropsSet, change)) return false;
+PropertyRefusal Room::SetRoomProperties(Member& setter, const rooms::Properties& change) {
+  // What the setter set is a part of the room's own table, and no larger.
+  PropertyRefusal refusal = Check(properties_, change, rooms::protocol::kMaxRoomPropertyBytes);
+  if (refusal == PropertyRefusal::None) refusal = Check(setter.roomPropsSet, change, rooms::protocol::kMaxRoomPropertyBytes);
+  if (refusal != PropertyRefusal::None) return refusal;
   rooms::Merge(properties_, change);
   rooms::Merge(setter.roomPropsSet, change);
-  return true;
+  return refusal;
 }
 
 std::optional<rooms::protocol::ObjectInfo> Room::AddObject(std::string prefab, rooms::protocol::Pose pose,

@@ -1,7 +1,7 @@
 #pragma once
-// One room's state, apart from the network: its members (those who left stay listed, so what
-// they published still counts), properties and who set what, the master client, and the room
-// objects late joiners must see.
+// One room's state, apart from the network: its members (those who left stay listed, once
+// each, so what they published still counts), properties and who set what, the master client,
+// and the room objects late joiners must see.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +20,9 @@ struct Member {
   bool present = true;
 };
 
+// Why a change of properties was refused; the table is then as it was.
+enum class PropertyRefusal { None, TooManyKeys, TooManyBytes };
+
 class Room {
  public:
   Room(std::string name, std::string id, rooms::protocol::RoomOptions options);
@@ -34,7 +37,8 @@ class Room {
   const std::vector<Member>& members() const { return members_; }
   const std::vector<rooms::protocol::ObjectInfo>& objects() const { return objects_; }
 
-  // Adds a member (the first becomes master); its actor number.
+  // Adds a member (the first becomes master); its actor number. A user who was here before
+  // takes the place of its departed entry, keeping what it set for the room.
   std::int32_t Join(std::uint64_t session, std::string user, std::string nickname, rooms::Properties properties);
   // Marks the member gone. Returns the new master when the leaving one was master and someone
   // remains (the longest present member), else nothing.
@@ -44,10 +48,10 @@ class Room {
   // Hands the master role to a present member; false when it is not one.
   bool SetMaster(std::int32_t actor);
 
-  // Applies a change of the member's own properties or of the room's; false (nothing changed)
-  // when the table would hold more keys than allowed.
-  bool SetPlayerProperties(Member& member, const rooms::Properties& change);
-  bool SetRoomProperties(Member& setter, const rooms::Properties& change);
+  // Applies a change of the member's own properties or of the room's, unless the table would
+  // then hold more keys or bytes than allowed.
+  PropertyRefusal SetPlayerProperties(Member& member, const rooms::Properties& change);
+  PropertyRefusal SetRoomProperties(Member& setter, const rooms::Properties& change);
 
   // Gives side 1 or 2 of a paired room to `user`; false when it is another user's already.
   bool TakeSeat(int side, const std::string& user);
@@ -64,8 +68,14 @@ class Room {
 
   // When the room became empty (ms of the server's clock), for its time to live.
   std::int64_t emptySinceMs = 0;
+  // Who made the room, for the limits on rooms a player or a session may hold.
+  std::string creator;
+  std::uint64_t creatorSession = 0;
 
   static constexpr std::size_t kMaxObjects = 1024;
+
+  // Why `change` could not be applied to `table`, whose limit is `maxBytes` on the wire.
+  static PropertyRefusal Check(const rooms::Properties& table, const rooms::Properties& change, std::size_t maxBytes);
 
  private:
   std::string name_, id_;

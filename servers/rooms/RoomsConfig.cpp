@@ -41,10 +41,16 @@ bool LoadRoomsConfig(const std::string& path, RoomsConfig* config, std::string* 
             servers::ReadConfigNumber(doc, "pairingMaxAgeSeconds", &c.pairingMaxAgeSeconds, 1, 86400, &e) &&
             servers::ReadConfigNumber(doc, "maxConnections", &c.maxConnections, 1, 1000000, &e) &&
             servers::ReadConfigNumber(doc, "maxRooms", &c.maxRooms, 1, 10000000, &e) &&
+            servers::ReadConfigNumber(doc, "maxRoomsPerPlayer", &c.maxRoomsPerPlayer, 1, 10000000, &e) &&
+            servers::ReadConfigNumber(doc, "maxRoomsPerSession", &c.maxRoomsPerSession, 1, 10000000, &e) &&
+            servers::ReadConfigNumber(doc, "maxEmptyRoomTtlMs", &c.maxEmptyRoomTtlMs, 0, 3'600'000, &e) &&
             servers::ReadConfigNumber(doc, "authWorkers", &c.authWorkers, 1, 256, &e) &&
             servers::ReadConfigNumber(doc, "maxPendingAuth", &c.maxPendingAuth, 1, 1000000, &e) &&
             servers::ReadConfigNumber(doc, "maxPendingHooks", &c.maxPendingHooks, 1, 10000000, &e) &&
+            servers::ReadConfigNumber(doc, "connectsPerSecondPerAddress", &c.connectsPerSecondPerAddress, 0.01, 1e6, &e) &&
+            servers::ReadConfigNumber(doc, "connectBurstPerAddress", &c.connectBurstPerAddress, 1, 1e7, &e) &&
             servers::ReadConfigNumber(doc, "helloTimeoutSeconds", &c.helloTimeoutSeconds, 0.1, 3600, &e) &&
+            servers::ReadConfigNumber(doc, "seatGraceSeconds", &c.seatGraceSeconds, 0, 600, &e) &&
             servers::ReadConfigNumber(doc, "messagesPerSecond", &c.messagesPerSecond, 1, 100000, &e) &&
             servers::ReadConfigNumber(doc, "messageBurst", &c.messageBurst, 1, 1000000, &e) &&
             servers::ReadConfigNumber(doc, "statsSeconds", &c.statsSeconds, 0, 86400, &e) &&

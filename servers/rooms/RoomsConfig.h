@@ -4,6 +4,7 @@
 //
 //   {"instances": ["10.0.0.5:5055", "10.0.0.6:5055"], "self": "10.0.0.5:5055",
 //    "authUrl": "http://10.0.0.2:8080", "authSecret": "...", "hookSecret": "..."}
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,26 @@ struct RoomsConfig {
   // service pass walks all their peer slots, so more instances are the cheaper way to grow.
   int maxConnections = 4095;
   int maxRooms = 50000;
+  // Rooms one player (all its sessions), and one session, may have made that still stand: an
+  // empty room kept for its time to live counts until it goes.
+  int maxRoomsPerPlayer = 8;
+  int maxRoomsPerSession = 4;
+  // The longest a client may ask an empty room to be kept.
+  std::uint32_t maxEmptyRoomTtlMs = 60'000;
   int authWorkers = 4;
   int maxPendingAuth = 2000;
   int maxPendingHooks = 10000;
+  // Requests to open a connection from one address: a bucket of `connectBurstPerAddress`
+  // refilled at this rate. Past it they are dropped before they take a connection slot, so a
+  // flood of requests that never complete leaves the slots to everyone else. Generous, as
+  // players share addresses behind a carrier's NAT and a request goes again while unanswered.
+  double connectsPerSecondPerAddress = 20;
+  int connectBurstPerAddress = 100;
   // A connection that has not signed in by then is closed.
   double helloTimeoutSeconds = 10;
+  // A member whose link drops (rather than leaving) keeps its seat this long after the last word
+  // heard from it, so a phone that changes networks resumes the room where it was. 0: it leaves.
+  double seatGraceSeconds = 10;
   // Per connection: a bucket of `messageBurst` refilled at `messagesPerSecond`; beyond it
   // messages are dropped, and a connection that keeps flooding is closed.
   double messagesPerSecond = 100;

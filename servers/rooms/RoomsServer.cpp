@@ -29,6 +29,13 @@ struct RoomsServer::Session {
   Room* room = nullptr;
   std::string roomKey;
   std::int32_t actor = 0;
+  std::string seatToken;  // what resumes its seat, while it holds one
+  std::int64_t lastHeardMs = 0;
+  // Data messages of this connection since it signed in (pings and pongs aside), and what went
+  // to it lately while seated: a resume sends again what the lost connection did not deliver.
+  std::uint32_t sent = 0, received = 0;
+  std::deque<Logged> sentLog;
+  int roomsMade = 0;  // rooms this session created that still stand
   double tokens = 0;
   std::int64_t refilledMs = 0;
   int malformed = 0;
@@ -41,6 +48,14 @@ namespace {
 constexpr int kMaxMalformed = 20;
 // The player property that says a player's side; in a paired room the pass decides it.
 constexpr const char* kIsTeam1 = "isTeam1";
+// A reliable message still unacknowledged after the connection's time-out closes the
+// connection, so what is older than a few time-outs has arrived; the cap bounds a flood.
+constexpr std::int64_t kKeepSentMs = 20'000;
+constexpr std::size_t kMaxKept = 4096;
+// The largest message either way. A full room's snapshot (every player's properties and the
+// room's, each within its size limit) fits well within it; one with many objects may not, and
+// its joiner is refused rather than left without an answer.
+constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 constexpr double kRpcStampSlackSeconds = 2.0;
 
 std::string RandomId() {
@@ -55,6 +70,11 @@ double ThreadCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+const char* Reason(PropertyRefusal refusal, bool player) {
+  if (refusal == PropertyRefusal::TooManyKeys) return player ? "too many player properties" : "too many room properties";
+  return player ? "the player properties would exceed their size limit" : "the room properties would exceed their size limit";
 }
 
 json::Value ToJson(const rooms::PropertyValue& v) {
@@ -104,6 +124,9 @@ bool RoomsServer::Start(std::string* error) {
   settings.maxConnections = config_.maxConnections;
   settings.peersPerHost = config_.peersPerHost;
   settings.ownThread = false;
+  settings.maxMessageBytes = kMaxMessageBytes;
+  settings.connectsPerSecondPerAddress = config_.connectsPerSecondPerAddress;
+  settings.connectBurstPerAddress = config_.connectBurstPerAddress;
   net_ = std::make_unique<net::Server>(settings);
   if (!net_->Start(error)) return false;
   config_.listenPort = net_->port();
@@ -199,6 +222,8 @@ RoomsStats RoomsServer::stats() const {
     net::NetStats n = net_->stats();
     s.datagramsOut = n.datagramsSent;
     s.sendCalls = n.sendCalls;
+    s.connectRequestsDropped = n.droppedConnectRequests;
+    s.abandonedHandshakes = n.abandonedHandshakes;
   }
   if (auth_) {
     s.authAccepted = auth_->accepted();
@@ -215,13 +240,17 @@ RoomsStats RoomsServer::stats() const {
 void RoomsServer::Handle(net::Message& message) {
   if (message.kind() == net::MessageKind::StatusChanged) {
     if (message.status() == net::ConnectionStatus::Connected) Opened(message.connection());
-    else if (message.status() == net::ConnectionStatus::Disconnected) Closed(message.connection());
+    else if (message.status() == net::ConnectionStatus::Disconnected) Closed(message.connection(), message.reason());
     return;
   }
   auto it = sessions_.find(message.connection().id());
   if (it == sessions_.end()) return;
   Session& s = *it->second;
   ++counters_.in;
+  s.lastHeardMs = NowMs();
+  // Counted as it arrives, dropped or not, as the client counts what it sent.
+  const auto bytes = message.bytes();
+  if (s.state == Session::State::Ready && !bytes.empty() && bytes[0] != static_cast<std::uint8_t>(Op::Ping)) ++s.received;
   if (s.closing || !Allow(s)) return;
   Dispatch(s, message.reader());
 }
@@ -229,16 +258,17 @@ void RoomsServer::Handle(net::Message& message) {
 void RoomsServer::Opened(const net::Connection& connection) {
   auto s = std::make_unique<Session>();
   s->connection = connection;
-  s->openedMs = s->refilledMs = NowMs();
+  s->openedMs = s->refilledMs = s->lastHeardMs = NowMs();
   s->tokens = config_.messageBurst;
   sessions_[connection.id()] = std::move(s);
   counters_.sessions = sessions_.size();
 }
 
-void RoomsServer::Closed(const net::Connection& connection) {
+void RoomsServer::Closed(const net::Connection& connection, const std::string& reason) {
   auto it = sessions_.find(connection.id());
   if (it == sessions_.end()) return;
-  LeaveRoom(*it->second, false);
+  if (HoldsSeat(*it->second, reason)) HoldSeat(*it->second);
+  else LeaveRoom(*it->second, false);
   sessions_.erase(it);
   counters_.sessions = sessions_.size();
 }
@@ -280,13 +310,28 @@ void RoomsServer::Refuse(Session& s, std::uint8_t op, const std::string& reason)
 
 void RoomsServer::SendTo(Session& s) {
   if (s.connection.Send(out_, false)) ++counters_.out;
+  // Counted even when the connection is already going: the client then never had it, and a
+  // resume sends it again.
+  if (s.state == Session::State::Ready) {
+    if (s.room) KeepSent(s.sentLog, s.sent, NowMs());
+    ++s.sent;
+  }
+}
+
+void RoomsServer::KeepSent(std::deque<Logged>& log, std::uint32_t index, std::int64_t now) {
+  while (!log.empty() && (now - log.front().ms > kKeepSentMs || log.size() >= kMaxKept)) log.pop_front();
+  log.push_back({now, index, out_.bytes()});
 }
 
 void RoomsServer::Broadcast(Room& room, std::int32_t except) {
   for (const Member& m : room.members()) {
     if (!m.present || m.actor == except) continue;
-    auto it = sessions_.find(m.session);
-    if (it != sessions_.end()) SendTo(*it->second);
+    if (auto it = sessions_.find(m.session); it != sessions_.end()) {
+      SendTo(*it->second);
+    } else if (auto h = held_.find(m.session); h != held_.end()) {
+      // Kept whole while the seat is held: all of it is what the member missed.
+      h->second.log.push_back({NowMs(), h->second.nextIndex++, out_.bytes()});
+    }
   }
 }
 
@@ -297,6 +342,7 @@ void RoomsServer::Dispatch(Session& s, net::MessageReader& in) {
   if (op == Op::Ping) return OnPing(s, in);
   if (s.state != Session::State::Ready) {
     if (op == Op::Hello && s.state == Session::State::AwaitingHello) return OnHello(s, in);
+    if (op == Op::Resume && s.state == Session::State::AwaitingHello) return OnResume(s, in);
     return Malformed(s, "a message before signing in");
   }
   switch (op) {
@@ -413,15 +459,25 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
   if (created) {
     if (static_cast<int>(rooms_.size()) >= config_.maxRooms)
       return fail(rooms::protocol::JoinError::Busy, "the service holds as many rooms as it may");
+    // One player must not fill the service for everyone: its rooms count until they go.
+    if (s.roomsMade >= config_.maxRoomsPerSession || roomsMadeBy_[s.user] >= config_.maxRoomsPerPlayer)
+      return fail(rooms::protocol::JoinError::Busy, "this player holds as many rooms as it may");
     rooms::protocol::RoomOptions options = request.options;
     if (options.maxPlayers == 0 || options.maxPlayers > rooms::protocol::kMaxPlayersPerRoom)
       options.maxPlayers = rooms::protocol::kMaxPlayersPerRoom;
-    options.emptyRoomTtlMs = std::min<std::uint32_t>(options.emptyRoomTtlMs, 300'000);
-    it = rooms_.emplace(key, std::make_unique<Room>(request.room, RandomId(), options)).first;
+    options.emptyRoomTtlMs = std::min<std::uint32_t>(options.emptyRoomTtlMs, config_.maxEmptyRoomTtlMs);
+    auto room = std::make_unique<Room>(request.room, RandomId(), options);
+    room->creator = s.user;
+    room->creatorSession = s.connection.id();
+    ++s.roomsMade;
+    ++roomsMadeBy_[s.user];
+    it = rooms_.emplace(key, std::move(room)).first;
     counters_.rooms = rooms_.size();
     if (side) it->second->TakeSeat(side, s.user);
   } else if (it->second->full()) {
     return fail(rooms::protocol::JoinError::Full, "the room is full");
+  } else if (!SnapshotFits(*it->second, s)) {
+    return fail(rooms::protocol::JoinError::Busy, "the room holds more than a joining player can be sent");
   }
   Room& room = *it->second;
   const rooms::PropertyValue claimed = s.properties.count(kIsTeam1) ? s.properties[kIsTeam1] : rooms::PropertyValue{};
@@ -439,6 +495,7 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
     rooms::protocol::Write(out_, rooms::Properties{{kIsTeam1, s.properties[kIsTeam1]}});
     SendTo(s);
   }
+  IssueSeatToken(s);
   rooms::protocol::Begin(out_, Op::PlayerEntered);
   rooms::protocol::Write(out_, rooms::protocol::PlayerInfo{s.actor, s.user, s.nickname, s.properties});
   Broadcast(room, s.actor);
@@ -450,32 +507,177 @@ std::optional<servers::PairingPass> RoomsServer::PairingPassOf(const Session& s,
   return text ? servers::ReadPairing(config_.pairingSecret, room, *text) : std::nullopt;
 }
 
+bool RoomsServer::SnapshotFits(const Room& room, const Session& s) {
+  rooms::protocol::RoomSnapshot snapshot = room.Snapshot(0, false);
+  snapshot.players.push_back({0, s.user, s.nickname, s.properties});
+  rooms::protocol::Begin(out_, Op::JoinedRoom);
+  rooms::protocol::Write(out_, snapshot);
+  return out_.bytes().size() <= kMaxMessageBytes;
+}
+
+RoomsServer::RoomMap::iterator RoomsServer::EraseRoom(RoomMap::iterator it) {
+  const Room& room = *it->second;
+  if (auto maker = sessions_.find(room.creatorSession); maker != sessions_.end()) --maker->second->roomsMade;
+  if (auto made = roomsMadeBy_.find(room.creator); made != roomsMadeBy_.end() && --made->second <= 0)
+    roomsMadeBy_.erase(made);
+  return rooms_.erase(it);
+}
+
 void RoomsServer::LeaveRoom(Session& s, bool tellSelf) {
   if (!s.room) return;
-  Room& room = *s.room;
-  auto newMaster = room.Leave(s.actor);
+  const std::string key = s.roomKey;
+  const std::int32_t actor = s.actor;
+  seats_.erase(s.seatToken);
+  s.seatToken.clear();
+  s.room = nullptr;
+  s.roomKey.clear();
+  s.actor = 0;
+  s.sentLog.clear();
+  VacateSeat(key, actor);
+  if (tellSelf) {
+    rooms::protocol::Begin(out_, Op::LeftRoom);
+    SendTo(s);
+  }
+}
+
+void RoomsServer::VacateSeat(const std::string& roomKey, std::int32_t actor) {
+  auto it = rooms_.find(roomKey);
+  if (it == rooms_.end()) return;
+  Room& room = *it->second;
+  auto newMaster = room.Leave(actor);
   rooms::protocol::Begin(out_, Op::PlayerLeft);
-  out_.WriteInt32(s.actor);
+  out_.WriteInt32(actor);
   Broadcast(room);
   if (newMaster) {
     rooms::protocol::Begin(out_, Op::MasterChanged);
     out_.WriteInt32(*newMaster);
     Broadcast(room);
   }
-  if (tellSelf) {
-    rooms::protocol::Begin(out_, Op::LeftRoom);
-    SendTo(s);
-  }
   if (room.presentCount() == 0) {
     room.emptySinceMs = NowMs();
     if (room.options().emptyRoomTtlMs == 0) {
-      rooms_.erase(s.roomKey);
+      EraseRoom(it);
       counters_.rooms = rooms_.size();
     }
   }
+}
+
+void RoomsServer::IssueSeatToken(Session& s) {
+  if (config_.seatGraceSeconds <= 0) return;
+  seats_.erase(s.seatToken);
+  s.seatToken = RandomId();
+  seats_[s.seatToken] = s.connection.id();
+  rooms::protocol::Begin(out_, Op::SeatToken);
+  out_.WriteString(s.seatToken);
+  out_.WriteDouble(config_.seatGraceSeconds);
+  SendTo(s);
+}
+
+bool RoomsServer::HoldsSeat(const Session& s, const std::string& reason) const {
+  // A player who said goodbye, or whom the service closed, has left; only a link that broke
+  // keeps the seat.
+  return s.room && !s.closing && !s.seatToken.empty() && config_.seatGraceSeconds > 0 && reason != "bye";
+}
+
+void RoomsServer::HoldSeat(Session& s) {
+  const std::uint64_t id = nextHeldId_++;
+  HeldSeat seat;
+  seat.token = s.seatToken;
+  seat.roomKey = s.roomKey;
+  seat.user = s.user;
+  seat.nickname = s.nickname;
+  seat.gameVersion = s.gameVersion;
+  seat.properties = s.properties;
+  seat.actor = s.actor;
+  seat.deadlineMs = s.lastHeardMs + static_cast<std::int64_t>(config_.seatGraceSeconds * 1000);
+  seat.received = s.received;
+  seat.nextIndex = s.sent;
+  seat.log = std::move(s.sentLog);
+  if (Member* m = s.room->Find(s.actor)) m->session = id;
+  seats_[seat.token] = id;
+  rooms::protocol::Begin(out_, Op::PlayerAway);
+  out_.WriteInt32(s.actor);
+  out_.WriteBool(true);
+  Broadcast(*s.room, s.actor);
+  held_.emplace(id, std::move(seat));
   s.room = nullptr;
   s.roomKey.clear();
   s.actor = 0;
+  s.seatToken.clear();
+}
+
+void RoomsServer::OnResume(Session& s, net::MessageReader& in) {
+  std::string token;
+  if (!rooms::protocol::ReadText(in, rooms::protocol::kMaxSeatTokenBytes, &token)) return Malformed(s, "resume");
+  const std::uint32_t had = in.ReadUInt32();
+  if (!in.ok()) return Malformed(s, "resume");
+  auto fail = [&](const std::string& reason) {
+    rooms::protocol::Begin(out_, Op::ResumeFailed);
+    out_.WriteString(reason);
+    s.connection.Send(out_, true);
+    s.closing = true;
+    s.connection.Disconnect("resume failed: " + reason);
+  };
+  auto it = seats_.find(token);
+  if (it == seats_.end()) return fail("the seat is no longer held");
+  // The old connection may not have timed out here yet: the seat moves over all the same.
+  if (auto live = sessions_.find(it->second); live != sessions_.end()) {
+    Session& old = *live->second;
+    if (&old == &s || !old.room) return fail("the seat is no longer held");
+    HoldSeat(old);
+    old.closing = true;
+    old.connection.Disconnect("the seat was resumed on another connection");
+    it = seats_.find(token);
+  }
+  auto h = held_.find(it->second);
+  if (h == held_.end()) return fail("the seat is no longer held");
+  HeldSeat seat = std::move(h->second);
+  held_.erase(h);
+  seats_.erase(it);
+  auto room = rooms_.find(seat.roomKey);
+  Member* m = room == rooms_.end() ? nullptr : room->second->Find(seat.actor);
+  const bool complete = seat.log.empty() ? had >= seat.nextIndex : seat.log.front().index <= had;
+  if (!m || !complete) {
+    if (m) VacateSeat(seat.roomKey, seat.actor);
+    return fail(m ? "too much was missed" : "the seat is no longer held");
+  }
+  s.state = Session::State::Ready;
+  s.user = seat.user;
+  s.nickname = seat.nickname;
+  s.gameVersion = seat.gameVersion;
+  s.properties = seat.properties;
+  s.room = room->second.get();
+  s.roomKey = seat.roomKey;
+  s.actor = seat.actor;
+  m->session = s.connection.id();
+  rooms::protocol::Begin(out_, Op::Resumed);
+  out_.WriteUInt32(seat.received);
+  SendTo(s);
+  for (const Logged& e : seat.log) {
+    if (e.index < had) continue;
+    out_.Clear();
+    out_.WriteBytes(e.bytes);
+    SendTo(s);
+  }
+  IssueSeatToken(s);
+  rooms::protocol::Begin(out_, Op::PlayerAway);
+  out_.WriteInt32(s.actor);
+  out_.WriteBool(false);
+  Broadcast(*s.room, s.actor);
+}
+
+void RoomsServer::ExpireHeldSeats(std::int64_t now) {
+  std::vector<std::uint64_t> expired;
+  for (const auto& [id, seat] : held_)
+    if (now >= seat.deadlineMs || seat.log.size() > kMaxKept) expired.push_back(id);
+  for (std::uint64_t id : expired) {
+    auto h = held_.find(id);
+    const std::string key = h->second.roomKey;
+    const std::int32_t actor = h->second.actor;
+    seats_.erase(h->second.token);
+    held_.erase(h);
+    VacateSeat(key, actor);
+  }
 }
 
 void RoomsServer::OnSetPlayerProps(Session& s, net::MessageReader& in) {
@@ -492,13 +694,13 @@ void RoomsServer::OnSetPlayerProps(Session& s, net::MessageReader& in) {
         return Refuse(s, op, std::string(key) + " comes from the matchmaker's pairing and stays as it is");
     }
   if (m) {
-    if (!s.room->SetPlayerProperties(*m, change)) return Refuse(s, op, "too many player properties");
+    if (auto refusal = s.room->SetPlayerProperties(*m, change); refusal != PropertyRefusal::None)
+      return Refuse(s, op, Reason(refusal, true));
     s.properties = m->properties;
   } else {
-    rooms::Properties next = s.properties;
-    rooms::Merge(next, change);
-    if (next.size() > rooms::protocol::kMaxKeysPerTable) return Refuse(s, op, "too many player properties");
-    s.properties = std::move(next);
+    auto refusal = Room::Check(s.properties, change, rooms::protocol::kMaxPlayerPropertyBytes);
+    if (refusal != PropertyRefusal::None) return Refuse(s, op, Reason(refusal, true));
+    rooms::Merge(s.properties, change);
     return;
   }
   rooms::protocol::Begin(out_, Op::PlayerPropsChanged);
@@ -515,7 +717,8 @@ void RoomsServer::OnSetRoomProps(Session& s, net::MessageReader& in) {
   auto op = static_cast<std::uint8_t>(Op::SetRoomProps);
   if (!s.room) return Refuse(s, op, "not in a room");
   Member* m = s.room->Find(s.actor);
-  if (!s.room->SetRoomProperties(*m, change)) return Refuse(s, op, "too many room properties");
+  if (auto refusal = s.room->SetRoomProperties(*m, change); refusal != PropertyRefusal::None)
+    return Refuse(s, op, Reason(refusal, false));
   rooms::protocol::Begin(out_, Op::RoomPropsChanged);
   out_.WriteInt32(s.actor);
   rooms::protocol::Write(out_, change);
@@ -607,6 +810,7 @@ void RoomsServer::Forward(const Room& room, const Member& setter, const char* ev
 
 void RoomsServer::Timers() {
   std::int64_t now = NowMs();
+  ExpireHeldSeats(now);
   for (auto& [id, s] : sessions_)
     if (s->state != Session::State::Ready && !s->closing &&
         now - s->openedMs > static_cast<std::int64_t>(config_.helloTimeoutSeconds * 1000)) {
@@ -615,7 +819,7 @@ void RoomsServer::Timers() {
     }
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     const Room& room = *it->second;
-    if (room.presentCount() == 0 && now - room.emptySinceMs >= room.options().emptyRoomTtlMs) it = rooms_.erase(it);
+    if (room.presentCount() == 0 && now - room.emptySinceMs >= room.options().emptyRoomTtlMs) it = EraseRoom(it);
     else ++it;
   }
   counters_.rooms = rooms_.size();
@@ -642,7 +846,9 @@ std::string RoomsServer::StatsText() const {
                    " rooms, messages " + std::to_string(s.messagesIn) + " in / " + std::to_string(s.messagesOut) +
                    " out in " + std::to_string(s.datagramsOut) + " datagrams, malformed " + std::to_string(s.malformed + n.droppedMalformed) + ", oversized " +
                    std::to_string(n.droppedOversized) + ", rate-limited " + std::to_string(s.rateLimited) +
-                   ", refused " + std::to_string(s.refused) + ", sign-ins " + std::to_string(s.authAccepted) +
+                   ", refused " + std::to_string(s.refused) + ", connection requests dropped " +
+                   std::to_string(s.connectRequestsDropped) + ", handshakes given up " +
+                   std::to_string(s.abandonedHandshakes) + ", sign-ins " + std::to_string(s.authAccepted) +
                    " accepted / " + std::to_string(s.authRefused) + " refused, redirects " +
                    std::to_string(s.redirects) + ", hooks " + std::to_string(s.hooksSent) + " sent / " +
                    std::to_string(s.hooksFailed) + " failed / " + std::to_string(s.hooksDropped) + " dropped";

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ struct RoomsStats {
   std::uint64_t sessions = 0, rooms = 0;
   std::uint64_t messagesIn = 0, messagesOut = 0;
   std::uint64_t malformed = 0, rateLimited = 0, refused = 0;
+  std::uint64_t connectRequestsDropped = 0;  // over the per-address allowance, before a slot was taken
+  std::uint64_t abandonedHandshakes = 0;     // the oldest unfinished ones, given up to keep slots free
   std::uint64_t authAccepted = 0, authRefused = 0;
   std::uint64_t redirects = 0, restampedRpcs = 0;
   std::uint64_t hooksSent = 0, hooksFailed = 0, hooksDropped = 0;
@@ -63,11 +66,27 @@ class RoomsServer {
 
  private:
   struct Session;
+  // A message sent to a seated member, kept a while in case its link drops before it arrives.
+  struct Logged {
+    std::int64_t ms = 0;
+    std::uint32_t index = 0;  // its place among the data messages of the connection
+    std::vector<std::uint8_t> bytes;
+  };
+  // What a member whose link dropped keeps until it resumes or its grace ends.
+  struct HeldSeat {
+    std::string token, roomKey, user, nickname, gameVersion;
+    rooms::Properties properties;
+    std::int32_t actor = 0;
+    std::int64_t deadlineMs = 0;
+    std::uint32_t received = 0;   // data messages had from the lost connection
+    std::uint32_t nextIndex = 0;  // the place of the next message kept for it
+    std::deque<Logged> log;
+  };
   using Clock = std::chrono::steady_clock;
 
   void Handle(net::Message& message);
   void Opened(const net::Connection& connection);
-  void Closed(const net::Connection& connection);
+  void Closed(const net::Connection& connection, const std::string& reason);
   void Dispatch(Session& s, net::MessageReader& in);
   void OnPing(Session& s, net::MessageReader& in);
   void OnHello(Session& s, net::MessageReader& in);
@@ -79,9 +98,21 @@ class RoomsServer {
   void OnSetMaster(Session& s, net::MessageReader& in);
   void OnInstantiate(Session& s, net::MessageReader& in);
   void OnRpc(Session& s, net::MessageReader& in);
+  using RoomMap = std::unordered_map<std::string, std::unique_ptr<Room>>;
   void LeaveRoom(Session& s, bool tellSelf);
   // The session's matchmaker pass to `room`; nothing when it holds no valid one.
   std::optional<servers::PairingPass> PairingPassOf(const Session& s, const std::string& room) const;
+  void VacateSeat(const std::string& roomKey, std::int32_t actor);
+  // Seats held for members whose link dropped, and their return.
+  bool HoldsSeat(const Session& s, const std::string& reason) const;
+  void HoldSeat(Session& s);
+  void OnResume(Session& s, net::MessageReader& in);
+  void IssueSeatToken(Session& s);
+  void ExpireHeldSeats(std::int64_t now);
+  void KeepSent(std::deque<Logged>& log, std::uint32_t index, std::int64_t now);
+  // Whether the room's snapshot with `s` in it can be sent (out_ is overwritten).
+  bool SnapshotFits(const Room& room, const Session& s);
+  RoomMap::iterator EraseRoom(RoomMap::iterator it);
   void Forward(const Room& room, const Member& setter, const char* event, const rooms::Properties& change,
                std::int32_t target);
   void Timers();
@@ -103,7 +134,13 @@ class RoomsServer {
   std::unique_ptr<AuthRelay> auth_;
   std::unique_ptr<HookSender> hooks_;
   std::unordered_map<std::uint64_t, std::unique_ptr<Session>> sessions_;
-  std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+  RoomMap rooms_;
+  std::unordered_map<std::string, int> roomsMadeBy_;  // standing rooms by the user who made them
+  // A held seat stands in a Member's `session` under an id of its own (high bit set), so what
+  // the room broadcasts meanwhile is kept for it; seat tokens name a live session or a held seat.
+  std::unordered_map<std::uint64_t, HeldSeat> held_;
+  std::unordered_map<std::string, std::uint64_t> seats_;
+  std::uint64_t nextHeldId_ = std::uint64_t{1} << 63;
   net::MessageWriter out_;
   Clock::time_point start_ = Clock::now();
   double startUnixSeconds_ = 0;

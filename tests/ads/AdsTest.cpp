@@ -2,7 +2,11 @@
 // cadence, test mode, and adverts that never cover play.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "../replay/TempDir.h"
 #include "../scenes/SceneFixture.h"
+#include "game/ads/HouseAdverts.h"
 #include "game/ads/AdManagerss.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/ShopManager.h"
@@ -20,6 +24,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 #include "platform/prefs/ProtectedPrefs.h"
 
 namespace {
@@ -28,11 +33,14 @@ using ads::HouseAdNetwork;
 
 enum class Source { MobileAds, VideoService };
 
+const ads::AdCreative kOtherGame{"Sky Raiders", "", "", ""};
+
 class AdsTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
     ResetServices();
+    HouseAdNetwork::SetCreatives({kOtherGame});
     auto& s = HouseAdNetwork::Settings();
     s.fill = true;
     s.loadSeconds = 0.1f;
@@ -128,7 +136,7 @@ TEST_F(AdsTest, UnfinishedOrLateVideosPayNothing) {
   AskForDoubleSouls(15);
   EXPECT_FALSE(Showing());
   EXPECT_TRUE(engine::Debug::Contains("Video failed to show"));
-  HouseAdNetwork::SetCreatives({{"Survival", "", "", ""}});
+  HouseAdNetwork::SetCreatives({kOtherGame});
   Frames(20);
 
   // Asked from the game over, finished after a scene load reset the amount.
@@ -204,6 +212,39 @@ TEST_F(AdsTest, TheSceneLoadWaitsForTheAutomaticInterstitialAndNoAdvertCoversPla
   engine::Destroy(&countdown);
   Frames(60);
   EXPECT_FALSE(AdsManager::PlayInProgress()) << "a holder that is gone holds nothing";
+}
+
+TEST_F(AdsTest, HouseAdvertsShowTheOtherApplicationsOfThePromotionsFileAndNoneFillsWithout) {
+  TempDir dir;
+  std::ofstream(dir.path / "sky.png", std::ios::binary) << "picture bytes";
+  std::ofstream(dir.path / "promotions.json") << R"({"apps": [
+      {"appId": 1, "bundleId": "com.dravo.game", "name": "Dravo"},
+      {"appId": 2, "bundleId": "com.example.sky", "name": "Sky Raiders"},
+      {"appId": 3, "bundleId": "com.example.elsewhere", "name": "Shown elsewhere"},
+      {"appId": 4, "bundleId": "com.example.plain"}],
+    "promotions": [
+      {"promote": "com.example.sky", "showIn": ["com.dravo.game"], "picture": "sky.png"},
+      {"promote": "com.dravo.game", "picture": "sky.png"},
+      {"promote": "com.example.elsewhere", "showIn": ["com.example.sky"]}]})";
+  const auto adverts = HouseAdverts::FromFile((dir.path / "promotions.json").string(), "com.dravo.game");
+  ASSERT_EQ(adverts.size(), 2u) << "neither this game nor an application promoted only elsewhere";
+  EXPECT_EQ(adverts[0].headline, "Sky Raiders");
+  const std::string* picture = engine::Resources::PictureBytes(adverts[0].picture);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(*picture, "picture bytes");
+  EXPECT_EQ(adverts[1].headline, "com.example.plain") << "an application without a name goes by its id";
+  EXPECT_TRUE(adverts[1].picture.empty());
+  EXPECT_TRUE(HouseAdverts::FromFile((dir.path / "missing.json").string(), "com.dravo.game").empty());
+
+  // No promotions file is set: nothing to advertise, so the network has no fill.
+  HouseAdNetwork::SetCreatives({});
+  Build();
+  EXPECT_TRUE(HouseAdNetwork::Creatives().empty());
+  AdsManager::adcontrol->ShowAutoInterstitialAd();
+  AdManagerss::Gameover();
+  AdManagerss::Gameover();
+  EXPECT_FALSE(Showing());
+  EXPECT_FALSE(AdsManager::adcontrol->IsLoadedVideo());
 }
 
 }  // namespace

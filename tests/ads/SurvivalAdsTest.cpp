@@ -18,6 +18,7 @@ class SurvivalAdsTest : public SurvivalTest {
   void SetUp() override {
     SurvivalTest::SetUp();
     Reset();
+    HouseAdNetwork::SetCreatives({{"Sky Raiders", "", "", ""}});
     auto& s = HouseAdNetwork::Settings();
     s.fill = true;
     s.loadSeconds = 0.1f;
@@ -57,6 +58,18 @@ TEST_F(SurvivalAdsTest, NoAdvertCoversTheFightAndTheDoubledSoulsJoinTheRun) {
   EXPECT_EQ(run.soulsGained, 80);
   ASSERT_TRUE(GotRewardPopup::instance);
   EXPECT_TRUE(GotRewardPopup::instance->isOpen);
+}
+
+TEST_F(SurvivalAdsTest, ARunWithoutSoulsIsNotOfferedTheDoubling) {
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return Waves().isActive; }, 3));
+  ASSERT_TRUE(AdsManager::adcontrol->IsLoadedVideo());
+  SurvivalManager::instance->soulsGained = 0;
+  KillPlayer();
+  ASSERT_TRUE(RunUntil([&] { return Popup().isOpen; }, 3));
+  Frame();
+  EXPECT_FALSE(Shown("SurvivalUI/GameOverPopup/VideoPanel"));
+  EXPECT_TRUE(Shown("SurvivalUI/GameOverPopup/OfferWallPanel"));
 }
 
 TEST_F(SurvivalAdsTest, AVideoLeftUnfinishedIsReplacedWithoutTheSecondService) {

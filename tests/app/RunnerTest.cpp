@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <stdlib.h>
@@ -230,3 +233,34 @@ TEST(Runner, EveryGivenSeedRepeatsItsRun) {
     EXPECT_EQ(DrawsAfterStart(seed), DrawsAfterStart(seed)) << seed;
   EXPECT_NE(DrawsAfterStart("0"), DrawsAfterStart("1"));
 }
+
+TEST(Runner, TheMainMenuSaysWhyProgressCannotBeSaved) {
+  enum class Folder { Usable, HeldByAnotherCopy, NotWritable };
+  const struct {
+    Folder folder;
+    const char* shown;
+  } cases[] = {{Folder::Usable, ""},
+               {Folder::HeldByAnotherCopy, "another copy of the game is using its data folder"},
+               {Folder::NotWritable, "the data folder can't be written"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const test_support::TempDir dir("dravo-save-problem");
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    int held = -1;
+    // Another running copy holds the folder's lock; a folder where the lock cannot even be made
+    // stands for one that cannot be written (the tests run as a user whom permissions may not stop).
+    if (c.folder == Folder::HeldByAnotherCopy) {
+      held = ::open((data / "prefs.lock").c_str(), O_RDWR | O_CREAT, 0600);
+      ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    }
+    if (c.folder == Folder::NotWritable) fs::create_directories(data / "prefs.lock");
+    const json::Value dump = test_support::RunGame(dir.path(), "--language English --seconds 2");
+    if (held >= 0) ::close(held);
+    EXPECT_EQ(dump["scene"].AsInt(), 1);
+    const std::string shown = dump["saveNotice"].AsString();
+    if (*c.shown) EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    else EXPECT_EQ(shown, "");
+  }
+}
+

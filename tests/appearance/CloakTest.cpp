@@ -3,6 +3,7 @@
 
 #include "FigureFixture.h"
 #include "platform/engine/Time.h"
+#include "platform/render/LineRenderer.h"
 
 namespace {
 
@@ -16,6 +17,32 @@ size_t DistinctPoints(const render::LineRenderer& line) {
 }
 
 }  // namespace
+
+// Showcase figures stand twice as large as the fighting one; their capes must hang as far down
+// the figure and be as wide, not shrink to the collar.
+TEST_F(FigureTest, ALargerFigureWearsAsMuchLargerACape) {
+  auto drop = [&](float scale, float x) {
+    auto& figure = engine::GameObject::Create("Showcase");
+    figure.transform().SetPosition({x, 0, 0});
+    figure.transform().SetLocalScale({scale, scale, 1});
+    auto& anim = figure.AddComponent<skeleton::SkeletonAnimation>();
+    EXPECT_TRUE(anim.Load("Skeletons/Fighter"));
+    Dresser& d = DressedFigure::Build(figure, anim, true);
+    Frames(1);
+    EXPECT_TRUE(d.ToggleCloak(true, &ItemById("cape14")));
+    return &d;
+  };
+  Dresser* small = drop(1, -3);
+  Dresser* large = drop(2, 3);
+  Frames(60);
+  auto hang = [](Dresser* d) {
+    const render::LineRenderer& line = *d->cloak->lineRenderer;
+    return line.GetPosition(0).y - line.GetPosition(line.positionCount() - 1).y;
+  };
+  EXPECT_GT(hang(small), 0.5f);
+  EXPECT_NEAR(hang(large), 2 * hang(small), 0.1f * hang(small));
+  EXPECT_NEAR(large->cloak->lineRenderer->endWidth, 2 * small->cloak->lineRenderer->endWidth, 1e-4f);
+}
 
 TEST_F(FigureTest, CapeColoursFromOneTwoOrMoreEntries) {
   struct ColourCase {

@@ -66,11 +66,11 @@ class PictureTest : public FigureTest {
 TEST_F(PictureTest, ADressedFigureShowsWeaponHatAndCapeWhereABareOneShowsNone) {
   Dresser& d = StillFigure();
   const Picture bare = Shoot();
-  const Rgba hatRed{0xc2, 0x3b, 0x22, 255}, capeBlue{0x1f, 0x4e, 0x8c, 255};
-  EXPECT_EQ(CountNear(bare, hatRed), 0);
+  const Rgba straw{0xe0, 0xbd, 0x5a, 255}, capeBlue{0x1f, 0x4e, 0x8c, 255};
+  EXPECT_EQ(CountNear(bare, straw), 0);
   EXPECT_EQ(CountNear(bare, capeBlue), 0);
   ASSERT_TRUE(d.DressItem("head", "hat1", -1));
-  EXPECT_GT(CountNear(Shoot(), hatRed), 150) << "the headband";
+  EXPECT_GT(CountNear(Shoot(), straw), 150) << "the straw hat";
   ASSERT_TRUE(d.ToggleCloak(true, &ItemById("cape4")));
   Frames(30);
   EXPECT_GT(CountNear(Shoot(), capeBlue), 800) << "the cape behind the figure";
@@ -112,6 +112,41 @@ TEST_F(PictureTest, ASkinMaskRecoloursItsSlots) {
   const Picture tinted = Shoot();
   EXPECT_EQ(CountNear(tinted, green), 0);
   EXPECT_GT(CountNear(tinted, {0, 0, 0, 255}, 2), 200) << "green times red is black";
+}
+
+// The rare skins change the figure as their names say, not only the colour of its clothes.
+TEST_F(PictureTest, TheGhostIsPaleAndSeeThroughTheGoldenWarriorGoldAndTheSkeletonBones) {
+  Dresser& d = StillFigure();
+  d.defaultTexture = kDefaultMask;
+  const engine::Vec2 head{0.0f, 1.5f}, chest{0.05f, 1.1f};
+  const Rgba flesh = Under(Shoot(), head);
+
+  ASSERT_TRUE(d.ToggleSkin(true, &ItemById("skin6")));
+  const Rgba ghost = Under(Shoot(), chest);
+  EXPECT_GT(ghost.b, 150) << "pale";
+  EXPECT_LT(ghost.b, 0xe8 - 20) << "the grey behind shows through";
+  EXPECT_GT(ghost.b, kBackground.b + 20);
+
+  ASSERT_TRUE(d.ToggleSkin(true, &ItemById("skin7")));
+  const Rgba gold = Under(Shoot(), head);
+  EXPECT_TRUE(Near(gold, {0xe8, 0xb5, 0x3a, 255}, 12)) << "golden skin, not only golden clothes";
+
+  ASSERT_TRUE(d.ToggleSkin(true, &ItemById("skin8")));
+  const Rgba bone{0xee, 0xe8, 0xd4, 255};
+  EXPECT_EQ(Attachment(d, "Torso"), "Skins/skin8/Torso");
+  const Picture bones = Shoot();
+  EXPECT_GT(CountNear(bones, bone, 14), 300);
+  EXPECT_EQ(CountNear(bones, flesh, 6), 0) << "no flesh left";
+  // A weapon switches the skeleton's skin, which puts every slot back to its setup part: the
+  // bones must survive it.
+  ASSERT_TRUE(d.DressItem("weapon", "sword1", 1));
+  EXPECT_EQ(Attachment(d, "Torso"), "Skins/skin8/Torso");
+  d.SetWeaponVisible(false);
+  d.SetWeaponVisible(true);
+  EXPECT_EQ(Attachment(d, "Head"), "Skins/skin8/Head");
+  ASSERT_TRUE(d.ToggleSkin(false, nullptr));
+  EXPECT_EQ(Attachment(d, "Torso"), "Torso");
+  EXPECT_GT(CountNear(Shoot(), flesh, 6), 100) << "the flesh is back";
 }
 
 TEST_F(PictureTest, LinesRunFromTheirStartToTheirEndColourAndWidth) {

@@ -26,6 +26,8 @@ void FigureTest::SetUpTestSuite() {
   std::string error;
   ASSERT_TRUE(backend::sdl::WritePng(mask, (*assets / "Textures" / (std::string(kMaskedSkin) + ".png")).string(), error)) << error;
   ASSERT_TRUE(backend::sdl::WritePng(mask, (*assets / "Textures/Bare.png").string(), error)) << error;
+  for (const char* skin : kShippedSkins)
+    fs::copy_file(fs::path(DRAVO_ASSETS_DIR) / "Textures" / (std::string(skin) + ".png"), *assets / "Textures" / (std::string(skin) + ".png"));
 }
 
 void FigureTest::SetUp() {

@@ -1,7 +1,7 @@
 #pragma once
 // Dressed figures on the real fighter skeleton and configuration, in an assets folder of the
 // test's own: the game's Data and Skeletons, plus skin mask pictures written here (skin1 has a
-// mask, the other skins none).
+// mask) and the game's own masks of the skins in kShippedSkins; the other skins have none.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +15,7 @@ class FigureTest : public ::testing::Test {
   static constexpr float kDt = 1.f / 60;
   static constexpr const char* kMaskedSkin = "skin1";
   static constexpr const char* kDefaultMask = "Textures/Bare";
+  static constexpr const char* kShippedSkins[] = {"skin6", "skin7", "skin8"};
 
   static void SetUpTestSuite();
   static void TearDownTestSuite() { assets.reset(); }

@@ -24,15 +24,18 @@ class DravoPictureTest : public ::testing::Test {
   }
   void TearDown() override { folder.reset(); }
 
+  static std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
   // Runs dravo with `args` (and a fresh data directory); returns the exit code, stderr in `log`.
   int Run(const std::string& args, const std::string& env = "") {
     const std::string cmd = env + " " + DRAVO_BIN_DIR + "/dravo --data-dir " + (dir / "data").string() + " " + args +
                             " 2>" + (dir / "stderr.txt").string();
     const int status = std::system(cmd.c_str());
-    std::ifstream in(dir / "stderr.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    log = text.str();
+    log = ReadText(dir / "stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   Picture Read(const fs::path& path) {
@@ -78,6 +81,31 @@ TEST_F(DravoPictureTest, HeadlessFightScreenshotShowsTheFighterAtTheAskedSize) {
   EXPECT_FALSE(SomethingIn(q, 300, 20, 340, 60));
 }
 
+// A screen narrower than 16:9 sees more height above the fight: it is sky up to the top edge,
+// whichever of the three skies the run drew, never the earth colour behind the backdrop.
+TEST_F(DravoPictureTest, ANarrowScreenShowsSkyUpToItsTopEdge) {
+  for (const char* size : {"700x700", "1024x768"}) {
+    for (int seed : {7, 8, 10}) {
+      SCOPED_TRACE(std::string(size) + " seed " + std::to_string(seed));
+      const fs::path shot = dir / "narrow.png";
+      fs::remove_all(dir / "data");
+      ASSERT_EQ(Run("--headless --scene 3 --frames 30 --seed " + std::to_string(seed) + " --size " + size +
+                    " --screenshot " + shot.string()),
+                0)
+          << log;
+      const Picture p = Read(shot);
+      // Right of the heads-up display's counters, left of the pause button.
+      int earth = 0;
+      for (int y = p.height - 12; y < p.height; ++y)
+        for (int x = p.width * 6 / 10; x < p.width * 9 / 10; ++x) {
+          const auto c = p.At(x, y);
+          earth += std::abs(c.r - 179) < 6 && std::abs(c.g - 166) < 6 && std::abs(c.b - 139) < 6;
+        }
+      EXPECT_EQ(earth, 0);
+    }
+  }
+}
+
 TEST_F(DravoPictureTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   const fs::path shot = dir / "missing-folder" / "shot.png";
   EXPECT_EQ(Run("--headless --scene 3 --frames 2 --screenshot " + shot.string()), 1);
@@ -92,14 +120,25 @@ TEST_F(DravoPictureTest, AWindowedRunStartsAtTheMainMenuAndQuitsAfterItsFrames) 
                 "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"),
             0)
       << log;
-  std::ifstream in(dump);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("\"scene\": 1,"), std::string::npos) << "the opening hands over to the main menu";
+  EXPECT_NE(ReadText(dump).find("\"scene\": 1,"), std::string::npos) << "the opening hands over to the main menu";
   const Picture p = Read(shot);
   EXPECT_EQ(p.width, 400);
   EXPECT_EQ(p.height, 300);
   EXPECT_TRUE(SomethingIn(p, 150, 230, 250, 265)) << "the title's letters";
+}
+
+// On a real X display (Xvfb) the window is shown, hidden and shown again while it is mapped; that
+// is not the player leaving, and the fight starts unpaused with no settings over it.
+TEST_F(DravoPictureTest, AWindowOnARealDisplayStartsWithoutPausingItself) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dump = dir / "dump.json";
+  ASSERT_EQ(Run("--scene 3 --frames 60 --dump " + dump.string(),
+                "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x360x24'"),
+            0)
+      << log;
+  const std::string text = ReadText(dump);
+  EXPECT_EQ(text.find("SettingsMenu"), std::string::npos) << "the settings opened by themselves";
+  EXPECT_NE(text.find("\"timeScale\": 1"), std::string::npos) << text.substr(0, 200);
 }
 
 }  // namespace

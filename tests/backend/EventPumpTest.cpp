@@ -1,5 +1,5 @@
 // Window events that pause the game: minimising does, as a phone going to the background does;
-// merely losing focus on a desktop does not (a duel treats a pause as leaving), though it lifts
+// a window manager's show-hide-show of a new window and merely losing focus on a desktop do not (a duel treats a pause as leaving), though it lifts
 // what was held.
 #include <gtest/gtest.h>
 
@@ -55,6 +55,16 @@ TEST_F(EventPumpTest, MinimisingPausesAndLosingFocusOnlyLiftsWhatIsHeld) {
   EXPECT_EQ(Pauses(Send({SDL_WINDOWEVENT_HIDDEN})), V{}) << "already paused: once is enough";
   EXPECT_EQ(Pauses(Send({SDL_WINDOWEVENT_RESTORED})), V{"resume"});
   EXPECT_EQ(Pauses(Send({SDL_WINDOWEVENT_RESTORED})), V{}) << "a window restored from maximised was never paused";
+  // A new window as the window manager maps it: shown, hidden and shown again.
+  EXPECT_EQ(Pauses(Send({SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN})), V{});
+  EXPECT_EQ(Pauses(Send({SDL_WINDOWEVENT_HIDDEN})), V{}) << "a hide alone is not leaving";
+  SDL_Event background{};
+  background.type = SDL_APP_WILLENTERBACKGROUND;
+  SDL_PushEvent(&background);
+  EXPECT_EQ(Pauses(pump.Poll(window)), V{"pause"}) << "a phone going to the background";
+  background.type = SDL_APP_DIDENTERFOREGROUND;
+  SDL_PushEvent(&background);
+  EXPECT_EQ(Pauses(pump.Poll(window)), V{"resume"});
 
   SDL_Event down{};
   down.type = SDL_MOUSEBUTTONDOWN;

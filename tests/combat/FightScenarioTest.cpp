@@ -317,7 +317,8 @@ TEST_F(FightTest, StopCancelsATriggeredEnemysStrikeAndContinueDoesNotRestartIt) 
   ASSERT_TRUE(RunUntil([&] { return brute.state == NS::Dead; }, 0.3f));
 }
 
-TEST_F(FightTest, CorpseDarkensThenFadesAfterItsDecayTimeAndIsRemoved) {
+TEST_F(FightTest, CorpseSinksIntoTheBackdropThenFadesAfterItsDecayTimeAndIsRemoved) {
+  SetupManager::SetBackground(2);
   Build();
   const engine::Ref<Npc> thug = &Place('1', 1, 2);
   const engine::Ref<engine::GameObject> shadow = thug->shadow;
@@ -328,10 +329,16 @@ TEST_F(FightTest, CorpseDarkensThenFadesAfterItsDecayTimeAndIsRemoved) {
   ASSERT_TRUE(RunUntil([&] { return !shadow; }, 3));
   EXPECT_NEAR(engine::Time::time() - died, 1.5f, 2 * kDt);
   ASSERT_TRUE(thug);
-  EXPECT_GT(thug->col.a, 0.9f);  // darkened toward the ground, not yet fading
+  // Sunk toward the backdrop's colour and half see-through, not yet fading out.
+  const engine::Color backdrop = SetupManager::kBackdropColors[2];
+  EXPECT_NEAR(thug->col.a, backdrop.a, 0.04f);  // one frame of fading already
+  EXPECT_NEAR(thug->col.r, backdrop.r, 0.02f);
+  EXPECT_NEAR(thug->col.g, backdrop.g, 0.02f);
+  EXPECT_NEAR(thug->col.b, backdrop.b, 0.02f);
   ASSERT_TRUE(RunUntil([&] { return !thug; }, 3));
-  // The tint's alpha runs from 1 toward -1 at the frame rate: about ln 2 seconds to reach 0.
-  EXPECT_NEAR(engine::Time::time() - died, 1.5f + 0.69f, 0.1f);
+  // The tint's alpha runs from the backdrop's toward -1 at the frame rate: ln(1 + alpha) seconds
+  // to reach 0.
+  EXPECT_NEAR(engine::Time::time() - died, 1.5f + std::log(1 + backdrop.a), 0.1f);
 }
 
 TEST_F(FightTest, KillScoreCountsVarietyAndMasteryInSurvivalOnly) {
@@ -361,4 +368,23 @@ TEST_F(FightTest, KillScoreCountsVarietyAndMasteryInSurvivalOnly) {
     EXPECT_FLOAT_EQ(listener->scores.back(), c.score);
     EXPECT_EQ(listener->souls.back(), c.soul);
   }
+}
+
+// Each frame is drawn after the fighters moved: their shadows lie under them in every frame of a
+// dash and of a blink, not where they stood the frame before.
+TEST_F(FightTest, ShadowsStayUnderTheFightersInEveryFrameOfADashAndABlink) {
+  Build();
+  P().hatOn = false;
+  Npc& blinker = Place('3', 1, 2);
+  auto shadowX = [](const engine::Ref<engine::GameObject>& shadow) { return shadow->transform().position().x; };
+  TapRight();
+  int dashFrames = 0;
+  while (blinker.state != NS::Triggered && dashFrames < 60) {
+    Frame();
+    dashFrames += P().state == States::Running;
+    ASSERT_NEAR(shadowX(P().shadow), PlayerX(), 1e-4) << "frame " << dashFrames << " of the dash";
+  }
+  EXPECT_GT(dashFrames, 1);
+  ASSERT_EQ(blinker.state, NS::Triggered);
+  EXPECT_NEAR(shadowX(blinker.shadow), X(blinker), 1e-4) << "in the frame of the blink";
 }

@@ -54,9 +54,11 @@ TEST_F(SpecialMovesTest, LightningThenSlowMotionFireFromTapsAndEndWithTheirEvent
   ASSERT_TRUE(RunUntil([&] { return Time::timeScale() == CharacterController::kSlowTimeScale; }, 1));
   const float slowFrom = Time::time();
   EXPECT_FLOAT_EQ(P().slowTimeProccedTime, slowFrom);
+  EXPECT_TRUE(P().slowTimeEffect->activeSelf()) << "the clock ring shows the spell";
   ASSERT_TRUE(RunUntil([&] { return Time::timeScale() == 1; }, 12));
   EXPECT_NEAR(Time::time() - slowFrom, 7, 2 * kDt);
   EXPECT_FALSE(P().timeSlowed);
+  EXPECT_FALSE(P().slowTimeEffect->activeSelf()) << "and goes with it";
   EXPECT_EQ(P().slowTimeProccedTime, 0);
   EXPECT_EQ(FadeManager::GetInstance().state, FadeManager::States::FadingOut);
 }
@@ -248,6 +250,7 @@ TEST_F(SpecialMovesTest, OnlyADeathDuringSlowMotionEndsIt) {
     EXPECT_EQ(audio.effect1Source->clip() == audio.slowEnd, slow);
     EXPECT_EQ(P().slowTimeProcTime != cooldownEnd, slow);
     EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(P().slowTimeEffect->activeSelf());
   }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/InterfaceLayout.h"
 
 using engine::Time;
 using NS = Npc::States;
@@ -21,14 +22,23 @@ class TutorialTest : public FightTest {
   }
   bool Paused() { return Time::timeScale() == 0; }
   bool Hint(bool right) { return (right ? M().tapRight : M().tapLeft)->activeSelf(); }
-  // Waits for the pause, checks its hint, taps that side and waits for the kill count.
+  std::optional<ui::Rect> HintRect(bool right) { return ui::ScreenRectOf(*(right ? M().tapRight : M().tapLeft), 1280, 720); }
+  // Waits for the pause, checks its hint, taps the hint itself and waits for the kill count.
   void PauseAndTap(bool right, size_t kills) {
     ASSERT_TRUE(RunUntil([&] { return Paused(); }, 10));
     EXPECT_EQ(Hint(right), true);
     EXPECT_EQ(Hint(!right), false);
     Frames(20);  // the pause holds
     EXPECT_TRUE(Paused());
-    Touch(right ? 1000 : 200);
+    const std::optional<ui::Rect> at = HintRect(right);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->x + at->width / 2 > 640, right) << "on the half it asks for, the fighter at x " << PlayerX();
+    EXPECT_FALSE((right ? M().tapRightText : M().tapLeftText)->text().empty()) << "a line of text with it";
+    for (const auto& side : M().npcs)
+      for (const auto& npc : side)
+        EXPECT_LT(scene.camera->WorldToScreenPoint(npc->head->transform().position(), 1280, 720).y, at->y)
+            << "above the enemies' heads";
+    Touch(at->x + at->width / 2, at->y + at->height / 2);
     Frame();
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(Hint(true));

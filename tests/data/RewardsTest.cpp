@@ -51,7 +51,7 @@ class RewardTypes : public RewardPopupFixture, public ::testing::WithParamInterf
 
 TEST_P(RewardTypes, ShowAndPay) {
   const RewardCase& c = GetParam();
-  SM::doubledSoulAmount = 640;
+  SM::doubledSoulAmount = 4224;
   popup->SetReward(c.isDaily, c.type, c.amount);
   EXPECT_EQ(popup->descText->text(), c.desc);
   EXPECT_EQ(popup->amountText->text(), c.amountText);
@@ -68,15 +68,15 @@ TEST_P(RewardTypes, ShowAndPay) {
 INSTANTIATE_TEST_SUITE_P(
     Rewards, RewardTypes,
     ::testing::Values(
-        RewardCase{"dailySouls", true, 0, 300, "Daily reward", "300", 0, 600, 0, {0, 0, 0, 0}},
+        RewardCase{"dailySouls", true, 0, 1500, "Daily reward", "1.500", 0, 3000, 0, {0, 0, 0, 0}},
         RewardCase{"weeklyJades", false, 1, 25, "Weekly reward", "25", 1, 0, 25, {0, 0, 0, 0}},
         RewardCase{"onePack", true, 3, 1, "Daily reward", "", 3, 0, 0, {0, 1, 0, 0}},
         RewardCase{"twoPacks", false, 5, 2, "Weekly reward", "2", 5, 0, 0, {0, 0, 0, 2}},
         RewardCase{"unknownType", true, 7, 4, "Daily reward", "4", 7, 0, 0, {0, 0, 0, 0}},
         RewardCase{"review", false, 100, 1, "Thanks for the review!", "", 4, 0, 0, {0, 0, 1, 0}},
         RewardCase{"duel", false, 101, 0, "You won a pack!", "", 2, 0, 0, {1, 0, 0, 0}},
-        RewardCase{"doubledSouls", false, 102, 0, "+ souls", "640", 0, 0, 0, {0, 0, 0, 0}},
-        RewardCase{"compensation", false, 999, 0, "The upgrade system has changed and old stones are removed!", "5000",
+        RewardCase{"doubledSouls", false, 102, 0, "+ souls", "4.224", 0, 0, 0, {0, 0, 0, 0}},
+        RewardCase{"compensation", false, 999, 0, "The upgrade system has changed and old stones are removed!", "5.000",
                    1, 0, 5000, {0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,5 +1,6 @@
 // Start-up: the load of the saved state and configuration, the single instance, the
 // compensation, and the dump of the headless runner.
+#include <set>
 #include <stdlib.h>
 
 #include "DataFixture.h"
@@ -255,6 +256,24 @@ TEST_F(DataTest, SettingsToggleAndSave) {
   SM::backgroundId = 2;
   SM::ChangeBackground();
   EXPECT_EQ(SM::backgroundId, 0);
+}
+
+// Corpses fade toward the colour of the backdrop shown: a colour of each backdrop's own, never
+// the black that turns them into silhouettes on the pale skies.
+TEST_F(DataTest, TheFadeColourFollowsTheBackdrop) {
+  Load();
+  EXPECT_EQ(SM::bgColor, SM::kBackdropColors[SM::backgroundId]) << "chosen at start-up";
+  std::set<int> seen;
+  for (int step = 0; step < SM::kBackdropCount; ++step) {
+    SM::ChangeBackground();
+    seen.insert(SM::backgroundId);
+    const engine::Color c = SM::bgColor;
+    EXPECT_EQ(c, SM::kBackdropColors[SM::backgroundId]);
+    EXPECT_GT(c.r + c.g + c.b, 1.5f) << "as pale as the backdrop " << SM::backgroundId;
+  }
+  EXPECT_EQ(seen.size(), 3u);
+  SM::SetBackground(7);
+  EXPECT_LT(SM::backgroundId, SM::kBackdropCount) << "an unknown backdrop changes nothing";
 }
 
 TEST_F(DataTest, DumpCarriesProgress) {

@@ -1,10 +1,14 @@
-// Duels that go wrong end as a player expects and never hang: the matchmaking server down (the
-// popup says so and closes), an opponent who leaves before the countdown (the main menu after
-// 5 s), during it (the duel is over at once) or during the fight (the survivor plays on alone
-// and wins), and the game paused in the middle of a duel (the main menu). The opponent is a
+// Duels that go wrong end as a player expects and never hang: the matchmaking server or the room
+// service down (the popup closes and the screen says so, with a retry), an opponent who leaves
+// before the countdown (the main menu after 5 s), during it (the duel is over at once) or during
+// the fight (the survivor plays on alone and wins), and the game paused in the middle of a duel
+// (the main menu). The opponent is a
 // scripted client of the matchmaker and the room service in the test; the player is the game.
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "../support/GameProgram.h"
@@ -13,6 +17,7 @@
 #include "platform/net/Client.h"
 #include "platform/net/MatchmakingMessages.h"
 #include "platform/rooms/RoomClient.h"
+#include "platform/rating/TwoPlayerCalculator.h"
 
 namespace {
 
@@ -20,7 +25,9 @@ using namespace duel_test;
 namespace mm = net::matchmaking;
 using Clock = std::chrono::steady_clock;
 
-enum class Leave { BeforeCountdown, DuringCountdown, DuringFight, Never };
+// FinalOnly: falls at once with a big score and, once it is the master (its opponent gone),
+// publishes its own final score but never the duel's result, and leaves.
+enum class Leave { BeforeCountdown, DuringCountdown, DuringFight, Never, FinalOnly };
 
 // An opponent that searches, enters the room the matchmaker names, plays the duel's protocol as
 // far as `when` allows (ready, the master's duel object and countdown when it is the master),
@@ -139,6 +146,20 @@ class FakeOpponent : public rooms::RoomListener {
     if (countdown_ == 0) return;
     if (when_ == Leave::DuringCountdown) GoAway();
     if (when_ == Leave::DuringFight && room_.ServerTime() > countdown_ + 3.0 + 2.0) GoAway();
+    if (when_ == Leave::FinalOnly) FallAndPublishOwnFinal();
+  }
+
+  void FallAndPublishOwnFinal() {
+    const char* own = isTeam1_ ? "team1Score" : "team2Score";
+    if (!fallen_ && room_.ServerTime() > countdown_ + 3.0) {
+      room_.SetRoomProperties({{own, kFinalScore}}, false);
+      room_.SetLocalPlayerProperties({{"isReady", false}}, false);
+      fallen_ = true;
+    }
+    if (fallen_ && opponentLeft && room_.IsMasterClient()) {
+      room_.SetRoomProperties({{own, kFinalScore}}, true);
+      GoAway();
+    }
   }
 
   const Servers& servers_;
@@ -149,7 +170,8 @@ class FakeOpponent : public rooms::RoomListener {
   rooms::RoomClient room_;
   std::string roomName_, pairing_;
   bool isTeam1_ = false;
-  bool readied_ = false, instantiated_ = false;
+  static constexpr std::int32_t kFinalScore = 500;
+  bool readied_ = false, instantiated_ = false, fallen_ = false;
   std::uint32_t view_ = 0;
   double countdown_ = 0;
   std::optional<Clock::time_point> leaveAt_;
@@ -200,18 +222,27 @@ bool PopupOpen(const json::Value& dump, const std::string& name) {
   return false;
 }
 
-TEST_F(DuelFaults, TheMatchmakerDownClosesThePopupWithAMessage) {
+TEST_F(DuelFaults, TheMatchmakerOrTheRoomServiceDownClosesThePopupAndSaysSoWithARetry) {
   httplib::Client http("127.0.0.1", servers_.gamePort());
   Prepare(game_.path() / "data", SignIn(http, std::string(64, 'a'), "Alda"), "Alda");
-  // A port where nothing answers: the library gives up on the connection after its time-out.
-  const std::string env = "DRAVO_SERVER=" + servers_.gameUrl() + " DRAVO_ROOMS=127.0.0.1:" +
-                          std::to_string(servers_.roomsPort()) + " DRAVO_MATCHMAKER=127.0.0.1:9";
-  const std::string script = test_support::ScriptOption(game_.path(), R"([{"t":1,"click":"MainMenu/DuelButton"}])");
-  const json::Value dump = test_support::RunGame(game_.path(), script + " --seconds 16", env);
-  EXPECT_EQ(dump["scene"].AsInt(), 1);
-  EXPECT_TRUE(test_support::Logged(dump, "the matchmaking server closed the search"));
-  EXPECT_FALSE(PopupOpen(dump, "MultiplayerInfoPopup"));
-  EXPECT_EQ(dump["duel"]["status"].AsInt(), 0);
+  // Ports where nothing answers: the library gives up on the connection after its time-out.
+  struct Case {
+    std::string rooms, matchmaker;
+    const char* logged;
+  } cases[] = {{std::to_string(servers_.roomsPort()), "9", "the matchmaking server closed the search"},
+               {"9", std::to_string(servers_.matchmakerPort()), "the room service cannot be reached"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    const std::string env = "DRAVO_SERVER=" + servers_.gameUrl() + " DRAVO_ROOMS=127.0.0.1:" + c.rooms +
+                            " DRAVO_MATCHMAKER=127.0.0.1:" + c.matchmaker;
+    const std::string script = test_support::ScriptOption(game_.path(), R"([{"t":1,"click":"MainMenu/DuelButton"}])");
+    const json::Value dump = test_support::RunGame(game_.path(), script + " --seconds 16", env);
+    EXPECT_EQ(dump["scene"].AsInt(), 1);
+    EXPECT_TRUE(test_support::Logged(dump, c.logged));
+    EXPECT_FALSE(PopupOpen(dump, "MultiplayerInfoPopup"));
+    EXPECT_TRUE(PopupOpen(dump, "ConnectionNotice"));
+    EXPECT_EQ(dump["duel"]["status"].AsInt(), 0);
+  }
 }
 
 TEST(DuelSearch, EachPriorityReturnSearchesAgainOneHigher) {
@@ -250,6 +281,8 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheCountdownEndsTheDuelAtOnce) {
   EXPECT_EQ(duel["waves"].Size(), 0u) << "no fight began";
   EXPECT_EQ(duel["results"]["outcome"].AsInt(), 0);
   EXPECT_EQ(dump["wallet"]["jades"].AsInt(), 2) << "a draw pays 2, at 0 - 0 too";
+  EXPECT_EQ(duel["soulsCollected"].AsInt(), 0);
+  EXPECT_FALSE(duel["results"]["doubleOffered"].AsBool()) << "no souls to double";
   // A fresh player's 25 and 25 / 3 show as 1000; 0 - 0 changes no rating.
   EXPECT_EQ(duel["players"][0]["rating"].AsInt(), 1000);
   EXPECT_EQ(duel["players"][1]["rating"].AsInt(), 1400);
@@ -265,6 +298,7 @@ TEST_F(DuelFaults, AnOpponentWhoLeavesDuringTheFightLeavesTheSurvivorPlayingOnTo
   EXPECT_GE(duel["waves"].Size(), 1u) << "the survivor, now the master, made its own waves";
   EXPECT_EQ(duel["results"]["outcome"].AsInt(), 1);
   EXPECT_GT(duel["players"][0]["score"].AsInt(), 0);
+  EXPECT_EQ(duel["results"]["doubleOffered"].AsBool(), duel["soulsCollected"].AsInt() > 0);
   EXPECT_EQ(dump["wallet"]["jades"].AsInt(), 5);
   EXPECT_EQ(dump["fight"]["numberOfWaves"].AsInt(), 2 + static_cast<int>(duel["waves"].Size()));
 }
@@ -289,6 +323,49 @@ TEST_F(DuelFaults, PausingTheGameMidDuelLeavesTheDuelForTheMainMenu) {
   EXPECT_TRUE(test_support::Logged(dump, "duel: the game was paused"));
   EXPECT_EQ(dump["scene"].AsInt(), 1);
   EXPECT_TRUE(opponent_->opponentLeft) << "the opponent saw the player go";
+}
+
+// The player's game is the master and is killed mid-fight, while its opponent has already fallen
+// far ahead: the room service gives the seat up after its grace, the opponent (master now)
+// publishes only its own final and goes, and the game server settles the room once its window
+// has passed, a forfeit for the side that went silent.
+TEST(DuelSilentMaster, AMasterKilledMidFightLosesByForfeitOnceTheSettlementWindowHasPassed) {
+  const test_support::TempDir dir("dravo-duel-silent"), game("dravo-duel-silent-game");
+  Servers servers(dir.path(), 15, 2);
+  httplib::Client http("127.0.0.1", servers.gamePort());
+  const Account alda = SignIn(http, std::string(64, 'a'), "Alda"), brun = SignIn(http, std::string(64, 'b'), "Brun");
+  const rating::Rating before[2] = {Stored(http, alda), Stored(http, brun)};
+  Prepare(game.path() / "data", alda, "Alda");
+  FakeOpponent opponent(servers, brun, Leave::FinalOnly, true, 0);
+  std::thread fake([&] { opponent.Run(); });
+
+  const auto pid = game.path() / "pid", log = game.path() / "log.txt";
+  const std::string cmd = "echo $$ > " + pid.string() + "; exec env " + servers.Environment() + " " + DRAVO_BIN_DIR +
+                          "/dravo --headless --data-dir " + (game.path() / "data").string() +
+                          " --bot --bot-menus duel --seed 3 --seconds 120 2>" + log.string();
+  std::thread run([&] { (void)std::system(cmd.c_str()); });  // killed: its status says so
+  const bool fighting = test_support::WaitForLogLine(log, "duel: the fight begins");
+  int gamePid = 0;
+  std::ifstream(pid) >> gamePid;
+  if (gamePid > 0) kill(gamePid, SIGKILL);
+  run.join();
+  ASSERT_TRUE(fighting);
+
+  // Bounded: the grace (10 s after the last word), the window (2 s) and the checks (every second).
+  auto [lost, won] = rating::TwoPlayerCalculator().Rate(before[0], before[1], rating::Outcome::Loss);
+  rating::Rating after[2];
+  for (int i = 0; i < 600; ++i) {
+    const Account now[2] = {SignIn(http, alda.device, "Alda"), SignIn(http, brun.device, "Brun")};
+    after[0] = Stored(http, now[0]);
+    after[1] = Stored(http, now[1]);
+    if (after[0].mu != before[0].mu) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  opponent.Stop();
+  fake.join();
+  EXPECT_TRUE(opponent.left) << "the opponent became the master, published its final and went";
+  EXPECT_NEAR(after[0].mu, lost.mu, 1e-12);
+  EXPECT_NEAR(after[1].mu, won.mu, 1e-12);
 }
 
 }  // namespace

@@ -29,14 +29,17 @@ constexpr const char* kPairingSecret = "duel-test-pairing-secret";
 // threads of their own.
 class Servers {
  public:
-  // `priorityAfterSeconds`: how long the matchmaker leaves a searcher alone before sending it back.
-  explicit Servers(const std::filesystem::path& dir, double priorityAfterSeconds = 15) {
+  // `priorityAfterSeconds`: how long the matchmaker leaves a searcher alone before sending it back;
+  // `settleWindowSeconds` (when above 0): the game server's window for rooms without a result,
+  // looked for every second.
+  explicit Servers(const std::filesystem::path& dir, double priorityAfterSeconds = 15, int settleWindowSeconds = 0) {
     servers::SetLogQuiet(true);
     gameserver::Config config;
     config.roomAuthSecret = kRoomSecret;
     config.roomHookSecret = kHookSecret;
     config.pairingSecret = kPairingSecret;
-    config.resetCheckSeconds = 0;
+    config.resetCheckSeconds = settleWindowSeconds > 0 ? 1 : 0;
+    if (settleWindowSeconds > 0) config.duelSettleWindowSeconds = settleWindowSeconds;
     config.threads = 4;
     config.dbConnections = 2;
     game_ = std::make_unique<gameserver::GameServer>(
@@ -65,10 +68,14 @@ class Servers {
   }
   ~Servers() {
     matchmaker_->Stop();
-    rooms_->Stop();
+    StopRooms();
     matchmakerThread_.join();
-    roomsThread_.join();
     game_->Stop();
+  }
+  // Stops the room service (as an operator or a crash would, in the middle of duels).
+  void StopRooms() {
+    rooms_->Stop();
+    if (roomsThread_.joinable()) roomsThread_.join();
   }
   int roomsPort() const { return rooms_->port(); }
   int matchmakerPort() const { return matchmaker_->port(); }

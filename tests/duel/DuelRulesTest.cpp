@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "game/data/SetupManager.h"
+#include "game/modes/DuelHud.h"
 #include "game/modes/DuelManager.h"
 #include "game/modes/DuelRules.h"
 #include "game/modes/MatchmakingManager.h"
@@ -22,6 +23,7 @@ namespace {
 
 using SM = SetupManager;
 using Outcome = DuelRules::Outcome;
+using State = DuelManager::State;
 
 // The real configuration and a saved state in a fresh folder.
 class DuelRulesTest : public ::testing::Test {
@@ -131,6 +133,13 @@ TEST_F(DuelRulesTest, DuelStatesFollowWhatEachSideCanSee) {
   EXPECT_TRUE(DuelManager::LeavesAfterGameOver(false, true));
   EXPECT_FALSE(DuelManager::LeavesAfterGameOver(true, true));
   EXPECT_TRUE(DuelManager::LeavesAfterGameOver(true, false));
+  // A room lost for good ends a duel that has begun; one still waiting is the HUD's to leave,
+  // and one that is over stays on its results.
+  using S = DuelManager::State;
+  for (S state : {S::Countdown, S::Game, S::Dead}) EXPECT_TRUE(DuelManager::EndsForLostRoom(state, false));
+  for (S state : {S::Initializing, S::WaitingForPlayers, S::GameOver})
+    EXPECT_FALSE(DuelManager::EndsForLostRoom(state, false));
+  EXPECT_FALSE(DuelManager::EndsForLostRoom(S::Game, true));
 }
 
 TEST_F(DuelRulesTest, OutcomesJadesAndPoses) {
@@ -147,6 +156,7 @@ TEST_F(DuelRulesTest, OutcomesJadesAndPoses) {
   EXPECT_STREQ(DuelRules::ScoreKey(false), "team2Score");
   // Souls: the weapon's factor times the kill's, up to half again from the 100th wave.
   EXPECT_EQ(DuelRules::KillSouls(1, 2, 0), 2);
+  EXPECT_EQ(DuelRules::KillSouls(3, 2, 50), 7);  // a quarter more, rounded down
   EXPECT_EQ(DuelRules::KillSouls(3, 2, 100), 9);
   EXPECT_EQ(DuelRules::KillSouls(3, 2, 400), 9);
 }
@@ -186,6 +196,49 @@ TEST_F(DuelRulesTest, DuelResultsCountWinsAndStreaksAndCompleteTheDuelAchievemen
       EXPECT_EQ(prefs::PlayerPrefs::GetInt("duelWinCount", -1), c.winsAfter);
     }
   }
+}
+
+// Only the fight scores: a kill that lands once this side is down (a corpse struck by a late
+// lightning) or over changes nothing the other side has taken as final.
+TEST_F(DuelRulesTest, KillsScoreOnlyDuringTheFight) {
+  engine::GameObject::Create("DuelManager").AddComponent<DuelManager>();
+  DuelManager& duel = *DuelManager::instance;
+  for (State state : {State::Countdown, State::Dead, State::GameOver, State::Game}) {
+    MatchmakingManager::players[0] = DuelPlayer();
+    duel.currentState = state;
+    duel.OnEnemyKilledReceived(EnemyKillInfo(3, 1));
+    EXPECT_EQ(MatchmakingManager::players[0].score, state == State::Game ? 3 : 0) << static_cast<int>(state);
+  }
+  MatchmakingManager::players = {};
+}
+
+// A shut-out is a result like any other: both ratings move and the streaks count it; only 0 - 0
+// leaves them.
+TEST_F(DuelRulesTest, TheResultsRateEveryDuelWithAPoint) {
+  struct Case {
+    int own, theirs, outcome;
+  } cases[] = {{4, 0, 1}, {0, 4, -1}, {3, 5, -1}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    FreshState();
+    engine::Engine::Reset();
+    engine::GameObject::Create("DuelHud").AddComponent<DuelHud>();
+    DuelHud& hud = *DuelHud::instance;
+    const int before = DuelRules::RatingOf(25.0f, 25.0f / 3);
+    SM::rating = before;
+    auto& players = MatchmakingManager::players;
+    players[0] = DuelPlayer("own", before, 25.0f, 25.0f / 3, std::nullopt);
+    players[1] = DuelPlayer("them", before, 25.0f, 25.0f / 3, std::nullopt);
+    players[0].score = c.own;
+    players[1].score = c.theirs;
+    hud.outcome = c.outcome;
+    hud.UpdateRatings();
+    const int after = players[0].rating;
+    if (c.outcome > 0) EXPECT_GT(after, before) << c.own << " - " << c.theirs;
+    if (c.outcome < 0) EXPECT_LT(after, before) << c.own << " - " << c.theirs;
+    if (c.outcome == 0) EXPECT_EQ(after, before);
+    EXPECT_EQ(prefs::PlayerPrefs::GetInt("consecutiveDuelLosses", 0), c.outcome < 0 ? 1 : 0) << c.own << " - " << c.theirs;
+  }
+  MatchmakingManager::players = {};
 }
 
 }  // namespace

@@ -69,6 +69,29 @@ TEST_F(EngineTest, InvokeRunsInGameTimeAndStandsStillWhilePaused) {
   EXPECT_NEAR(t.beatTime, 0.5f, 0.021f);
 }
 
+// The clock's pause holds game time whatever scale is set meanwhile, and resumes at the scale
+// set last: setting a scale never resumes a paused game.
+TEST_F(EngineTest, APauseHoldsGameTimeUntilLiftedWhateverScaleIsSet) {
+  auto& t = GameObject::Create("T").AddComponent<Timed>();
+  t.Invoke("Beat", 0.5f);
+  Time::SetTimeScale(0.7f);
+  Time::SetPaused(true);
+  EXPECT_EQ(Time::timeScale(), 0);
+  for (float scale : {1.0f, 0.0f, 0.7f, 1.0f}) {
+    Time::SetTimeScale(scale);
+    Frames(50, 0.02f);
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_EQ(Time::deltaTime(), 0);
+  }
+  EXPECT_EQ(t.beats, 0);
+  EXPECT_GT(Time::unscaledTime(), 3.9f) << "real time runs on";
+  Time::SetTimeScale(0.5f);
+  Time::SetPaused(false);
+  EXPECT_EQ(Time::timeScale(), 0.5f);
+  Frames(51, 0.02f);
+  EXPECT_EQ(t.beats, 1) << "0.5 s of game time at half speed";
+}
+
 TEST_F(EngineTest, CancelInvokeByNameAndAll) {
   auto& t = GameObject::Create("T").AddComponent<Timed>();
   t.Invoke("Beat", 0.1f);

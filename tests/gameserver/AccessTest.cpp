@@ -1,5 +1,9 @@
 // Sign-in, tokens, validation and the values that must cross the wire intact.
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "ServerHarness.h"
+#include "servers/common/Sql.h"
 
 namespace {
 
@@ -277,18 +283,42 @@ int AnnouncedPort(const std::string& logFile) {
   return 0;
 }
 
-// The shipped program: options from the environment, health, and a clean stop on SIGTERM. It
-// takes a port the system picks, so no other program can take it between a probe and the bind.
-TEST_P(AccessTest, ProgramServesAndStopsOnSigterm) {
-  const std::string logFile = (dir_ / "server.log").string();
+// Starts the shipped program with `listen` and the case's database, its log in `logFile`.
+pid_t StartProgram(const std::string& listen, const std::string& dbUrl, const std::string& logFile) {
   pid_t pid = fork();
   if (pid == 0) {
-    setenv("DRAVO_GAMESERVER_LISTEN", "127.0.0.1:0", 1);
-    setenv("DRAVO_GAMESERVER_DB", dbUrl_.c_str(), 1);
+    setenv("DRAVO_GAMESERVER_LISTEN", listen.c_str(), 1);
+    setenv("DRAVO_GAMESERVER_DB", dbUrl.c_str(), 1);
     if (!std::freopen(logFile.c_str(), "w", stderr)) _exit(126);
     execl(DRAVO_BIN_DIR "/dravo-gameserver", "dravo-gameserver", static_cast<char*>(nullptr));
     _exit(127);
   }
+  return pid;
+}
+
+// Waits up to ten seconds for the program to end; false (and the program killed) when it did not.
+bool WaitForExit(pid_t pid, int* wstatus) {
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(pid, wstatus, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, wstatus, 0);
+  return false;
+}
+
+std::vector<std::string> Lines(const std::string& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The shipped program: options from the environment, health, and a clean stop on SIGTERM. It
+// takes a port the system picks, so no other program can take it between a probe and the bind.
+TEST_P(AccessTest, ProgramServesAndStopsOnSigterm) {
+  const std::string logFile = (dir_ / "server.log").string();
+  pid_t pid = StartProgram("127.0.0.1:0", dbUrl_, logFile);
   ASSERT_GT(pid, 0);
   const int port = AnnouncedPort(logFile);
   if (port == 0) {
@@ -306,17 +336,98 @@ TEST_P(AccessTest, ProgramServesAndStopsOnSigterm) {
   http.stop();
   kill(pid, SIGTERM);
   int wstatus = 0;
-  pid_t done = 0;
-  for (int i = 0; i < 200 && done == 0; ++i) {
-    done = waitpid(pid, &wstatus, WNOHANG);
-    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (done == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &wstatus, 0);
-    FAIL() << "the server did not stop within 10 s of SIGTERM";
-  }
+  ASSERT_TRUE(WaitForExit(pid, &wstatus)) << "the server did not stop within 10 s of SIGTERM";
   EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << wstatus;
+}
+
+// Two servers sharing a port would split its connections between them, and a player's token
+// from one would be refused by the other: the second one refuses to start.
+TEST_P(AccessTest, ProgramRefusesAPortAnotherServerHolds) {
+  auto holder = StartServer();
+  const std::string logFile = (dir_ / "second.log").string();
+  pid_t pid = StartProgram("127.0.0.1:" + std::to_string(holder->port()), dbUrl_, logFile);
+  ASSERT_GT(pid, 0);
+  int wstatus = 0;
+  ASSERT_TRUE(WaitForExit(pid, &wstatus)) << "a second server started on a held port";
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) != 0) << wstatus;
+  auto lines = Lines(logFile);
+  ASSERT_EQ(lines.size(), 1u) << "one line says why";
+  EXPECT_NE(lines[0].find(std::to_string(holder->port())), std::string::npos) << lines[0];
+}
+
+// A file no process may write, root included (who ignores its mode, not its immutable flag),
+// until the object goes.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(std::string path) : path_(std::move(path)) {
+    chmod(path_.c_str(), 0444);
+    if (geteuid() == 0) immutable_ = SetImmutable(true);
+    else immutable_ = true;  // the mode is enough
+  }
+  ~ReadOnlyFile() {
+    if (geteuid() == 0) SetImmutable(false);
+    chmod(path_.c_str(), 0644);
+  }
+  bool ok() const { return immutable_; }
+
+ private:
+  bool SetImmutable(bool on) {
+    int fd = open(path_.c_str(), O_RDONLY);
+    int flags = 0;
+    bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
+    if (fd >= 0) close(fd);
+    return done;
+  }
+  std::string path_;
+  bool immutable_ = false;
+};
+
+// A store that reads but takes no writes would start and answer every post with a 500: the
+// server refuses to start on it.
+TEST_P(AccessTest, AStoreThatTakesNoWritesIsRefusedAtStart) {
+  Store();  // the schema, made while it may be
+  std::optional<ReadOnlyFile> file;
+  std::unique_ptr<sql::Connection> admin;
+  if (GetParam() == "sqlite") {
+    file.emplace(dbUrl_.substr(std::string("sqlite:").size()));
+    if (!file->ok()) GTEST_SKIP() << "this file system cannot make a file read-only for root";
+  } else {
+    admin = sql::Open(dbUrl_);
+    std::string name = admin->Run("SELECT current_database()").rows[0].Text(0);
+    admin->Run("ALTER DATABASE \"" + name + "\" SET default_transaction_read_only = on");
+  }
+  std::string error;
+  try {
+    gameserver::Config config = TestConfig();
+    gameserver::GameServer server(config, gameserver::OpenStore(dbUrl_, 2), clock_, servers::HttpSettings{});
+    EXPECT_FALSE(server.Start(&error)) << "started on a store that takes no writes";
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  EXPECT_NE(error.find("read"), std::string::npos) << error;
+}
+
+// /ready answers a load balancer: 503 while the database takes no writes (here: its connections
+// cut, and new ones read-only), 200 once it does again.
+TEST_P(AccessTest, ReadyFollowsTheStore) {
+  auto server = StartServer();
+  Client client(server->port());
+  EXPECT_EQ(client.Get("/ready", {}).status, 200);
+  if (GetParam() != "postgres") return;
+  auto admin = sql::Open(dbUrl_);
+  const std::string database = "\"" + admin->Run("SELECT current_database()").rows[0].Text(0) + "\"";
+  auto cutOthers = [&] {
+    admin->Run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+               "AND pid <> pg_backend_pid()");
+  };
+  admin->Run("ALTER DATABASE " + database + " SET default_transaction_read_only = on");
+  cutOthers();
+  EXPECT_TRUE(Eventually([&] { return client.Get("/ready", {}).status == 503; }));
+  EXPECT_EQ(client.Get("/health", {}).status, 200) << "the process itself is well";
+  admin->Run("ALTER DATABASE " + database + " RESET default_transaction_read_only");
+  cutOthers();
+  EXPECT_TRUE(Eventually([&] { return client.Get("/ready", {}).status == 200; }));
 }
 
 TEST(GameServerTls, ServesHttpsWithTheGivenCertificate) {

@@ -1,6 +1,7 @@
 // Duels settled from the room service's signed hooks: once per room, checked against what each
 // side's player published for itself, with both ratings and both duel boards, on both stores.
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -25,18 +26,15 @@ struct Member {
   std::string pairing;  // the matchmaker's pass it showed, if any
 };
 
-// The hook the room service sends when `setter` publishes the final scores.
-std::string ResultHook(const std::string& roomId, int setter, json::Value team1, json::Value team2,
-                       const std::vector<Member>& members) {
+// The hook the room service sends when `setter` publishes room properties: the final scores, or
+// its own side's final alone.
+std::string RoomHook(const std::string& roomId, int setter, json::Value changed, const std::vector<Member>& members) {
   json::Value hook = json::Value::MakeObject();
   hook.Set(room_hook::kEvent, room_hook::kRoomProperties);
   hook.Set(room_hook::kRoom, "duel-" + roomId);
   hook.Set(room_hook::kRoomId, roomId);
   hook.Set(room_hook::kTime, std::int64_t{1});
   hook.Set(room_hook::kActor, setter);
-  json::Value changed = json::Value::MakeObject();
-  changed.Set("team1Score", std::move(team1));
-  changed.Set("team2Score", std::move(team2));
   hook.Set(room_hook::kChanged, std::move(changed));
   json::Value& actors = hook.Set(room_hook::kActors, json::Value::MakeArray());
   for (const Member& m : members) {
@@ -57,6 +55,13 @@ json::Value Published(const char* key, json::Value value) {
   json::Value v = json::Value::MakeObject();
   v.Set(key, std::move(value));
   return v;
+}
+
+std::string ResultHook(const std::string& roomId, int setter, json::Value team1, json::Value team2,
+                       const std::vector<Member>& members) {
+  json::Value changed = Published("team1Score", std::move(team1));
+  changed.Set("team2Score", std::move(team2));
+  return RoomHook(roomId, setter, std::move(changed), members);
 }
 
 class DuelSettlementTest : public GameServerTest {
@@ -152,6 +157,15 @@ TEST_P(DuelSettlementTest, NilNilChangesNoRating) {
   EXPECT_EQ(client_->Board("/getDailyLeaderboardData.php", a_).status, 200);
 }
 
+TEST_P(DuelSettlementTest, AShutOutIsRatedLikeAnyWin) {
+  ASSERT_TRUE(PostSigned(ResultHook("room5", 1, 0, 6, Duel(0, 6))).json["settled"].AsBool());
+  auto [winner, loser] = rating::TwoPlayerCalculator().Rate({25, 25.0 / 3}, {25, 25.0 / 3}, rating::Outcome::Win);
+  EXPECT_EQ(RatingOf(b_).mu, winner.mu);
+  EXPECT_EQ(RatingOf(a_).mu, loser.mu);
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", b_), std::make_pair(std::int64_t{1}, 1));
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", a_), std::make_pair(std::int64_t{0}, 1));
+}
+
 TEST_P(DuelSettlementTest, SignaturesAndContradictionsAreRefused) {
   std::string good = ResultHook("room3", 1, 12, 10, Duel(12, 10));
   std::string tampered = good;
@@ -240,6 +254,53 @@ TEST_P(DuelSettlementTest, ConcurrentHooksOnTwoServersLoseNoUpdate) {
       << mu << " is neither " << abFirst.mu << " nor " << caFirst.mu;
 }
 
+// Settlements of different rooms share the boards' bucket rows; taken in different orders by
+// concurrent transactions they deadlock on PostgreSQL, and a hook refused too often is lost.
+TEST_P(DuelSettlementTest, EightSendersOnTwoServersSettleEveryDuel) {
+  constexpr int kSenders = 8, kDuelsEach = 15;
+  gameserver::Config config = TestConfig();
+  config.roomHookSecret = kHookSecret;
+  config.ratedDuelsPerPairPerDay = kDuelsEach;  // every duel of a pair rates, under the cap's count
+  server_ = StartServer(config);
+  client_ = std::make_unique<Client>(server_->port());
+  auto other = StartServer(config);
+  std::vector<Player> players;
+  for (int i = 0; i < 2 * kSenders; ++i)
+    players.push_back(client_->SignIn("eight-senders-device-" + std::to_string(i) + "-0123456789abcdef"));
+  // Past this the senders give up: a deadlocking store takes a second per conflict.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  std::atomic<int> settled{0}, refused{0}, unsent{0};
+  std::vector<std::thread> senders;
+  for (int s = 0; s < kSenders; ++s)
+    senders.emplace_back([&, s] {
+      // Each sender's own two players, so only the boards are shared; the winner alternates.
+      const Player &one = players[2 * s], &two = players[2 * s + 1];
+      for (int d = 0; d < kDuelsEach; ++d) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          ++unsent;
+          continue;
+        }
+        int s1 = d % 2 ? 3 : 9, s2 = d % 2 ? 8 : 2;
+        std::string hook = ResultHook("room-" + std::to_string(s) + "-" + std::to_string(d), 1, s1, s2,
+                                      {{1, one.id, true, Published("team1Score", s1)},
+                                       {2, two.id, false, Published("team2Score", s2)}});
+        Reply r = PostSigned(hook, d % 2 ? server_->port() : other->port());
+        if (r.status == 200 && r.json["settled"].AsBool()) ++settled;
+        else ++refused;
+      }
+    });
+  for (auto& t : senders) t.join();
+  EXPECT_EQ(unsent.load(), 0);
+  EXPECT_EQ(refused.load(), 0);
+  EXPECT_EQ(settled.load(), kSenders * kDuelsEach);
+  // Every duel had a winner: the week's board holds one point per duel.
+  std::int64_t points = 0;
+  Reply week = client_->Board("/getWeeklyLeaderboardData.php", players[0]);
+  for (const json::Value& e : week.json.Items())
+    points += std::stoll(e["dailyHighScore"].AsString());
+  EXPECT_EQ(points, kSenders * kDuelsEach);
+}
+
 // Player data is answered from memory on some stores: a settled duel's ratings reach the player
 // data of the server that settled it at once, and of another server on the database soon after.
 TEST_P(DuelSettlementTest, ASettledRatingReachesThePlayerDataOfEveryServer) {
@@ -255,6 +316,39 @@ TEST_P(DuelSettlementTest, ASettledRatingReachesThePlayerDataOfEveryServer) {
   const int won = client_->PlayerData(a_).json["rating"].AsInt();
   EXPECT_GT(won, fresh) << "the settling server answers the new rating at once";
   EXPECT_TRUE(Eventually([&] { return there.PlayerData(a_).json["rating"].AsInt() == won; }));
+}
+
+TEST_P(DuelSettlementTest, ARoomWithoutItsMastersResultIsSettledFromItsSidesFinalsOnceTheWindowHasPassed) {
+  const std::int64_t window = gameserver::Config{}.duelSettleWindowSeconds * 1000;
+  rating::TwoPlayerCalculator calculator;
+  // Alda published her final 12; Brun, ahead at 30 when last heard of, went silent and forfeits.
+  ASSERT_EQ(PostSigned(RoomHook("silent", 1, Published("team1Score", 12), Duel(12, 30))).status, 200);
+  clock_.Advance(10);
+  // Both published their finals (Brun ahead); nobody published the result.
+  ASSERT_EQ(PostSigned(RoomHook("both", 1, Published("team1Score", 7), Duel(7, 9))).status, 200);
+  ASSERT_EQ(PostSigned(RoomHook("both", 2, Published("team2Score", 9), Duel(7, 9))).status, 200);
+  // A final, and then the master's result, which settles the room at once.
+  ASSERT_EQ(PostSigned(RoomHook("master", 2, Published("team2Score", 5), Duel(0, 5))).status, 200);
+  ASSERT_TRUE(PostSigned(ResultHook("master", 1, 0, 5, Duel(0, 5))).json["settled"].AsBool());
+  auto [a1, b1] = calculator.Rate({25, 25.0 / 3}, {25, 25.0 / 3}, rating::Outcome::Loss);
+  // A side's final alone can come only from that side's player.
+  EXPECT_EQ(PostSigned(RoomHook("forged", 2, Published("team1Score", 0), Duel(0, 50))).status, 409);
+
+  clock_.Advance(window - 1000);
+  EXPECT_EQ(server_->SettleSilentDuels(), 0) << "the window has not passed";
+  EXPECT_EQ(RatingOf(a_).mu, a1.mu);
+  clock_.Advance(2000);
+  EXPECT_EQ(server_->SettleSilentDuels(), 2) << "the rooms without a result, each once";
+  EXPECT_EQ(server_->SettleSilentDuels(), 0);
+  // The rooms oldest first: the forfeit (Alda wins), then the finals by their scores (Brun wins).
+  auto [a2, b2] = calculator.Rate(a1, b1, rating::Outcome::Win);
+  auto [a3, b3] = calculator.Rate(a2, b2, rating::Outcome::Loss);
+  EXPECT_NEAR(RatingOf(a_).mu, a3.mu, 1e-12);
+  EXPECT_NEAR(RatingOf(b_).sigma, b3.sigma, 1e-12);
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", a_).first, 1) << "the forfeit's point";
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", b_).first, 2);
+  // The master's result coming late changes nothing.
+  EXPECT_FALSE(PostSigned(ResultHook("silent", 1, 12, 30, Duel(12, 30))).json["settled"].AsBool());
 }
 
 // With the matchmaker's key set, only a pair the matchmaker made rates, the sides are the ones

@@ -1,4 +1,10 @@
 // Closing the daily and weekly boards at 07:00 UTC, their rewards, and the acknowledgement.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include "ServerHarness.h"
 #include "servers/common/Sql.h"
 #include "servers/gameserver/Credentials.h"
@@ -108,7 +114,7 @@ TEST_P(ResetsTest, RewardsPendingBeforeIdsExistedGetThem) {
   const Player old{"old", std::string(64, 'a')};
   {
     auto db = sql::Open(dbUrl_);
-    gameserver::MigrateSchema(*db, 4);
+    gameserver::MigrateSchema(*db, 5);
     db->Run("INSERT INTO players (public_id, device_hash, token_hash, mu, sigma, created_ms) VALUES (?, 'd', ?, 25, 8, 0)",
             {old.id, gameserver::HashSecret(old.token)});
     db->Run("INSERT INTO rewards (player, kind, period, reward) VALUES (1, 0, 20850, '0;500'), (1, 0, 20851, '0;500'),"
@@ -181,6 +187,174 @@ TEST_P(ResetsTest, ServerDownAcrossResetsCatchesUpAtStart) {
   EXPECT_FALSE(store->ClosePeriod(Board::DailySurvival, gameserver::PeriodAt(Board::DailySurvival, UtcMs(2026, 12, 21, 12)),
                                   again, clock_.NowMs()));
 }
+
+// Two closed days with a reward each: the older is the one shown and the one an acknowledgement
+// takes; the newer waits behind it.
+TEST_P(ResetsTest, TwoPendingDailyRewardsGoOldestFirst) {
+  auto store = Store();
+  Player top = AddPlayer(*store, "top", 900), other = AddPlayer(*store, "other", 10);
+  gameserver::Config monday = TestConfig(), tuesday = TestConfig();
+  monday.dailyRewards.fill("0;111");
+  tuesday.dailyRewards.fill("0;222");
+  clock_.Set(UtcMs(2026, 12, 22, 12));
+  {
+    auto server = StartServer(monday);  // closes Monday as it starts
+    Client client(server->port());
+    ASSERT_EQ(client.PostScore(top, 800).status, 200);
+    ASSERT_EQ(client.PostScore(other, 10).status, 200);
+    server->Stop();
+  }
+  clock_.Set(UtcMs(2026, 12, 23, 12));
+  auto server = StartServer(tuesday);
+  Client client(server->port());
+  Reply data = client.PlayerData(top);
+  EXPECT_EQ(data.json["dailyReward"].AsString(), "0;111");
+  EXPECT_TRUE(Ack(client, top, data.json["dailyRewardId"].AsString()).json["acknowledged"].AsBool());
+  EXPECT_EQ(client.PlayerData(top).json["dailyReward"].AsString(), "0;222");
+}
+
+// The day just closed stays on record (for a look at it afterwards) until the next day closes.
+TEST_P(ResetsTest, AClosedDaysBoardStaysUntilTheNextDayCloses) {
+  auto store = Store();
+  AddPlayer(*store, "a", 30);
+  AddPlayer(*store, "b", 20);
+  const std::int64_t monday = gameserver::PeriodAt(Board::DailySurvival, clock_.NowMs());
+  const std::int64_t week = gameserver::PeriodAt(Board::WeeklyDuel, clock_.NowMs());
+  auto none = [](std::int64_t, std::int64_t) { return std::string(); };
+  ASSERT_TRUE(store->ClosePeriod(Board::DailySurvival, monday, none, clock_.NowMs()));
+  EXPECT_EQ(store->Window(Board::DailySurvival, monday, std::nullopt, 10, week).size(), 2u);
+  clock_.Set(UtcMs(2026, 12, 22, 12));
+  AddPlayer(*store, "c", 5);
+  ASSERT_TRUE(store->ClosePeriod(Board::DailySurvival, monday + 1, none, clock_.NowMs()));
+  EXPECT_EQ(store->Window(Board::DailySurvival, monday, std::nullopt, 10, week).size(), 0u);
+  EXPECT_EQ(store->Window(Board::DailySurvival, monday + 1, std::nullopt, 10, week).size(), 1u);
+}
+
+// The case's clock as one server reads it: it counts the reads and can keep one reader waiting
+// inside its read, with the time it read, as a request delayed right after reading the time.
+class WatchedClock : public gameserver::Clock {
+ public:
+  explicit WatchedClock(const gameserver::Clock& time) : time_(time) {}
+  std::int64_t NowMs() const override {
+    const std::int64_t now = time_.NowMs();
+    std::unique_lock lock(mutex_);
+    ++reads_;
+    changed_.notify_all();
+    if (holdNext_) {
+      holdNext_ = false;
+      held_ = true;
+      changed_.wait(lock, [this] { return !held_; });
+    }
+    return now;
+  }
+  void HoldNextRead() {
+    std::lock_guard lock(mutex_);
+    holdNext_ = true;
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+    changed_.notify_all();
+  }
+  // Waits (at most ten seconds) until the server has read the time `n` times.
+  bool WaitForReads(int n) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reads_ >= n; });
+  }
+
+ private:
+  const gameserver::Clock& time_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  mutable int reads_ = 0;
+  mutable bool holdNext_ = false, held_ = false;
+};
+
+// A write of a score that read the day before 07:00 and commits after the close, on one server
+// while another closes the day: either the close waits for it and pays it, or it lands on the
+// new day. Never on the closed board without its reward.
+class ScoreAcrossTheCloseTest : public ResetsTest {
+ protected:
+  enum class Delay { AfterReadingTheTime, OnItsPlayerRow };
+
+  void Run(Delay delay) {
+    clock_.Set(UtcMs(2026, 12, 21, 6, 59, 55));
+    const std::int64_t closing = gameserver::PeriodAt(Board::DailySurvival, clock_.NowMs());
+    auto store = Store();
+    const Player other = AddPlayer(*store, "other", 100), late = AddPlayer(*store, "late", -1);
+    WatchedClock postClock(clock_), closeClock(clock_);
+    auto poster = StartServer(TestConfig(), postClock);
+    auto closer = StartServer(TestConfig(), closeClock);
+    ASSERT_TRUE(postClock.WaitForReads(2) && closeClock.WaitForReads(2)) << "the start's own closes";
+
+    std::optional<sql::Transaction> rowLock;
+    std::unique_ptr<sql::Connection> holder = sql::Open(dbUrl_), watcher = sql::Open(dbUrl_);
+    if (delay == Delay::OnItsPlayerRow) {
+      rowLock.emplace(*holder, sql::Transaction::Mode::Write);  // SQLite: the whole file
+      if (postgres()) holder->Run("SELECT id FROM players WHERE public_id = ? FOR UPDATE", {late.id});
+    } else {
+      postClock.HoldNextRead();
+    }
+    Reply posted;
+    std::thread post([&] { posted = Client(poster->port()).PostScore(late, 500); });
+    // Past here a failure must still let the threads finish.
+    EXPECT_TRUE(postClock.WaitForReads(3)) << "the post read the time";
+    if (delay == Delay::OnItsPlayerRow && postgres()) {
+      EXPECT_TRUE(WaitForLockWaiters(*watcher, 1));
+    }
+
+    clock_.Set(UtcMs(2026, 12, 21, 7));
+    std::atomic<int> closed{-1};
+    std::thread close([&] { closed = closer->CloseEndedPeriods(); });
+    if (delay == Delay::AfterReadingTheTime) {
+      close.join();
+      postClock.Release();
+    } else {
+      // The close is on its way: done, or (PostgreSQL) waiting for the post; then the row is let go.
+      EXPECT_TRUE(closeClock.WaitForReads(3));
+      if (postgres()) {
+        EXPECT_TRUE(Eventually([&] { return closed >= 0 || LockWaiters(*watcher) >= 2; }));
+      }
+      rowLock->Commit();
+      close.join();
+    }
+    post.join();
+    EXPECT_EQ(posted.status, 200) << posted.body;
+    EXPECT_EQ(closed.load(), 1);
+
+    Client client(poster->port());
+    auto board = store->Window(Board::DailySurvival, closing, std::nullopt, 99, 0);
+    bool lateOnClosedBoard = false;
+    for (const Player& p : {other, late}) {
+      std::string expected;
+      for (const auto& e : board)
+        if (e.playerId == p.id) {
+          int band = gameserver::RewardBand(Board::DailySurvival, gameserver::TopPercentage(e.ranking, e.totalCount));
+          if (band >= 0) expected = TestConfig().dailyRewards[band];
+          if (p.id == late.id) lateOnClosedBoard = true;
+        }
+      EXPECT_EQ(client.PlayerData(p).json["dailyReward"].AsString(), expected) << "the closed board pays " << p.id;
+    }
+    if (!lateOnClosedBoard) {
+      EXPECT_EQ(client.PlayerData(late).json["dailyHighScore"].AsInt(), 500) << "the score is on the new day";
+    }
+  }
+
+  bool postgres() const { return GetParam() == "postgres"; }
+  static int LockWaiters(sql::Connection& db) {
+    return static_cast<int>(db.Run("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                   "AND wait_event_type = 'Lock'")
+                                .rows[0]
+                                .Int(0));
+  }
+  static bool WaitForLockWaiters(sql::Connection& db, int n) {
+    return Eventually([&] { return LockWaiters(db) >= n; });
+  }
+};
+DRAVO_ON_EVERY_STORE(ScoreAcrossTheCloseTest);
+
+TEST_P(ScoreAcrossTheCloseTest, DelayedAfterReadingTheTime) { Run(Delay::AfterReadingTheTime); }
+TEST_P(ScoreAcrossTheCloseTest, HeldOnItsPlayerRow) { Run(Delay::OnItsPlayerRow); }
 
 TEST(RewardBands, PercentagesAndBands) {
   using gameserver::RewardBand;

@@ -118,6 +118,11 @@ gameserver::Config GameServerTest::TestConfig() {
 }
 
 std::unique_ptr<gameserver::GameServer> GameServerTest::StartServer(const gameserver::Config& config) {
+  return StartServer(config, clock_);
+}
+
+std::unique_ptr<gameserver::GameServer> GameServerTest::StartServer(const gameserver::Config& config,
+                                                                    const gameserver::Clock& clock) {
   servers::HttpSettings http;
   http.host = "127.0.0.1";
   http.port = 0;
@@ -125,7 +130,7 @@ std::unique_ptr<gameserver::GameServer> GameServerTest::StartServer(const gamese
   http.certFile = config.certFile;
   http.keyFile = config.keyFile;
   auto server = std::make_unique<gameserver::GameServer>(config, gameserver::OpenStore(dbUrl_, config.dbConnections),
-                                                         clock_, http);
+                                                         clock, http);
   std::string error;
   EXPECT_TRUE(server->Start(&error)) << error;
   return server;

@@ -63,6 +63,8 @@ class GameServerTest : public ::testing::TestWithParam<std::string> {
   static gameserver::Config TestConfig();
   // A server on the case's database and clock, serving on 127.0.0.1 and a free port.
   std::unique_ptr<gameserver::GameServer> StartServer(const gameserver::Config& config = TestConfig());
+  // The same on a clock of the caller's, which must outlive the server.
+  std::unique_ptr<gameserver::GameServer> StartServer(const gameserver::Config& config, const gameserver::Clock& clock);
   // The case's database without a server, to lay out large boards quickly.
   std::shared_ptr<gameserver::Store> Store();
   // A player made straight in the store, with a score on today's daily and the overall board.

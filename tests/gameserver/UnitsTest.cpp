@@ -62,6 +62,20 @@ TEST(RateLimiter, BurstThenRefill) {
   EXPECT_TRUE(limiter.Allow(1, 1000));
 }
 
+TEST(RateLimiter, IdleTimeFillsOnlyTheBurstAndAClockSteppingBackRefillsNothing) {
+  RateLimiter<std::int64_t> limiter(60, 3);  // one a second
+  EXPECT_TRUE(limiter.Allow(1, 0));
+  int allowed = 0;
+  for (int i = 0; i < 10; ++i) allowed += limiter.Allow(1, 3'600'000);
+  EXPECT_EQ(allowed, 3) << "an idle hour saves no more than the burst";
+
+  EXPECT_TRUE(limiter.Allow(1, 3'601'000));
+  EXPECT_FALSE(limiter.Allow(1, 3'601'000));
+  EXPECT_FALSE(limiter.Allow(1, 3'599'000)) << "two seconds back";
+  EXPECT_FALSE(limiter.Allow(1, 3'601'000)) << "the same second again is not refilled twice";
+  EXPECT_TRUE(limiter.Allow(1, 3'602'000));
+}
+
 // The hand-off from one writer to the next must neither let two in at once nor lose a wake-up
 // (which would hang a waiter for good).
 TEST(WriterQueue, OneAtATimeAndEveryoneServed) {

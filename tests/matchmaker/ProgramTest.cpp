@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -113,6 +114,28 @@ TEST(ProgramTest, RunsFromFileAndEnvironmentAndStopsCleanlyOnSigterm) {
     EXPECT_NE(stats, previous) << "a quiet interval wrote its line again";
     previous = stats;
   }
+}
+
+// Two matchmakers on one port would split the searchers between them, and pairs would never meet.
+TEST(ProgramTest, ASecondMatchmakerOnThePortRefusesToStart) {
+  test_support::TempDir dir("dravo-mm");
+  const std::string log = (dir / "first.log").string(), secondLog = (dir / "second.log").string();
+  pid_t first = Launch(log, {{"DRAVO_MATCHMAKER_LISTEN", "127.0.0.1:0"}});
+  ASSERT_GT(first, 0);
+  std::string port = WaitForLog(log, R"(listening on UDP 127\.0\.0\.1:(\d+))");
+  if (port.empty()) {
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    FAIL() << ReadFile(log);
+  }
+  pid_t second = Launch(secondLog, {{"DRAVO_MATCHMAKER_LISTEN", "127.0.0.1:" + port}});
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitExit(second), 1);
+  std::string text = ReadFile(secondLog);
+  EXPECT_NE(text.find("cannot listen on UDP 127.0.0.1:" + port), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  kill(first, SIGTERM);
+  EXPECT_EQ(WaitExit(first), 0);
 }
 
 TEST(ProgramTest, BadSettingsEndWithAClearError) {

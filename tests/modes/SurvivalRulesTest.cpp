@@ -110,6 +110,24 @@ TEST_F(SurvivalTest, KillsPaySoulsAndScore) {
   }
 }
 
+TEST_F(SurvivalTest, SoulsEarnedMidRunAreSavedWhenTheGameIsPausedOrQuits) {
+  SetupManager::GetCategory(0)->equippedItem->baseStats.at(1) = 2;
+  SetupManager::GetCategory(0)->equippedItem->statUpgradeAmounts.at(1) = 0;
+  for (const bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "quit" : "paused");
+    Start();
+    RunUntil([&] { return Waves().isActive; }, 2);
+    Kill(7, 1);
+    const int souls = EconomyManager::GetInstance().souls;
+    ASSERT_NE(prefs::ProtectedPrefs::GetInt("souls", 0), souls) << "held in memory while the fight runs";
+    if (quit) engine::Engine::NotifyQuit();
+    else engine::Engine::SetApplicationPaused(true);
+    EXPECT_EQ(prefs::ProtectedPrefs::GetInt("souls", 0), souls);
+    engine::Engine::SetApplicationPaused(false);
+    engine::Engine::Reset();
+  }
+}
+
 TEST_F(SurvivalTest, WithoutSoulsTheHudLabelsAreNotRewritten) {
   SetupManager::GetCategory(0)->equippedItem->baseStats.at(1) = 0;
   SetupManager::GetCategory(0)->equippedItem->statUpgradeAmounts.at(1) = 0;

@@ -2,11 +2,16 @@
 // lead on to the other scenes.
 #include "SurvivalFixture.h"
 #include "game/core/SceneLoader.h"
+#include "game/data/AchievementManager.h"
+#include "game/modes/DuelHud.h"
+#include "game/scenes/SceneBuilders.h"
 #include "game/online/GotRewardPopup.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/input/Input.h"
+#include "platform/ui/InterfaceLayout.h"
 
 namespace {
 
@@ -169,3 +174,67 @@ TEST_F(GameOverTest, SettingsClosedJustBeforeDeathDoNotCoverTheGameOverButtons) 
   ASSERT_TRUE(RunUntil([] { return SceneLoader::instance && !SceneLoader::instance->fading; }, 3));
   EXPECT_FALSE(S().gameOver()) << "the tap reached play again and a fresh run began";
 }
+
+TEST_F(GameOverTest, WhatBelongsToTheFightGoesWhenTheGameOverOpens) {
+  // A new player: the first encounter's hint is up when the blow lands.
+  SetupManager::tutorial1Played = SetupManager::tutorial2Played = SetupManager::tutorial3Played = false;
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return Waves().tapRight && Waves().tapRight->activeInHierarchy(); }, 10));
+  ASSERT_TRUE(Shown("Fight/Gauges"));
+  KillPlayer();
+  ASSERT_TRUE(RunUntil([&] { return Popup().isOpen; }, 3));
+  EXPECT_FALSE(Waves().tapRight->activeInHierarchy());
+  EXPECT_FALSE(Waves().tapLeft->activeInHierarchy());
+  EXPECT_FALSE(Shown("Fight/Gauges")) << "the special moves' gauges";
+}
+
+// The notice of a completed achievement leaves the fight's counters and pause button readable,
+// on every shape of screen.
+TEST_F(GameOverTest, AnAchievementNoticeCoversNoneOfTheFightsCounters) {
+  Start();
+  ASSERT_TRUE(AchievementManager::instance);
+  AchievementManager::instance->ShowAchievement("Title", "Description");
+  Frame();
+  const engine::GameObject& notice = AchievementManager::instance->popup->gameObject();
+  for (const auto& [w, h] : {std::pair{1280, 720}, {1024, 768}, {2400, 1080}, {700, 700}}) {
+    const std::optional<ui::Rect> at = ui::ScreenRectOf(notice, w, h);
+    ASSERT_TRUE(at);
+    for (const char* part : {"Score", "Souls", "Best", "SettingsCorner"}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + part);
+      const std::optional<ui::Rect> hud = ui::ScreenRectOf(*engine::GameObject::Find(std::string("SurvivalUI/Hud/") + part), w, h);
+      ASSERT_TRUE(hud);
+      const bool apart = at->x >= hud->xMax() || at->xMax() <= hud->x || at->y >= hud->yMax() || at->yMax() <= hud->y;
+      EXPECT_TRUE(apart);
+    }
+    EXPECT_GE(at->x, 0);
+    EXPECT_LE(at->xMax(), static_cast<float>(w));
+  }
+}
+
+// The duel's results stay up under the back key, which leads to the main menu as their button does.
+TEST_F(SurvivalTest, EscapeOnTheDuelResultsLeadsToTheMainMenu) {
+  for (int scene : {1, 2, 5}) engine::SceneManager::Register(scene, "Other", [] {});
+  engine::SceneManager::Register(4, "Duel", SceneBuilders::Duel);
+  engine::SceneManager::LoadSceneNow(4);
+  Frame();
+  ASSERT_TRUE(DuelHud::instance);
+  PopUp& results = *DuelHud::instance->endgamePopup;
+  results.Open();
+  for (int i = 0; i < 30; ++i) Frame();
+  input::Input::FeedKey("Escape", true);
+  Frame();
+  input::Input::FeedKey("Escape", false);
+  EXPECT_TRUE(results.isOpen) << "the results are not dismissed";
+  ASSERT_TRUE(RunUntil([] { return SceneLoader::instance && !SceneLoader::instance->fading; }, 3));
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 1);
+}
+
+TEST_F(GameOverTest, TheSignInIndicatorGivesUpAfterTenSeconds) {
+  ReachGameOver();
+  engine::GameObject* indicator = S().loadingObject.get();
+  ASSERT_TRUE(indicator);
+  indicator->SetActive(true);  // as the rankings button shows it while the sign-in is under way
+  EXPECT_FALSE(RunUntil([&] { return !indicator->activeSelf(); }, 9.5f));
+  EXPECT_TRUE(RunUntil([&] { return !indicator->activeSelf(); }, 1.0f));
+}
+

@@ -278,6 +278,49 @@ TEST(ConnectionTest, SeveralHostsShareOnePort) {
   server.Shutdown("done");
 }
 
+// A server's shared port is its own: neither a second server of several hosts nor one of a
+// single host starts there, nor a server beside another program's socket that shares its port;
+// the port is free again once the server stops.
+TEST(ConnectionTest, AServerRefusesAPortAnotherServerOrProgramHolds) {
+  auto shared = Settings();
+  shared.peersPerHost = 4;
+  shared.maxConnections = 16;
+  net::Server first(shared);
+  std::string error;
+  ASSERT_TRUE(first.Start(&error)) << error;
+  ASSERT_GE(first.hostCount(), 2);
+  for (int peersPerHost : {4, 4095}) {
+    auto again = shared;
+    again.listenPort = first.port();
+    again.peersPerHost = peersPerHost;
+    net::Server second(again);
+    error.clear();
+    EXPECT_FALSE(second.Start(&error)) << peersPerHost << " peers a host";
+    EXPECT_NE(error.find(std::to_string(first.port())), std::string::npos) << error;
+  }
+  const int port = first.port();
+  first.Shutdown("done");
+  auto after = shared;
+  after.listenPort = port;
+  {
+    net::Server next(after);
+    EXPECT_TRUE(next.Start(&error)) << "the port stays held after its server stopped: " << error;
+  }
+
+  // Another program's socket that lets others share its port.
+  int other = socket(AF_INET, SOCK_DGRAM, 0);
+  int one = 1;
+  setsockopt(other, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  net::Server beside(after);
+  EXPECT_FALSE(beside.Start(&error));
+  close(other);
+}
+
 TEST(ConnectionTest, SettingsOutOfRangeRefuseToStart) {
   struct Case {
     const char* name;

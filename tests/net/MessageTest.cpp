@@ -91,6 +91,7 @@ TEST(MessageTest, BadInputFailsTheReaderInsteadOfReadingPastTheEnd) {
       {"huge count", {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
       {"count of six bytes", {0x80, 0x80, 0x80, 0x80, 0x80, 0x00}},
       {"count over 32 bits", {0xFF, 0xFF, 0xFF, 0xFF, 0x1F}},
+      {"count over 32 bits that wraps to 0", {0x80, 0x80, 0x80, 0x80, 0x10}},
       {"overlong slash", {0x02, 0xC0, 0xAF}},
       {"surrogate", {0x03, 0xED, 0xA0, 0x80}},
       {"lone continuation", {0x01, 0x80}},
@@ -118,6 +119,17 @@ TEST(MessageTest, BadInputFailsTheReaderInsteadOfReadingPastTheEnd) {
     r.ReadString();
     r.ReadBool();
     EXPECT_FALSE(r.ok()) << "cut at " << cut;
+  }
+}
+
+// A sequence cut by the end of the span is refused without a look at the byte after it, which
+// here would complete it.
+TEST(MessageTest, AUtf8SequenceCutByTheEndIsRefused) {
+  const Bytes whole[] = {{0xC3, 0xA9}, {0xE2, 0x82, 0xAC}, {0xF0, 0x9F, 0x98, 0x80}};
+  for (const Bytes& b : whole) {
+    ASSERT_TRUE(net::IsValidUtf8(b));
+    for (std::size_t cut = 1; cut < b.size(); ++cut)
+      EXPECT_FALSE(net::IsValidUtf8(std::span(b.data(), cut))) << b.size() << " bytes cut to " << cut;
   }
 }
 

@@ -115,4 +115,44 @@ TEST(GameAgainstServer, TheMainMenuTakesThePlayerDataAndPaysTheWeeklyRewardFirst
   EXPECT_EQ(server.RequestsTo("/ackReward").size(), 2u);
 }
 
+bool PopupOpen(const json::Value& dump, const std::string& name) {
+  for (size_t i = 0; i < dump["popups"].Size(); ++i)
+    if (dump["popups"][i].AsString() == name) return true;
+  return false;
+}
+
+size_t LogCount(const json::Value& dump, const std::string& fragment) {
+  size_t n = 0;
+  for (size_t i = 0; i < dump["log"].Size(); ++i)
+    n += dump["log"][i]["message"].AsString().find(fragment) != std::string::npos;
+  return n;
+}
+
+TEST(GameAgainstServer, WithoutAServerTheRankingsAndTheDuelSaySoAndOfferARetry) {
+  struct Case {
+    const char* what;
+    const char* server;
+    const char* script;
+  } cases[] = {
+      {"unreachable, rankings", "http://127.0.0.1:9",
+       R"([{"t":1,"click":"MainMenu/RankingsButton"},{"t":2,"click":"MainMenu/ConnectionNotice/RetryButton"},{"t":3,"quit":true}])"},
+      {"unreachable, duel after the name", "http://127.0.0.1:9",
+       R"([{"t":1,"click":"MainMenu/DuelButton"},{"t":1.5,"text":"Ayla"},{"t":1.6,"click":"MainMenu/NameSetPopup/OkButton"},
+           {"t":2.5,"click":"MainMenu/ConnectionNotice/RetryButton"},{"t":3.5,"quit":true}])"},
+      {"none set, rankings", "",
+       R"([{"t":1,"click":"MainMenu/RankingsButton"},{"t":2,"click":"MainMenu/ConnectionNotice/RetryButton"},{"t":3,"quit":true}])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test_support::TempDir tmp("dravo-online-unreachable");
+    std::ofstream(tmp.path() / "script.json") << c.script;
+    const json::Value dump = RunGame(tmp.path(), c.server, "--seed 2 --script " + (tmp.path() / "script.json").string());
+    EXPECT_EQ(dump["scene"].AsInt(), 1) << "the player stays in the menu";
+    EXPECT_TRUE(PopupOpen(dump, "ConnectionNotice")) << "the failure is on the screen";
+    EXPECT_FALSE(PopupOpen(dump, "MultiplayerInfoPopup"));
+    const size_t attempts = LogCount(dump, "sign-in failed") + LogCount(dump, "no game server is configured");
+    EXPECT_EQ(attempts, 2u) << "the retry signs in again";
+  }
+}
+
 }  // namespace

@@ -73,6 +73,27 @@ TEST_F(OnlineTest, AFailedSignInStoresAndSendsNothing) {
   EXPECT_TRUE(refused) << "without a server the answer is no, at once";
 }
 
+TEST_F(OnlineTest, ASignInAnswerLeadsOnOnlyWhileTheScreenThatAskedIsThere) {
+  // The screen that leaves first: a released server answers at once from then on.
+  for (const bool leave : {true, false}) {
+    SCOPED_TRACE(leave ? "the player left the screen" : "the screen stays");
+    SignInService::Reset();
+    server.Answer("/signin", {200, R"({"playerId": "p1", "token": "t1", "name": "Ayla"})", "application/json", true});
+    const size_t authentications = server.RequestsTo("/authentication.php").size();
+    engine::GameObject& indicator = engine::GameObject::Create("SignInIndicator");
+    SignInSequence::Rankings(&indicator);
+    ASSERT_TRUE(web_test::RunUntil([&] { return server.RequestsTo("/signin").size() > 0; }));
+    if (leave) engine::Destroy(&indicator);
+    engine::Engine::Step(1.f / 60);
+    server.Release();
+    ASSERT_TRUE(web_test::RunUntil([] { return SignInService::IsSignedIn(); }));
+    ASSERT_TRUE(web_test::Settle());
+    EXPECT_EQ(server.RequestsTo("/authentication.php").size(), authentications + (leave ? 0 : 1));
+    if (!leave) engine::Destroy(&indicator);
+    server.Answer("/signin", {});
+  }
+}
+
 TEST_F(OnlineTest, EveryRequestGoesToItsPathWithItsValuesAndThePlayersToken) {
   ASSERT_TRUE(SignIn("Kit & Kat = \"best\""));
   SM::UpdateSocialId(SignInService::UserId());

@@ -244,6 +244,7 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheValueForTheRunAndIsRetriedByTheNextSet) {
     WriteLock lock(DatabasePath());
     EXPECT_FALSE(PlayerPrefs::SetInt("souls", 7));
     EXPECT_FALSE(PlayerPrefs::SetInt("jades", 9));
+    EXPECT_EQ(Storage::Problem(), Storage::SaveProblem::WritesFailing) << "the player is to be told";
   }
   EXPECT_EQ(PlayerPrefs::GetInt("souls", 0), 7);
   EXPECT_EQ(CountLogLines("could not be saved"), 1) << "a run of failures is logged once";
@@ -252,6 +253,7 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheValueForTheRunAndIsRetriedByTheNextSet) {
   // The same value again must reach the disk this time: it never did.
   EXPECT_TRUE(PlayerPrefs::SetInt("souls", 7));
   EXPECT_EQ(CountLogLines("saved to disk again"), 1);
+  EXPECT_EQ(Storage::Problem(), Storage::SaveProblem::None);
   Reopen();
   EXPECT_EQ(PlayerPrefs::GetInt("souls", 0), 7);
   EXPECT_FALSE(PlayerPrefs::HasKey("jades"));

@@ -105,6 +105,7 @@ TEST(ReplayFile, RefusesWhatIsNotAReplayItCanRead) {
       {edited(R"("seed":"18364758544493064720")", R"("seed":"-4")"), "seed"},
       {edited(R"("end":{"frame":6)", R"("end":{"frame":7)"), "steps cover 6"},
       {edited(R"([1,"s")", R"([0,"s")"), "not in frame order"},
+      {edited(R"([5,"c")", R"([3,"c")"), "not in frame order"},  // after an event of frame 4
       {edited(R"([6,"ca",40.0,30.0])", R"([7,"ca",40.0,30.0])"), "after its end"},
       {edited(R"([6,"ca",40.0,30.0])", R"([6,"zz",40.0,30.0])"), "unknown kind"},
       {edited(R"([6,"ca",40.0,30.0])", R"([6,"ca",40.0])"), "wrong fields"},

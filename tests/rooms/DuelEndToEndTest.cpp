@@ -72,6 +72,9 @@ TEST(DuelEndToEndTest, TheMastersFinalScoresSettleBothRatingsOnTheGameServer) {
   auto [winner, loser] = rating::TwoPlayerCalculator().Rate({25, 25.0 / 3}, {25, 25.0 / 3}, rating::Outcome::Win);
   EXPECT_EQ(ratingOf(alda).mu, winner.mu);
   EXPECT_EQ(ratingOf(brun).sigma, loser.sigma);
+  // The sender counts a hook once the game server's answer is back, which can be after the
+  // rating is committed.
+  EXPECT_TRUE(Until({&a, &b}, [&] { return rooms.server().stats().hooksSent >= 1; }));
   EXPECT_EQ(rooms.server().stats().hooksSent, 1u);
   game.Stop();
 }

@@ -1,6 +1,6 @@
 // The room service with real clients on loopback: sign-in, properties and their events, signed
 // forwarding, the master client, the shared clock, remote calls, room objects for late joiners,
-// rooms that vanish when empty, and the client's paused dispatch.
+// rooms that vanish when empty, the client's paused dispatch, and the per-connection message limit.
 #include <cmath>
 
 #include "RoomsHarness.h"
@@ -163,6 +163,13 @@ TEST_F(RoomsTest, RemoteCallsRunAtOnceOnTheSenderAndWithTheSameStampOnEveryOther
   EXPECT_EQ(std::get<float>(b.rpcs[0].args[1]), 1.25f);
   EXPECT_EQ(b.rpcs[1].method, "GameOver");
   EXPECT_EQ(a.rpcs.size(), 2u) << "the sender does not get its calls back";
+
+  // Out of the room, the sender's own call still runs (a duel that lost its room must end).
+  b.client.Disconnect();
+  ASSERT_TRUE(Until({&b}, [&] { return !b.client.InRoom(); }));
+  b.client.Rpc(view, "GameOver", {});
+  ASSERT_EQ(b.rpcs.size(), 3u);
+  EXPECT_EQ(b.rpcs[2].method, "GameOver");
 }
 
 TEST_F(RoomsTest, ALateJoinerSeesTheRoomsObjectsAndProperties) {
@@ -248,6 +255,27 @@ TEST_F(RoomsTest, AFullRoomRefusesAThirdPlayer) {
   ASSERT_TRUE(Until({&c}, [&] { return !c.events.empty() && c.events.back().rfind("joinFailed", 0) == 0; }));
   EXPECT_EQ(c.events.back(), "joinFailed 1 the room is full");
   EXPECT_FALSE(c.client.InRoom());
+}
+
+// With next to no refill (a token every 1,000 s) a connection gets exactly its burst of messages,
+// whatever it sends: the sign-in, the clock's pings and a flood of changes alike. The fraction of
+// a token refilled meanwhile lets nothing more through.
+TEST(RoomsLimitTest, AConnectionGetsExactlyItsBurstAndNoFractionOfAToken) {
+  FakeGameServer game;
+  rooms_server::RoomsConfig config;
+  config.messageBurst = 30;
+  config.messagesPerSecond = 0.001;
+  Instance instance(game, config);
+  instance.Run();
+  TestPlayer a("alda", instance.port());
+  SignInAndJoin(a, "flood");
+  for (int i = 1; i <= 60; ++i) a.client.SetLocalPlayerProperties({{"n", i}}, false);
+  ASSERT_TRUE(Until({&a}, [&] { return instance.server().stats().rateLimited >= 30; }, 10))
+      << instance.server().stats().rateLimited << " of " << instance.server().stats().messagesIn << " limited";
+  a.client.Disconnect();
+  ASSERT_TRUE(Until({&a}, [&] { return instance.server().stats().sessions == 0; }));
+  const auto stats = instance.server().stats();
+  EXPECT_EQ(stats.messagesIn - stats.rateLimited, 30u) << stats.messagesIn << " in";
 }
 
 }  // namespace

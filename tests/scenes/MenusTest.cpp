@@ -10,11 +10,14 @@
 #include "game/data/EconomyManager.h"
 #include "game/data/SaveKeys.h"
 #include "game/scenes/MenuBackdrop.h"
+#include "game/core/Translator.h"
 #include "game/scenes/MenuKit.h"
+#include "game/scenes/SceneBuilders.h"
 #include "game/scenes/SettingsMenuTemplate.h"
 #include "game/scenes/SharedServices.h"
 #include "game/ui/EscapeHandler.h"
 #include "game/ui/JadesText.h"
+#include "game/ui/SoulsText.h"
 #include "game/ui/MainMenuPanel.h"
 #include "game/ui/PingPongEffect.h"
 #include "platform/engine/Application.h"
@@ -66,14 +69,17 @@ class MenusTest : public SceneTest {
 TEST_F(MenusTest, SettingsPauseTheGameAndHoldTheFightsTapsUntilClosed) {
   ASSERT_EQ(SettingsMenu::current.get(), settings);
   EXPECT_FALSE(settings->gameObject().activeSelf()) << "built hidden";
-  engine::Time::SetTimeScale(0.7f);
+  engine::Time::SetTimeScale(0.7f);  // a slow motion underway
   settings->Open();
   EXPECT_EQ(engine::Time::timeScale(), 0);
   EXPECT_FALSE(input->gameObject().activeSelf());
   Frames(20);
   EXPECT_GE(settings->canvasGroup->alpha(), 1) << "fades in while paused";
+  engine::Time::SetTimeScale(1);  // say the slow motion ends behind the popup
+  EXPECT_EQ(engine::Time::timeScale(), 0) << "only closing the settings resumes";
+  engine::Time::SetTimeScale(0.7f);
   settings->Close();
-  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.7f) << "the slow motion goes on where it was";
   EXPECT_TRUE(input->gameObject().activeSelf());
   Frames(20);
   EXPECT_FALSE(settings->gameObject().activeSelf());
@@ -262,6 +268,35 @@ TEST_F(MenusTest, CountersRollUpFromZeroAndSettleOnTheWallet) {
   EXPECT_LT(shown, 1334);
   Frames(300);
   EXPECT_EQ(label.text(), "1.334");
+}
+
+using MainMenuTest = ContentSceneTest;
+
+TEST_F(MainMenuTest, TheBadgeSaysWhatItsNumbersCount) {
+  SetupManager::rating = 1000;
+  SetupManager::mastery = 3;
+  SceneBuilders::MainMenu();
+  engine::Engine::Step(1.f / 60);
+  auto text = [](const char* name) {
+    auto o = GameObject::Find(std::string("MainMenu/Badge/") + name);
+    const ui::Label* label = o ? o->GetComponent<ui::Label>() : nullptr;
+    return label ? label->text() : std::string("(missing)");
+  };
+  EXPECT_EQ(text("RatingCaption"), Translator::TranslateText("rating"));
+  EXPECT_EQ(text("Rating"), "1000");
+  EXPECT_EQ(text("MasteryCaption"), Translator::TranslateText("mastery"));
+  EXPECT_EQ(text("Mastery"), "\u00D7 3");
+}
+
+TEST(RollingCounter, SettlesOnTheExactAmountUpToTheLargestBalance) {
+  for (const int amount : {0, 7, 1234, 2'000'001, 5'000'000, 10'000'000, 123'456'789, 2'147'483'647}) {
+    SCOPED_TRACE(amount);
+    for (const double from : {0.0, 2.0 * amount + 10}) {  // rolling up, and down after a purchase
+      double shown = from;
+      for (int frame = 0; frame < 600; ++frame) shown = SoulsText::Roll(shown, amount, 1.f / 60);
+      EXPECT_EQ(static_cast<long long>(shown), amount);
+    }
+  }
 }
 
 TEST_F(MenusTest, ThePulseRunsOnWhileTheGameIsPaused) {

@@ -4,6 +4,7 @@
 #include "../data/DataFixture.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 
@@ -29,3 +30,15 @@ class SceneTest : public DataTest {
     }
   }
 };
+
+// A SceneTest with the game's own configuration and art, for screens built as the game builds them.
+class ContentSceneTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    engine::Resources::SetRoot(DRAVO_ASSETS_DIR);
+    SetupManager::ResetState();
+    SetupManager::Setup();
+  }
+};
+

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
@@ -232,4 +234,33 @@ TEST_F(AudioDeviceSources, OpensTheDummyOutputAndFailsWithOneLineWithoutOne) {
   std::vector<float> out(64 * 2, 1.0f);
   device.Mix(out.data(), 64);
   for (float v : out) EXPECT_EQ(v, 0.0f) << "a closed device mixes silence";
+}
+
+// Opened on a thread of its own, the device is taken into use by a later Submit, while a source
+// that began playing before keeps playing; a failing opening still says why, once.
+TEST_F(AudioDeviceSources, AnOpeningInTheBackgroundIsTakenUpByALaterSubmit) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto& music = engine::GameObject::Create("Music").AddComponent<audio::AudioSource>();
+  music.SetClip(Constant(0.5f, kRate, kRate));
+  music.SetLoop(true);
+  music.Play();  // before any device: the silent default hears it
+  {
+    AudioDevice device;
+    device.OpenInBackground();
+    for (int i = 0; i < 2000 && !device.isOpen(); ++i) {
+      device.Submit();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(device.isOpen()) << "the opening never finished";
+    EXPECT_EQ(&audio::Mixer::Current(), &device);
+    EXPECT_TRUE(music.isPlaying());
+  }
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  engine::Debug::ClearLog();
+  AudioDevice device;
+  device.OpenInBackground();
+  device.Close();  // waits for the opening, which fails
+  EXPECT_FALSE(device.isOpen());
+  EXPECT_EQ(engine::Debug::Lines().size(), 1u);
+  EXPECT_TRUE(engine::Debug::Contains("runs silent"));
 }

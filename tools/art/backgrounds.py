@@ -18,7 +18,7 @@ FEET_BELOW_TOP = 0.375
 SKIES = [
     {"stops": ["#bfcfd6", "#dfe2d8", "#f1e8d4"], "glow": "#fff6df", "sun": (-6.0, 2.2), "cloud": "#fbf7ee",
      "shade": "#e6e1d6"},
-    {"stops": ["#94bcd8", "#c6dce6", "#e6eff0"], "glow": "#ffffff", "sun": (8.0, -1.5), "cloud": "#ffffff",
+    {"stops": ["#94bcd8", "#c6dce6", "#e6eff0"], "glow": "#ffffff", "sun": (8.0, 1.0), "cloud": "#ffffff",
      "shade": "#dbe7ee"},
     {"stops": ["#b7a6c6", "#e3bfb5", "#f5dcbc"], "glow": "#fff0d2", "sun": (3.0, 3.2), "cloud": "#fbebe0",
      "shade": "#ecd2cc"},

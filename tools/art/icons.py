@@ -15,6 +15,7 @@ from interface import UI_PPU, title_parts
 from items import piece_parts
 from svg import Sprite, circle, el, ellipse, group, num, path, polygon, radial_gradient
 
+import accessories
 import gear
 
 INK = "#22252c"
@@ -199,7 +200,7 @@ def category_icons():
     glint), over the tab backgrounds: a dark disc, and the accent red with a gold ring."""
     symbols = {
         "weapons": [piece_icon(gear.sword(3), 0.72, rotate=45)],
-        "hats": [piece_icon(gear.hat(2), 0.68)],
+        "hats": [piece_icon(dict(accessories.hats())["hat1"], 0.68)],
         "bracelets": bracelet_symbol(),
         "capes": cape_symbol(),
         "skins": tunic_symbol(),

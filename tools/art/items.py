@@ -8,6 +8,8 @@ import sys
 from svg import Sprite, circle, el, group, num, polygon
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "skeletons"))
+import accessories  # noqa: E402
+import bones  # noqa: E402
 import gear  # noqa: E402
 
 ITEM_PPU = 300
@@ -38,7 +40,7 @@ def piece_sprite(name, piece, ppu=ITEM_PPU):
 
 
 def sprites():
-    out = [piece_sprite("%s%d" % (kind, t), make(t)) for kind, make in gear.WEAPONS.items() for t in range(1, 5)]
-    out += [piece_sprite(i, gear.hat(n + 1)) for n, i in enumerate(gear.item_ids("hat", 12))]
-    out += [piece_sprite(i, gear.bracelet(n + 1)) for n, i in enumerate(gear.item_ids("bracelet", 12))]
+    out = [piece_sprite(i, piece) for i, piece in gear.weapons()]
+    out += [piece_sprite(i, piece) for i, piece in accessories.hats() + accessories.bracelets()]
+    out += [piece_sprite("%s/%s" % (skin_id, slot), piece) for skin_id, slot, piece in bones.pieces()]
     return out

@@ -2,6 +2,7 @@
 
 The reasoning behind the numbers is at the top of make_content.py.
 """
+import gear_table
 
 WEAPON_KINDS = ["fist", "dagger", "sword", "axe", "polearm"]
 WEAPON_TIER_PRICE = {1: 1000, 2: 50000, 3: 250000, 4: 1250000}
@@ -47,26 +48,29 @@ BRACELETS = [
     ("bracelet7", 20, 3, 0, 800),
 ]
 
-# Capes: id, colours, length code, souls, jades. cape0 is the empty cape.
+# Capes: id, souls, jades; their colours and length code are their look in gear_table.py.
+# cape0 is the empty cape.
 CAPES = [
-    ("cape0", [], 0, 0, 0),
-    ("cape1", ["#B22222"], 1, 5000, 0),
-    ("cape2", ["#6E6E6E"], 1, 5000, 0),
-    ("cape3", ["#2E6B30"], 1, 8000, 0),
-    ("cape4", ["#1F4E8C"], 1, 8000, 0),
-    ("cape5", ["#E8772E", "#8B1E3F"], 1, 15000, 0),
-    ("cape6", ["#F2EAD3"], 2, 20000, 0),
-    ("cape7", ["#1A1A40", "#000000"], 2, 30000, 0),
-    ("cape8", ["#FF4500", "#FFD700"], 2, 40000, 0),
-    ("cape9", ["#BFEFFF", "#3A7BD5"], 2, 50000, 0),
-    ("cape10", ["#00A86B", "#0B3D2E"], 2, 0, 200),
-    ("cape11", ["#4B5D67", "#9AD1FF"], 3, 100000, 0),
-    ("cape12", ["#5B2A86", "#D4AF37"], 3, 0, 400),
-    ("cape13", ["#8A0303", "#1A0000"], 3, 0, 500),
-    ("cape14", ["#FFB000", "#C1121F"], 3, 0, 800),
+    ("cape0", 0, 0),
+    ("cape1", 5000, 0),
+    ("cape2", 5000, 0),
+    ("cape3", 8000, 0),
+    ("cape4", 8000, 0),
+    ("cape5", 15000, 0),
+    ("cape6", 20000, 0),
+    ("cape7", 30000, 0),
+    ("cape8", 40000, 0),
+    ("cape9", 50000, 0),
+    ("cape10", 0, 200),
+    ("cape11", 100000, 0),
+    ("cape12", 0, 400),
+    ("cape13", 0, 500),
+    ("cape14", 0, 800),
 ]
 
 # Skins: id, special, souls, jades.
+CAPE_LOOKS = gear_table.looks(gear_table.CAPES)
+
 SKINS = [
     ("skin0", False, 0, 0),
     ("skin1", False, 10000, 0),
@@ -197,8 +201,29 @@ def bracelets():
     return category("bracelets", ["luck"], 1, BRACELET_SUB_CATEGORY + 1, items, 6)
 
 
+def described(looks, item_id):
+    """The look gear_table.py gives an item; an item the table lacks stops the generator."""
+    if item_id not in looks:
+        raise SystemExit(f"make_content: '{item_id}' has no record in gear_table.py")
+    return looks[item_id]
+
+
+def check_described():
+    """Every weapon, hat, bracelet, cape and skin of the configuration has its one record, and no record is
+    left without an item: the names and pictures made from the table are then the configuration's."""
+    weapon_ids = sorted(f"{kind}{tier}" for kind in WEAPON_KINDS for tier in range(1, 5))
+    if sorted(r.id for r in gear_table.WEAPONS) != weapon_ids:
+        raise SystemExit(f"make_content: the weapons of gear_table.py are not the configuration's {weapon_ids}")
+    for group, ids in (("hats", [h[0] for h in HATS]), ("bracelets", [b[0] for b in BRACELETS]),
+                       ("capes", [c[0] for c in CAPES]), ("skins", [s[0] for s in SKINS])):
+        described_ids = [r.id for r in gear_table.GROUPS[group]]
+        if described_ids != ids:
+            raise SystemExit(f"make_content: the {group} of gear_table.py {described_ids} are not the configuration's {ids}")
+
+
 def cosmetics():
-    capes = [item(i, coin=c, jade=j, colors=col, length=ln) for i, col, ln, c, j in CAPES]
+    capes = [item(i, coin=c, jade=j, colors=list(described(CAPE_LOOKS, i).colours), length=described(CAPE_LOOKS, i).length)
+             for i, c, j in CAPES]
     skins = [item(i, coin=c, jade=j, special=s) for i, s, c, j in SKINS]
     poses = [item(i, coin=c, jade=j) for i, c, j in POSES]
     return [category("capes", [], 1, 1, capes, 1),
@@ -218,6 +243,7 @@ def achievements():
 
 
 def build_config():
+    check_described()
     return {
         "version": 1,
         "force": False,

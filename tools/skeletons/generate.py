@@ -4,8 +4,8 @@
     generate.py            write Fighter.json and Enemy.json, and the skin masks in assets/Textures/
     generate.py --check    exit 1 when the committed files differ from what would be written
 
-Hat and bracelet attachments ("Items/" + id) come from the item ids in assets/Data/Config.json
-when it exists, together with a fixed default list.
+Hat and bracelet attachments ("Items/" + id) and the skin masks come from the looks of
+tools/content/gear_table.py.
 """
 import argparse
 import json
@@ -14,13 +14,15 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import accessories  # noqa: E402
+import bones  # noqa: E402
 import enemy  # noqa: E402
 import gear  # noqa: E402
 import masks  # noqa: E402
 import moves  # noqa: E402
 import shapes  # noqa: E402
 import strikes  # noqa: E402
-from rig import BONES, SLOTS  # noqa: E402
+from rig import BONES, SLOT_BONE, SLOTS  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT_DIR = os.path.join(ROOT, "assets", "Skeletons")
@@ -65,9 +67,24 @@ def body_skin(colors, bulk=1.0):
 def default_skin(colors, items=True):
     atts = body_skin(colors)
     if items:
-        atts["Hat"] = {"Items/" + i: shapes.hat(n + 1, i) for n, i in enumerate(gear.item_ids("hat", 12))}
-        atts["Bracer"] = {"Items/" + i: shapes.bracelet(n + 1, i) for n, i in enumerate(gear.item_ids("bracelet", 12))}
+        atts["Hat"] = {"Items/" + i: shapes.piece_region(piece, i, "Head") for i, piece in accessories.hats()}
+        atts["Bracer"] = {"Items/" + i: shapes.piece_region(piece, i, "ForearmR") for i, piece in accessories.bracelets()}
+        for slot, variants in skin_shapes().items():
+            atts[slot].update(variants)
     return {"name": "default", "attachments": atts}
+
+
+def skin_shapes():
+    """Slot -> the attachments that skins whose look is a skeleton show in place of the flesh, named
+    "Skins/<skin id>/<slot>" (the Dresser swaps them in and out)."""
+    out = {}
+    for skin_id, slot, piece in bones.pieces():
+        far = slot.endswith("L")
+        out.setdefault(slot, {})["Skins/%s/%s" % (skin_id, slot)] = shapes.piece_region(
+            piece, "%s/%s" % (skin_id, slot), SLOT_BONE[slot], shapes.FAR_BONE if far else "ffffffff")
+    for skin_id in sorted({p[0] for p in bones.pieces()}):
+        out.setdefault("Face", {})["Skins/%s/Face" % skin_id] = shapes.poly("Head", bones.eyes(), bones.RAGE.lstrip("#") + "ff")
+    return out
 
 
 def weapon_skins(art=True):
@@ -114,7 +131,7 @@ def enemies():
     skins = [default_skin(PLAIN_COLORS, items=False)]
     skins.append({"name": "plain", "attachments": body_skin(PLAIN_COLORS)})
     brute = body_skin(BRUTE_COLORS, bulk=1.35)
-    brute.update(shapes.weapon_skin("fist", 1, art=False))
+    brute.update(shapes.weapon_skin("fist", 1, art=False, piece=gear.gauntlet(1)))  # the brute keeps iron fists
     marks = enemy.kind_marks()
     brute.update(marks["brute"])
     skins.append({"name": "brute", "attachments": brute})

@@ -1,42 +1,40 @@
 """Skin masks: palettes that recolour the fighter, one texel per slot in the rig's slot order.
 
-Texel i of a mask's single row is the colour slot i is drawn in; alpha 0 leaves the slot its
-own colour. "Default" and skin0 (the starting skin) leave every slot alone; skinN dresses the
-fighter's clothes in one outfit each, its far side shaded as the body is.
+Texel i of a mask's single row is the colour slot i is drawn in, its alpha the slot's opacity;
+alpha 0 leaves the slot its own colour. "Default" and every skin whose look names no colour
+leave every slot alone. A skin's look (tools/content/gear_table.py) colours the parts of the body
+it names, the far side shaded as the body is; a skeleton skin's mask is empty: its bones are
+pictures of their own colour.
 """
 import struct
 import zlib
 
+import gear
 from rig import SLOTS
 from shapes import shade
 
 FAR_SHADE = 0.72
 
-# Which outfit colour each body slot takes; slots not listed keep their own colour.
+# Which part of the body each body slot belongs to; slots not listed (gear) keep their own colour.
 ROLE = {"UpperArm": "top", "Thigh": "legs", "Shin": "legs", "Foot": "feet", "Pelvis": "legs", "Torso": "top",
-        "Belt": "belt"}
-
-OUTFITS = [
-    {"top": "8c1c1cff", "legs": "2b2b2bff", "feet": "1b1b1fff", "belt": "d4af37ff"},
-    {"top": "2e5e3aff", "legs": "3b3a2aff", "feet": "2a1f14ff", "belt": "8c6b2bff"},
-    {"top": "1f4e8cff", "legs": "243047ff", "feet": "151a24ff", "belt": "e0e0e0ff"},
-    {"top": "c9a66bff", "legs": "8a6a42ff", "feet": "4a3520ff", "belt": "6b2b2bff"},
-    {"top": "e8ecefff", "legs": "b8c2ccff", "feet": "5a6470ff", "belt": "2e6b9eff"},
-    {"top": "5b2a86ff", "legs": "2a1a40ff", "feet": "1a1028ff", "belt": "d4af37ff"},
-    {"top": "141418ff", "legs": "101014ff", "feet": "0a0a0cff", "belt": "4a4a55ff"},
-    {"top": "b8461cff", "legs": "3a2418ff", "feet": "1f140eff", "belt": "ffb000ff"},
-]
+        "Belt": "belt", "Forearm": "skin", "Hand": "skin", "Neck": "skin", "Head": "skin", "Face": "eye"}
+# The parts of the legs a fading figure (a ghost) trails away into.
+FADING = ("Shin", "Foot")
 
 
-def palette(outfit):
+def palette(look):
     row = []
     for name, _bone, _att in SLOTS:
         base = name[:-1] if name[-1] in "LR" and name[:-1] in ROLE else name
         role = ROLE.get(base)
-        if not outfit or not role:
+        colour = look.colours.get(role) if look and role else None
+        if not colour:
             row.append((0, 0, 0, 0))
             continue
-        hexc = shade(outfit[role], FAR_SHADE) if name.endswith("L") else outfit[role]
+        opacity = 1.0 if role == "eye" else (look.fade if base in FADING else look.alpha)
+        hexc = colour.lstrip("#") + "%02x" % max(1, int(round(255 * opacity)))
+        if name.endswith("L"):
+            hexc = shade(hexc, FAR_SHADE)
         row.append(tuple(int(hexc[i:i + 2], 16) for i in (0, 2, 4, 6)))
     return row
 
@@ -67,7 +65,7 @@ def pixels(data):
 
 def masks():
     """File name -> PNG bytes."""
-    out = {"Default.png": png(palette(None)), "skin0.png": png(palette(None))}
-    for i, outfit in enumerate(OUTFITS, start=1):
-        out["skin%d.png" % i] = png(palette(outfit))
+    out = {"Default.png": png(palette(None))}
+    for skin_id, look in gear.gear_table.looks(gear.gear_table.SKINS).items():
+        out[skin_id + ".png"] = png(palette(look))
     return out

@@ -116,8 +116,10 @@ def victory_poses():
     def loop(a, b, period=1.6):
         return Anim([(0.0, grounded(a), "inout"), (period / 2, grounded(b), "inout"), (period, grounded(a), None)])
     out["VictoryPose0"] = loop(P(stand, arm("R", 70, 110), arm("L", -80, -60)), P(stand, arm("R", 85, 95), arm("L", -80, -60), body(92, 100)), 0.8)
-    out["VictoryPose1"] = loop(P(stand, arm("R", 120, 110), arm("L", 65, 75), body(88, 100)), P(stand, arm("R", 110, 100), arm("L", 75, 85), body(94, 105)))
-    out["VictoryPose2"] = loop(P(stand, arm("R", -70, 170), arm("L", -60, 175), body(90, 92)), P(stand, arm("R", -70, 170), arm("L", -60, 175), body(90, 78)), 1.2)
+    # A salute: the forearms raised across the chest, a small bow and back.
+    out["VictoryPose1"] = loop(P(stand, arm("R", -70, 170), arm("L", -60, 175), body(90, 92)), P(stand, arm("R", -70, 170), arm("L", -60, 175), body(90, 78)), 1.2)
+    # Triumph: both arms up to the sky.
+    out["VictoryPose2"] = loop(P(stand, arm("R", 120, 110), arm("L", 65, 75), body(88, 100)), P(stand, arm("R", 110, 100), arm("L", 75, 85), body(94, 105)))
     out["VictoryPose3"] = Anim([(0.0, grounded(P(stand, arm("R", -60, 150), arm("L", -95, -85))), "inout"),
                                 (0.6, grounded(P(stand, body(35, 20), arm("R", -120, 80), arm("L", -140, -120))), None),
                                 (1.2, grounded(P(stand, body(35, 20), arm("R", -120, 80), arm("L", -140, -120))), "inout"),

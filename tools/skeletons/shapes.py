@@ -67,6 +67,7 @@ def body(colors, bulk=1.0, far_shade=0.72):
 # Gear: a polygon silhouette per slot (what glows and what the trails follow) and, on the fighter,
 # its picture drawn over it in the slot's "Art" twin, a region the same size as the piece.
 FAR_GEAR = "bfbfbfff"
+FAR_BONE = "b8b8b8ff"  # the far limbs' bones, shaded as the body's far side is
 ITEM_PICTURES = "Graphics/Items/"
 
 
@@ -87,9 +88,10 @@ def piece_region(piece, texture, bone=None, color="ffffffff"):
             "rotation": r4(rot), "width": r4(x1 - x0), "height": r4(y1 - y0)}
 
 
-def weapon_skin(kind, tier, art=True):
-    """Attachments by slot for one weapon item; `art` adds its pictures (the fighter's, not an enemy's)."""
-    piece = gear.WEAPONS[kind](tier)
+def weapon_skin(kind, tier, art=True, piece=None):
+    """Attachments by slot for one weapon item (or, for an enemy, `piece` in its place); `art` adds
+    its pictures (the fighter's, not an enemy's)."""
+    piece = piece or gear.weapon("%s%d" % (kind, tier))
     name = "%s%d" % (kind, tier)
     if kind == "fist":
         pairs = (("OuterLeftHandWeapon", True), ("OuterRightHandWeapon", False))
@@ -103,11 +105,3 @@ def weapon_skin(kind, tier, art=True):
         if art:
             out[slot + "Art"] = {slot + "Art": piece_region(piece, name, color=FAR_GEAR if far else "ffffffff")}
     return out
-
-
-def hat(i, item_id):
-    return piece_region(gear.hat(i), item_id, "Head")
-
-
-def bracelet(i, item_id):
-    return piece_region(gear.bracelet(i), item_id, "ForearmR")

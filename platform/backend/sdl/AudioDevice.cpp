@@ -51,12 +51,12 @@ AudioDevice::AudioDevice(int rate, int channels)
 
 AudioDevice::~AudioDevice() { Close(); }
 
-bool AudioDevice::Open() {
-  if (isOpen()) return true;
+AudioDevice::Opening AudioDevice::OpenDevice(AudioDevice* device) {
+  Opening o;
   RouteSoundDriverMessagesToLog();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    engine::Debug::LogWarning(std::string("no sound output (") + SDL_GetError() + "): the game runs silent");
-    return false;
+    o.error = SDL_GetError();
+    return o;
   }
   SDL_AudioSpec want{};
   want.freq = kWantedRate;
@@ -64,27 +64,58 @@ bool AudioDevice::Open() {
   want.channels = 2;
   want.samples = kWantedBufferFrames;
   want.callback = Callback;
-  want.userdata = this;
+  want.userdata = device;
   SDL_AudioSpec have{};
-  const SDL_AudioDeviceID id =
-      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (id == 0) {
-    engine::Debug::LogWarning(std::string("no sound output (") + SDL_GetError() + "): the game runs silent");
+  // The device starts paused, so the callback runs only once Adopt has set what it reads.
+  o.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (o.id == 0) {
+    o.error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return o;
+  }
+  o.rate = have.freq;
+  o.channels = have.channels;
+  o.samples = have.samples;
+  return o;
+}
+
+bool AudioDevice::Adopt(const Opening& o) {
+  if (o.id == 0) {
+    engine::Debug::LogWarning("no sound output (" + o.error + "): the game runs silent");
     return false;
   }
-  // The device starts paused, so the callback sees these only after the unpause below.
-  rate_ = have.freq;
-  channels_ = have.channels;
-  deviceId_ = id;
+  rate_ = o.rate;
+  channels_ = o.channels;
+  deviceId_ = o.id;
   audio::Mixer::SetCurrent(this);
-  SDL_PauseAudioDevice(id, 0);
+  SDL_PauseAudioDevice(o.id, 0);
   engine::Debug::Log("sound output: " + std::to_string(rate_) + " Hz, " + std::to_string(channels_) +
-                     " channels, buffer of " + std::to_string(have.samples) + " frames");
+                     " channels, buffer of " + std::to_string(o.samples) + " frames");
   return true;
 }
 
+bool AudioDevice::Open() {
+  if (isOpen() || opener_.joinable()) return isOpen();
+  return Adopt(OpenDevice(this));
+}
+
+void AudioDevice::OpenInBackground() {
+  if (isOpen() || opener_.joinable()) return;
+  openingDone_ = false;
+  opener_ = std::thread([this] {
+    opening_ = OpenDevice(this);
+    openingDone_.store(true, std::memory_order_release);
+  });
+}
+
+void AudioDevice::TakeBackgroundOpening(bool wait) {
+  if (!opener_.joinable() || (!wait && !openingDone_.load(std::memory_order_acquire))) return;
+  opener_.join();
+  Adopt(opening_);
+}
+
 void AudioDevice::Close() {
+  TakeBackgroundOpening(true);
   if (!isOpen()) return;
   SDL_CloseAudioDevice(deviceId_);  // waits for a running callback
   deviceId_ = 0;
@@ -108,6 +139,7 @@ void AudioDevice::OnStop(const audio::AudioSource& source) {
 }
 
 void AudioDevice::Submit() {
+  TakeBackgroundOpening(false);
   ++submits_;
   pending_.clear();
   for (const audio::AudioSource* s : audio::AudioSource::All()) {

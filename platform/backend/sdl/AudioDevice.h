@@ -16,9 +16,12 @@
 // audio thread never waits for; the audio thread allocates nothing, decodes nothing and never
 // drops the last reference to a clip or a ring.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -55,7 +58,13 @@ class AudioDevice : public audio::Mixer {
   // about 10 ms), starts it and makes this the current mixer. Without a usable device it logs
   // one line and returns false; the game then runs silent. Pair with Close.
   bool Open();
-  // Stops the device and, if this is the current mixer, restores the silent default.
+  // The same on a thread of its own, so that a slow sound driver (one probing for cards that are
+  // not there takes 100 ms) does not hold the window's first frames: the first Submit after the
+  // device is open takes it into use, and sounds already playing then are heard from there on.
+  // Pair with Close.
+  void OpenInBackground();
+  // Stops the device (waiting for an opening still under way) and, if this is the current mixer,
+  // restores the silent default.
   void Close();
   bool isOpen() const { return deviceId_ != 0; }
   int rate() const { return rate_; }
@@ -99,6 +108,18 @@ class AudioDevice : public audio::Mixer {
     std::shared_ptr<audio::StreamBuffer> buffer;
   };
 
+  // What opening the device found; made on the opening thread, read on the main thread.
+  struct Opening {
+    uint32_t id = 0;
+    int rate = 0, channels = 0, samples = 0;
+    std::string error;
+  };
+  static Opening OpenDevice(AudioDevice* device);
+  // Starts the device `opening` found (or says why there is none); main thread.
+  bool Adopt(const Opening& opening);
+  // Adopts the background opening once it is done, or at once with `wait`.
+  void TakeBackgroundOpening(bool wait);
+
   void Publish();
   // Gives every streamed voice of pending_ its ring, decoded ahead; drops the streams of starts
   // that are gone.
@@ -112,6 +133,9 @@ class AudioDevice : public audio::Mixer {
   int rate_;
   int channels_;
   uint32_t deviceId_ = 0;
+  std::thread opener_;
+  std::atomic<bool> openingDone_{false};
+  Opening opening_;  // written by opener_ before openingDone_
 
   // The current start of a source, and the last Submit that found it playing.
   struct Start {

@@ -103,7 +103,10 @@ std::vector<InputEvent> EventPump::Poll(Window& window) {
           // A desktop window in the background still shows the game: no pause (a duel treats a
           // pause as leaving), but a button or finger held then would never see its lift.
           LiftAll(out);
-        } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          // Only minimising counts. A hide alone is no sign of the player leaving: window managers
+          // show, hide and show a new window while mapping it, and a phone going to the background
+          // says so with its own event (below), with or without a hide.
           SetPaused(true, out);
         } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) {
           SetPaused(false, out);

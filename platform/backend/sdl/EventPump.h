@@ -4,7 +4,8 @@
 // from 1, positions are pixels with the origin at the bottom left; keys by the engine's names
 // ("Left", "Escape", "Space" ...); closing the window asks to quit; minimising and restoring the
 // window (or the app going to the background and back, on a phone) pause and resume the
-// application. Losing focus only lifts what is held: the game stays in view and runs on.
+// application. A hide alone (a window being mapped is shown, hidden and shown again) does not
+// pause. Losing focus only lifts what is held: the game stays in view and runs on.
 #include <vector>
 
 #include "platform/backend/sdl/InputEvent.h"

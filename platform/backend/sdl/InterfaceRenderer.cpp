@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/InterfaceRenderer.h"
 
+#include <SDL.h>
+
 #include <array>
 #include <cmath>
 #include <vector>
@@ -42,9 +44,63 @@ ui::Rect OnWholePixels(const ui::Rect& r) {
 }  // namespace
 
 InterfaceRenderer::InterfaceRenderer(SDL_Renderer* renderer, TextureCache& pictures)
-    : pictures_(pictures), labels_(renderer) {}
+    : renderer_(renderer), pictures_(pictures), pages_(renderer, pictures.maxSide()), labels_(renderer, pages_) {}
+
+InterfaceRenderer::~InterfaceRenderer() {
+  for (auto& [path, p] : pictureEntries_) {
+    if (p.kept) SDL_FreeSurface(p.kept);
+    if (p.own) SDL_DestroyTexture(p.own);
+  }
+}
+
+const InterfaceRenderer::Picture* InterfaceRenderer::GetPicture(const std::string& path) {
+  auto it = pictureEntries_.find(path);
+  if (it == pictureEntries_.end()) {
+    if (missing_.count(path)) return nullptr;
+    Picture p;
+    SDL_Surface* decoded = pictures_.LoadSurface(path, p.width, p.height);
+    SDL_Surface* rgba = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (decoded) SDL_FreeSurface(decoded);
+    if (!rgba) {
+      missing_[path] = true;
+      return nullptr;
+    }
+    if (rgba->w <= AtlasPages::kMaxPiece && rgba->h <= AtlasPages::kMaxPiece) {
+      p.kept = rgba;
+    } else {
+      p.own = SDL_CreateTextureFromSurface(renderer_, rgba);
+      SDL_FreeSurface(rgba);
+      if (!p.own) {
+        missing_[path] = true;
+        return nullptr;
+      }
+      SDL_SetTextureBlendMode(p.own, SDL_BLENDMODE_BLEND);
+      p.region = {p.own};
+    }
+    it = pictureEntries_.emplace(path, p).first;
+  }
+  Picture& p = it->second;
+  if (p.kept && (!p.region.texture || p.generation != pages_.generation())) {
+    const auto placed = pages_.Place(p.kept);
+    if (!placed) {
+      // The renderer made no page: a texture of its own after all.
+      p.own = SDL_CreateTextureFromSurface(renderer_, p.kept);
+      SDL_FreeSurface(p.kept);
+      p.kept = nullptr;
+      if (!p.own) return nullptr;
+      SDL_SetTextureBlendMode(p.own, SDL_BLENDMODE_BLEND);
+      p.region = {p.own};
+      return &p;
+    }
+    p.region = *placed;
+    p.generation = pages_.generation();
+  }
+  return &p;
+}
 
 void InterfaceRenderer::Draw(Painter& painter, int width, int height) {
+  // A reset of the pages overwrites what earlier pieces of this frame were drawn from.
+  pages_.SetBeforeReset([&painter] { painter.Flush(); });
   ui::LayOutInterface(width, height, layout_);
   for (const ui::LaidOutElement& e : layout_) {
     if (!(e.alpha > 0)) continue;
@@ -55,11 +111,15 @@ void InterfaceRenderer::Draw(Painter& painter, int width, int height) {
     }
   }
   labels_.Sweep();
+  pages_.SetBeforeReset(nullptr);
 }
 
 void InterfaceRenderer::DrawImage(Painter& painter, const ui::Image& image, const ui::LaidOutElement& at, int height) {
-  const TextureCache::Texture* picture = nullptr;
-  if (!image.sprite.empty() && !(picture = pictures_.Get(image.sprite))) return;
+  const Picture* picture = nullptr;
+  if (!image.sprite.empty() && !(picture = GetPicture(image.sprite))) return;
+  std::optional<AtlasPages::Region> region;
+  if (picture) region = picture->region;
+  else region = pages_.White();  // a plain tint batches with the pictures of the page
   ui::Rect rect = at.rect;
   if (picture && image.preserveAspect && picture->height > 0)
     rect = ui::FitAspect(rect, static_cast<float>(picture->width) / static_cast<float>(picture->height));
@@ -67,9 +127,9 @@ void InterfaceRenderer::DrawImage(Painter& painter, const ui::Image& image, cons
   points_.clear();
   for (const auto& v : mesh_.vertices) {
     const engine::Vec2 p = at.turn.turned() ? at.turn.Apply(v.position) : v.position;
-    points_.push_back({{p.x, static_cast<float>(height) - p.y}, v.uv});
+    points_.push_back({{p.x, static_cast<float>(height) - p.y}, region ? region->At(v.uv) : v.uv});
   }
-  painter.Triangles(picture ? picture->texture : nullptr, points_, mesh_.indices, Faded(image.color, at.alpha));
+  painter.Triangles(region ? region->texture : nullptr, points_, mesh_.indices, Faded(image.color, at.alpha));
 }
 
 void InterfaceRenderer::DrawLabel(Painter& painter, const ui::Label& label, const ui::LaidOutElement& at, int height) {
@@ -87,7 +147,8 @@ void InterfaceRenderer::DrawLabel(Painter& painter, const ui::Label& label, cons
       c = {p.x, flip - p.y};
     }
   }
-  painter.Quad(text->texture, corners, Faded(engine::Color::white(), at.alpha), false);
+  painter.Quad(text->region.texture, corners, Faded(engine::Color::white(), at.alpha), text->region.uvMin,
+               text->region.uvMax);
 }
 
 }  // namespace backend::sdl

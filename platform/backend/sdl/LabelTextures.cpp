@@ -115,21 +115,23 @@ struct LabelTextures::Entry {
   engine::Color color;
   ui::Label::HorizontalAlign align = ui::Label::HorizontalAlign::Left;
   Text text;
+  SDL_Texture* own = nullptr;  // a text too large for the pages
+  unsigned generation = 0;     // of the pages, for a text on them
   bool used = true;
 
   Entry() = default;
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
   ~Entry() {
-    if (text.texture) SDL_DestroyTexture(text.texture);
+    if (own) SDL_DestroyTexture(own);
   }
-  bool Matches(const ui::Label& l, int px, int width) const {
+  bool Matches(const ui::Label& l, int px, int width, unsigned pagesGeneration) const {
     return revision == l.revision() && pixels == px && lineWidth == width && color == l.color() &&
-           align == l.horizontalAlign();
+           align == l.horizontalAlign() && (own || !text.region.texture || generation == pagesGeneration);
   }
 };
 
-LabelTextures::LabelTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+LabelTextures::LabelTextures(SDL_Renderer* renderer, AtlasPages& pages) : renderer_(renderer), pages_(pages) {}
 
 LabelTextures::~LabelTextures() = default;
 
@@ -150,9 +152,9 @@ const LabelTextures::Text* LabelTextures::Get(const ui::Label& label, int pixels
   // A label is known by its handle, which no later object reuses.
   const uint64_t key = (static_cast<uint64_t>(label.handleSlot()) << 32) | label.handleGeneration();
   std::unique_ptr<Entry>& entry = entries_[key];
-  if (entry && entry->Matches(label, pixels, lineWidth)) {
+  if (entry && entry->Matches(label, pixels, lineWidth, pages_.generation())) {
     entry->used = true;
-    return entry->text.texture ? &entry->text : nullptr;
+    return entry->text.region.texture ? &entry->text : nullptr;
   }
   entry = std::make_unique<Entry>();
   entry->revision = label.revision();
@@ -184,11 +186,18 @@ const LabelTextures::Text* LabelTextures::Get(const ui::Label& label, int pixels
     }
   }
   SDL_UnlockSurface(block);
+  if (auto placed = pages_.Place(block)) {
+    SDL_FreeSurface(block);
+    entry->generation = pages_.generation();
+    entry->text = {*placed, w, h};
+    return &entry->text;
+  }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, block);
   SDL_FreeSurface(block);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  entry->text = {texture, w, h};
+  entry->own = texture;
+  entry->text = {{texture}, w, h};
   return &entry->text;
 }
 

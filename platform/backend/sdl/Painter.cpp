@@ -111,7 +111,7 @@ Painter::ItemStart Painter::BeginItem(engine::Color color, int slot, const std::
   SDL_Texture* texture = nullptr;
   if (static_cast<size_t>(slot) < recolour.slotColors.size()) {
     const engine::Color& mask = recolour.slotColors[static_cast<size_t>(slot)];
-    if (mask.a > 0) color = {mask.r, mask.g, mask.b, color.a};
+    if (mask.a > 0) color = {mask.r, mask.g, mask.b, color.a * mask.a};
   }
   color = {color.r * recolour.tint.r, color.g * recolour.tint.g, color.b * recolour.tint.b, color.a * recolour.tint.a};
   if (picture) {
@@ -214,11 +214,15 @@ Painter::Posed Painter::Draw(const skeleton::Skeleton& posed, const PixelMap& to
 }
 
 void Painter::Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, bool flipX) {
+  Quad(texture, corners, tint, {flipX ? 1.f : 0.f, 0}, {flipX ? 0.f : 1.f, 1});
+}
+
+void Painter::Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint,
+                   engine::Vec2 uvMin, engine::Vec2 uvMax) {
   Use(texture);
   Batch& b = *batch_;
   const SDL_Color c = ToSdl(tint);
-  const float left = flipX ? 1.f : 0.f, right = 1 - left;
-  const SDL_FPoint uvs[4] = {{left, 0}, {right, 0}, {right, 1}, {left, 1}};
+  const SDL_FPoint uvs[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
   int base = 0;
   SDL_Vertex* out = b.AddVertices(4, base);
   for (int i = 0; i < 4; ++i) out[i] = {{corners[i].x, corners[i].y}, c, uvs[i]};

@@ -41,8 +41,9 @@ struct RegionPictures {
   PictureMemo* memo = nullptr;  // when set, pictures are found through it (it wraps `textures`)
 };
 
-// How a draw list's colours change: by slot, a colour that replaces the item's own (alpha 0 keeps
-// it; slots past the end keep theirs), then a tint that multiplies every item.
+// How a draw list's colours change: by slot, a colour that replaces the item's own and whose alpha
+// scales its opacity (alpha 0 keeps the item's colour; slots past the end keep theirs), then a
+// tint that multiplies every item.
 struct Recolour {
   std::span<const engine::Color> slotColors;
   engine::Color tint = engine::Color::white();
@@ -83,6 +84,9 @@ class Painter {
   // A picture (a plain tint when `texture` is null) on a quad with corners in pixels, in the order
   // top left, top right, bottom right, bottom left of the picture; `flipX` mirrors it.
   void Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, bool flipX);
+  // The same with the picture's part between `uvMin` and `uvMax` (top left, bottom right).
+  void Quad(SDL_Texture* texture, const std::array<engine::Vec2, 4>& corners, engine::Color tint, engine::Vec2 uvMin,
+            engine::Vec2 uvMax);
   // Triangles of a picture (a plain tint when `texture` is null): three `indices` into `points`
   // each.
   void Triangles(SDL_Texture* texture, std::span<const TexturedPoint> points, std::span<const int> indices,

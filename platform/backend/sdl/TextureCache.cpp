@@ -119,16 +119,18 @@ std::optional<std::vector<engine::Color>> TextureCache::LoadPalette(const std::s
   return row;
 }
 
-std::optional<TextureCache::Texture> TextureCache::Load(const std::string& path) {
+SDL_Surface* TextureCache::LoadSurface(const std::string& path, int& width, int& height, std::string* from) {
   std::string file;
   const auto bytes = ReadResource(path, file);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return nullptr;
   SDL_Surface* picture = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
   if (!picture) {
     if (FirstReport(path)) engine::Debug::LogError("picture " + file + " is unreadable: " + IMG_GetError() + ": it draws nothing");
-    return std::nullopt;
+    return nullptr;
   }
-  const int width = picture->w, height = picture->h;
+  width = picture->w;
+  height = picture->h;
+  if (from) *from = file;
   if (std::max(width, height) > maxSide_) {
     SDL_Surface* fitted = FitInside(picture, maxSide_);
     if (FirstReport(path)) {
@@ -137,9 +139,16 @@ std::optional<TextureCache::Texture> TextureCache::Load(const std::string& path)
                                 (fitted ? "drawn from a copy scaled down to fit" : "it draws nothing"));
     }
     SDL_FreeSurface(picture);
-    if (!fitted) return std::nullopt;
     picture = fitted;
   }
+  return picture;
+}
+
+std::optional<TextureCache::Texture> TextureCache::Load(const std::string& path) {
+  int width = 0, height = 0;
+  std::string file;
+  SDL_Surface* picture = LoadSurface(path, width, height, &file);
+  if (!picture) return std::nullopt;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, picture);
   SDL_FreeSurface(picture);
   if (!texture) {

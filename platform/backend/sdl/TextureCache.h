@@ -12,6 +12,7 @@
 #include "platform/engine/Math.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace backend::sdl {
@@ -38,6 +39,10 @@ class TextureCache {
   // are cut there.
   static constexpr int kMaxPalette = 256;
   const std::vector<engine::Color>* Palette(const std::string& path);
+  // The picture at `path` decoded, scaled down to fit maxSide() a side, with its own size in
+  // `width` and `height` (and the file it came from in `file`); null when missing or unreadable
+  // (logged once, as for textures). Free it with SDL_FreeSurface.
+  SDL_Surface* LoadSurface(const std::string& path, int& width, int& height, std::string* file = nullptr);
   // Loads the picture now, so that drawing it later costs no load (engine::Preload's loader).
   void Preload(const std::string& path) { Get(path); }
   // The largest texture side this cache makes.
