@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "PostgresCluster.h"
 #include "ServerHarness.h"
 #include "servers/common/Sql.h"
 #include "servers/gameserver/Credentials.h"
@@ -133,6 +134,32 @@ TEST_P(ResetsTest, RewardsPendingBeforeIdsExistedGetThem) {
   EXPECT_EQ(data.json["dailyReward"].AsString(), "0;500") << "the second day's, still pending";
   EXPECT_NE(data.json["dailyRewardId"].AsString(), daily);
   EXPECT_EQ(data.json["weeklyReward"].AsString(), "");
+}
+
+// A database left at any older version comes up to date in one start, keeping what it holds:
+// a pending reward gets an id, a duel settled with ratings counts as rated, a kept final stays.
+TEST_P(ResetsTest, EveryOlderSchemaMigratesToTheCurrentOne) {
+  for (int from = 1; from < gameserver::kSchemaVersion; ++from) {
+    SCOPED_TRACE("from version " + std::to_string(from));
+    const std::string url = GetParam() == "sqlite"
+                                ? "sqlite:" + (dir_ / ("v" + std::to_string(from) + ".sqlite")).string()
+                                : PostgresCluster::Shared().NewDatabase();
+    auto db = sql::Open(url);
+    gameserver::MigrateSchema(*db, from);
+    if (from < 6) db->Run("INSERT INTO rewards (player, kind, period, reward) VALUES (1, 0, 20850, '0;500')");
+    if (from >= 3)
+      db->Run("INSERT INTO duels (room_id, player1, player2, score1, score2, settled_ms, mu1_after) "
+              "VALUES ('old', 'a', 'b', 3, 1, 0, 26)");
+    if (from >= 5)
+      db->Run("INSERT INTO duel_finals (room_id, side, player1, player2, score, other_score, at_ms) "
+              "VALUES ('kept', 0, 'a', 'b', 7, 2, 0)");
+    gameserver::MigrateSchema(*db);
+    EXPECT_EQ(db->Run("SELECT MAX(version) FROM schema_version").rows[0].Int(0), gameserver::kSchemaVersion);
+    EXPECT_EQ(db->Run("SELECT COUNT(*) FROM rewards WHERE id <> ''").rows[0].Int(0), from < 6 ? 1 : 0);
+    EXPECT_EQ(db->Run("SELECT COUNT(*) FROM duels WHERE rated = 1").rows[0].Int(0), from >= 3 ? 1 : 0);
+    EXPECT_EQ(db->Run("SELECT COUNT(*) FROM duel_finals").rows[0].Int(0), from >= 5 ? 1 : 0);
+    EXPECT_EQ(db->Run("SELECT COUNT(*) FROM room_tickets").rows[0].Int(0), 0);
+  }
 }
 
 TEST_P(ResetsTest, WeeklyBoardClosesOnSundayAndRewardsWaitUntilAcknowledged) {
