@@ -1,7 +1,9 @@
 // A room service that shares the matchmaker's key makes and opens rooms only for the pair the
 // matchmaker signed, and seats each player on the side its pass names, whatever it claims.
+#include <algorithm>
 #include <chrono>
 
+#include "../support/UdpProxy.h"
 #include "RoomsHarness.h"
 #include "servers/common/Pairing.h"
 
@@ -91,7 +93,8 @@ TEST_F(PairingTest, EachPlayerSitsOnThePassesSideAndStaysThere) {
 }
 
 // A pass opens its room for a short while, but the player in the seat comes back whenever its
-// link returns: a duel outlasts the pass.
+// link returns: a duel outlasts the pass. Taking a held seat back asks for neither a fresh pass
+// nor a new sign-in: the seat token is the proof.
 TEST(PairingAge, AnOldPassStillSeatsThePlayerWhoHoldsTheSeat) {
   FakeGameServer game;
   rooms_server::RoomsConfig config;
@@ -99,7 +102,8 @@ TEST(PairingAge, AnOldPassStillSeatsThePlayerWhoHoldsTheSeat) {
   config.pairingMaxAgeSeconds = 1;
   Instance instance(game, config);
   instance.Run();
-  TestPlayer alda("alda", instance.port()), brun("brun", instance.port()), eve("eve", instance.port());
+  test_support::UdpProxy proxy(instance.port(), {});
+  TestPlayer alda("alda", proxy.port()), brun("brun", instance.port()), eve("eve", instance.port());
   const std::int64_t paired = NowMs();
   auto enter = [&](TestPlayer& p, int side) {
     p.client.SetLocalPlayerProperties({{"pairing", servers::SignPairing(kPairingSecret, "duel-old", side, paired)}}, false);
@@ -118,6 +122,17 @@ TEST(PairingAge, AnOldPassStillSeatsThePlayerWhoHoldsTheSeat) {
   // hears that it has expired.
   ASSERT_TRUE(Until({&alda, &brun, &eve}, [&] { return NowMs() - paired > 1500; }));
   EXPECT_NE(enter(eve, 1).find("expired"), std::string::npos);
+
+  proxy.SetBlackhole(true);
+  ASSERT_TRUE(Until({&alda, &brun}, [&] { return alda.client.IsReconnecting(); })) << ::testing::PrintToString(alda.events);
+  proxy.SetBlackhole(false);
+  ASSERT_TRUE(Until({&alda, &brun}, [&] { return !alda.client.IsReconnecting(); }));
+  EXPECT_TRUE(alda.client.InRoom()) << ::testing::PrintToString(alda.events);
+  EXPECT_FALSE(brun.Has("gone alda"));
+  const auto auths = game.authQueries();
+  EXPECT_EQ(std::count_if(auths.begin(), auths.end(), [](const std::string& q) { return q.rfind("alda ", 0) == 0; }), 1)
+      << ::testing::PrintToString(auths);
+
   alda.client.LeaveRoom();
   ASSERT_TRUE(Until({&alda, &brun}, [&] { return alda.Has("left"); }));
   EXPECT_EQ(enter(alda, 1), "joined") << "back in the seat the pass gave";
