@@ -2,10 +2,12 @@
 # Sets everything up, builds, and runs the game against servers of its own on 127.0.0.1: the
 # game server (its SQLite file and log in the data directory), the room service beside it
 # (sharing two secrets made fresh for the run) and the matchmaking server on UDP port 1946,
-# where the game looks for it (their logs beside the game server's). All stop when the game
-# ends. With DRAVO_SERVER set the game talks to that game server instead (and no room service
-# starts); with DRAVO_NO_MATCHMAKER=1 no matchmaker starts. A server that cannot start (its port
-# held by another run, say) ends the run: it says which and why, and stops the others. Extra arguments go to the game (for
+# where the game looks for it (their logs beside the game server's; the three share a third
+# fresh secret, the key of the matchmaker's pairings). All stop when the game ends, and a
+# SIGTERM or Ctrl-C to this script closes the game too. With DRAVO_SERVER set the game talks to
+# that game server instead (and no room service starts); with DRAVO_NO_MATCHMAKER=1 no
+# matchmaker starts. A server that cannot start (its port held by another run, say) ends the
+# run: it says which and why, and stops the others. Extra arguments go to the game (for
 # example: --headless --seconds 10 --dump /tmp/dump.json).
 #
 # --web builds the browser version instead (scripts/build-web.sh) and serves it on
@@ -25,7 +27,7 @@ done
 if [ $lan -eq 1 ] && [ $web -eq 0 ]; then echo "run: --lan serves the web build: add --web" >&2; exit 2; fi
 ./scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_BENCH=ON >/dev/null
-ninja -C build dravo dravo-gameserver dravo-matchmaker dravo-rooms
+ninja -C build dravo dravo-gameserver dravo-matchmaker dravo-rooms dravo-prefs
 
 data="${XDG_DATA_HOME:-$HOME/.local/share}/dravo"
 mkdir -p "$data"
@@ -70,9 +72,11 @@ if [ -z "${DRAVO_SERVER:-}" ]; then
   # The cross-promotions the server offers are the applications the game's house adverts show.
   export DRAVO_PROMOTIONS="${DRAVO_PROMOTIONS:-$PWD/servers/gameserver/examples/promotions.json}"
   # The secrets go in the servers' environment, not on a command line anyone can read.
-  export DRAVO_GAMESERVER_ROOM_SECRET DRAVO_GAMESERVER_ROOM_HOOK_SECRET
+  pairing_secret="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
+  export DRAVO_GAMESERVER_ROOM_SECRET DRAVO_GAMESERVER_ROOM_HOOK_SECRET DRAVO_GAMESERVER_PAIRING_SECRET
   DRAVO_GAMESERVER_ROOM_SECRET="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
   DRAVO_GAMESERVER_ROOM_HOOK_SECRET="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
+  DRAVO_GAMESERVER_PAIRING_SECRET="$pairing_secret"
   # The browser build's page may call it from where it is served.
   export DRAVO_GAMESERVER_CORS_ORIGINS="http://127.0.0.1:$web_port,http://localhost:$web_port,http://$page_host:$web_port"
   start_server "game server" "$data/gameserver.log" \
@@ -82,19 +86,34 @@ if [ -z "${DRAVO_SERVER:-}" ]; then
 
   rooms_port="${DRAVO_LOCAL_ROOMS_PORT:-5055}"
   export DRAVO_ROOMS_AUTH_SECRET="$DRAVO_GAMESERVER_ROOM_SECRET" DRAVO_ROOMS_HOOK_SECRET="$DRAVO_GAMESERVER_ROOM_HOOK_SECRET"
+  export DRAVO_ROOMS_PAIRING_SECRET="$pairing_secret"
   start_server "room service" "$data/rooms.log" \
     ./build/bin/dravo-rooms --listen "127.0.0.1:$rooms_port" --auth-url "$DRAVO_SERVER"
-  unset DRAVO_GAMESERVER_ROOM_SECRET DRAVO_GAMESERVER_ROOM_HOOK_SECRET DRAVO_ROOMS_AUTH_SECRET DRAVO_ROOMS_HOOK_SECRET
+  unset DRAVO_GAMESERVER_ROOM_SECRET DRAVO_GAMESERVER_ROOM_HOOK_SECRET DRAVO_GAMESERVER_PAIRING_SECRET \
+    DRAVO_ROOMS_AUTH_SECRET DRAVO_ROOMS_HOOK_SECRET DRAVO_ROOMS_PAIRING_SECRET
   export DRAVO_ROOMS="127.0.0.1:$rooms_port"
 fi
 
 if [ "${DRAVO_NO_MATCHMAKER:-0}" != "1" ]; then
+  # Against another game server the pairings go unsigned: its key is not ours to know.
+  export DRAVO_MATCHMAKER_PAIRING_SECRET="${pairing_secret:-}"
   start_server "matchmaker" "$data/matchmaker.log" ./build/bin/dravo-matchmaker --listen 127.0.0.1:1946
+  unset DRAVO_MATCHMAKER_PAIRING_SECRET
 fi
-if [ $web -eq 0 ]; then
-  ./build/bin/dravo "$@"
+if [ $web -eq 1 ]; then
+  ./scripts/build-web.sh
+  echo "run: the game is at http://$page_host:$web_port/?server=$DRAVO_SERVER (Ctrl-C stops it)"
+  python3 -m http.server "$web_port" --bind "$bind" --directory build-web/page >>"$data/web.log" 2>&1
   exit
 fi
-./scripts/build-web.sh
-echo "run: the game is at http://$page_host:$web_port/?server=$DRAVO_SERVER (Ctrl-C stops it)"
-python3 -m http.server "$web_port" --bind "$bind" --directory build-web/page >>"$data/web.log" 2>&1
+# In the background, so that a signal to this script reaches the game at once (bash holds its
+# traps while a foreground child runs); the game closes its window on SIGTERM as on a click.
+./build/bin/dravo "$@" &
+game=$!
+trap 'kill -TERM "$game" 2>/dev/null || true' TERM INT HUP
+status=0
+while :; do
+  wait "$game" && status=0 || status=$?
+  kill -0 "$game" 2>/dev/null || break  # a trapped signal ended the wait, not the game
+done
+exit "$status"

@@ -1,8 +1,8 @@
 // dravo-gameserver --listen HOST:PORT --db URL [--config FILE] [--promotions FILE]
 // dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT
 // Every option may instead come from DRAVO_GAMESERVER_LISTEN, _DB, _CONFIG and _PROMOTIONS; the
-// room service's secrets also from DRAVO_GAMESERVER_ROOM_SECRET and _ROOM_HOOK_SECRET, so they
-// need not sit in a file.
+// room service's secrets also from DRAVO_GAMESERVER_ROOM_SECRET and _ROOM_HOOK_SECRET, and the
+// matchmaker's from _PAIRING_SECRET, so they need not sit in a file.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -35,6 +35,8 @@ const char* kUsage =
     "  --room-hook-secret  key of the room service's hook signatures (DRAVO_GAMESERVER_ROOM_HOOK_SECRET)\n"
     "  --cors-origins  comma-separated origins of web pages allowed to call the server, such as the\n"
     "             game's web build at http://127.0.0.1:8000 (DRAVO_GAMESERVER_CORS_ORIGINS)\n"
+    "  --pairing-secret  key of the matchmaker's pairings (DRAVO_GAMESERVER_PAIRING_SECRET); set, only\n"
+    "             duels the matchmaker paired are rated\n"
     "   or: dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT\n"
     "  prints both players' new mean and deviation after a duel (RESULT 1, -1 or 0 for the first)\n";
 
@@ -48,8 +50,8 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "rate") return gameserver::RunRateCommand(argc - 2, argv + 2, stdout, stderr);
   servers::BlockShutdownSignals();
-  servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "room-hook-secret", "promotions",
-                                         "cors-origins"});
+  servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "room-hook-secret", "pairing-secret",
+                                         "promotions", "cors-origins"});
   if (auto exit = options.ParseOrExit(argc, argv, kUsage)) return *exit;
   std::string error;
 
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
   if (auto path = options.Get("config"); path && !gameserver::LoadConfigFile(*path, &config, &error)) return Fail(error);
   if (auto secret = options.Get("room-secret")) config.roomAuthSecret = *secret;
   if (auto secret = options.Get("room-hook-secret")) config.roomHookSecret = *secret;
+  if (auto secret = options.Get("pairing-secret")) config.pairingSecret = *secret;
   if (auto promotions = options.Get("promotions")) config.promotionsFile = *promotions;
   if (auto origins = options.Get("cors-origins")) config.corsOrigins = servers::SplitOrigins(*origins);
   gameserver::PromotionConfig promotionConfig;

@@ -1,6 +1,6 @@
-// dravo-matchmaker [--listen HOST:PORT] [--config FILE] [--metrics HOST:PORT]
-// Every option may instead come from DRAVO_MATCHMAKER_LISTEN, _CONFIG and _METRICS; the command
-// line wins over the environment, and both over the file.
+// dravo-matchmaker [--listen HOST:PORT] [--config FILE] [--metrics HOST:PORT] [--pairing-secret S]
+// Every option may instead come from DRAVO_MATCHMAKER_LISTEN, _CONFIG, _METRICS and
+// _PAIRING_SECRET; the command line wins over the environment, and both over the file.
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -19,7 +19,9 @@ const char* kUsage =
     "  --listen   UDP address for players (DRAVO_MATCHMAKER_LISTEN; default 127.0.0.1:1946;\n"
     "             port 0 takes a free one, named in the log)\n"
     "  --config   JSON settings file (DRAVO_MATCHMAKER_CONFIG)\n"
-    "  --metrics  HTTP address of /metrics (DRAVO_MATCHMAKER_METRICS; default none)\n";
+    "  --metrics  HTTP address of /metrics (DRAVO_MATCHMAKER_METRICS; default none)\n"
+    "  --pairing-secret  key of the pairings' signatures, shared with the room service and the game\n"
+    "             server (DRAVO_MATCHMAKER_PAIRING_SECRET; default none: pairings go unsigned)\n";
 
 int Fail(const std::string& message) {
   servers::LogError(message);
@@ -30,13 +32,14 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   servers::BlockShutdownSignals();
-  servers::Options options("MATCHMAKER", {"listen", "config", "metrics"});
+  servers::Options options("MATCHMAKER", {"listen", "config", "metrics", "pairing-secret"});
   if (auto exit = options.ParseOrExit(argc, argv, kUsage)) return *exit;
   std::string error;
   matchmaker::Config config;
   if (auto path = options.Get("config"); path && !matchmaker::LoadConfigFile(*path, &config, &error)) return Fail(error);
   if (auto listen = options.Get("listen")) config.listen = *listen;
   if (auto metrics = options.Get("metrics")) config.metricsListen = *metrics;
+  if (auto secret = options.Get("pairing-secret")) config.pairingSecret = *secret;
 
   matchmaker::Matchmaker server(config);
   if (!server.Start(&error)) return Fail(error);

@@ -1,5 +1,6 @@
 // dravo-rooms [--listen HOST:PORT] [--config FILE] [--instances A,B,...] [--self HOST:PORT]
 //             [--auth-url URL] [--auth-secret S] [--hook-url URL] [--hook-secret S]
+//             [--pairing-secret S]
 // Every option may instead come from DRAVO_ROOMS_<NAME> (DRAVO_ROOMS_AUTH_SECRET ...), so the
 // secrets need not sit in a file or on a command line.
 #include <cstdio>
@@ -24,7 +25,9 @@ const char* kUsage =
     "  --auth-url     the game server, for custom authentication (DRAVO_ROOMS_AUTH_URL)\n"
     "  --auth-secret  the secret the game server expects in X-Room-Secret (DRAVO_ROOMS_AUTH_SECRET)\n"
     "  --hook-url     where forwarded properties go (DRAVO_ROOMS_HOOK_URL; default AUTH_URL/roomHook)\n"
-    "  --hook-secret  the key of the hooks' signatures (DRAVO_ROOMS_HOOK_SECRET)\n";
+    "  --hook-secret  the key of the hooks' signatures (DRAVO_ROOMS_HOOK_SECRET)\n"
+    "  --pairing-secret  the key of the matchmaker's pairings (DRAVO_ROOMS_PAIRING_SECRET); set, rooms\n"
+    "                 are made only for a pair the matchmaker signed\n";
 
 int Fail(const std::string& message) {
   servers::LogError(message);
@@ -44,7 +47,7 @@ std::vector<std::string> SplitList(const std::string& text) {
 int main(int argc, char** argv) {
   servers::BlockShutdownSignals();
   servers::Options options("ROOMS", {"listen", "config", "instances", "self", "auth-url", "auth-secret", "hook-url",
-                                     "hook-secret"});
+                                     "hook-secret", "pairing-secret"});
   if (auto exit = options.ParseOrExit(argc, argv, kUsage)) return *exit;
   std::string error;
   rooms_server::RoomsConfig config;
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
   if (auto v = options.Get("auth-secret")) config.authSecret = *v;
   if (auto v = options.Get("hook-url")) config.hookUrl = *v;
   if (auto v = options.Get("hook-secret")) config.hookSecret = *v;
+  if (auto v = options.Get("pairing-secret")) config.pairingSecret = *v;
 
   rooms_server::RoomsServer server(config);
   if (!server.Start(&error)) return Fail(error);

@@ -98,7 +98,7 @@ void LoadFleet::Run(Shard& shard, int port) {
       if (m->kind() == net::MessageKind::StatusChanged) {
         if (m->status() == net::ConnectionStatus::Connected) {
           rooms::protocol::Begin(w, Op::Hello);
-          rooms::protocol::Hello hello{1, "1.0", "bot" + std::to_string(m->connection().id()), "bot", "token"};
+          rooms::protocol::Hello hello{1, "1.0", "bot" + std::to_string(m->connection().id()), "bot", "ticket"};
           rooms::protocol::Write(w, hello);
           bot.connection.Send(w, false);
         }

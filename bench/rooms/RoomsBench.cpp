@@ -146,7 +146,7 @@ void SignInAs(rooms::RoomClient& client, rooms::RoomListener* listener, int port
   rooms::AuthValues auth;
   auth.AddParameter("user", user);
   auth.AddParameter("username", user);
-  auth.AddParameter("token", "t");
+  auth.AddParameter("ticket", "t");
   client.SetAuthValues(auth);
   client.AddListener(listener);
   rooms::AppSettings settings;

@@ -77,7 +77,7 @@ std::unique_ptr<ads::InterstitialAd> AdsManager::NewInterstitial(const std::stri
   auto ad = std::make_unique<ads::InterstitialAd>(adUnitId);
   const std::string name = label;
   ad->OnAdFailedToLoad = [name](const std::string& message) {
-    Debug::LogWarning("the " + name + " interstitial failed to load: " + message);
+    Debug::LogDetail("the " + name + " interstitial failed to load: " + message);
   };
   ad->OnAdOpening = [] { UsageEvents::Record(UsageEvents::kInterstitialShown); };
   ad->LoadAd(ads::AdRequest{});
@@ -86,28 +86,28 @@ std::unique_ptr<ads::InterstitialAd> AdsManager::NewInterstitial(const std::stri
 
 void AdsManager::SubscribeVideoEvents() {
   auto& video = ads::RewardBasedVideoAd::Instance();
-  video.OnAdLoaded = [] { Debug::Log("HandleRewardBasedVideoLoaded event received"); };
+  video.OnAdLoaded = [] { Debug::LogDetail("HandleRewardBasedVideoLoaded event received"); };
   engine::Ref<AdsManager> self(this);
   video.OnAdFailedToLoad = [self](const std::string& message) {
-    Debug::Log("HandleRewardBasedVideoFailedToLoad event received with message: " + message);
+    Debug::LogDetail("HandleRewardBasedVideoFailedToLoad event received with message: " + message);
     if (AdsManager* ads = self.get())
       ads->StartCoroutine(AfterRealtime(kRetryAfterFailure, [self] {
         if (self) self->RequestRewardBasedVideo();
       }));
   };
-  video.OnAdOpening = [] { Debug::Log("HandleRewardBasedVideoOpened event received"); };
-  video.OnAdStarted = [] { Debug::Log("HandleRewardBasedVideoStarted event received"); };
+  video.OnAdOpening = [] { Debug::LogDetail("HandleRewardBasedVideoOpened event received"); };
+  video.OnAdStarted = [] { Debug::LogDetail("HandleRewardBasedVideoStarted event received"); };
   video.OnAdRewarded = [self] {
     VideoCompleted();
     if (self) self->RequestRewardBasedVideo();
   };
   video.OnAdClosed = [self] {
-    Debug::Log("HandleRewardBasedVideoClosed event received");
+    Debug::LogDetail("HandleRewardBasedVideoClosed event received");
     // A video left before its end is used up too: without a new one, and without the second
     // service, no video would ever be offered again in this run.
     if (self) self->RequestRewardBasedVideo();
   };
-  video.OnAdLeavingApplication = [] { Debug::Log("HandleRewardBasedVideoLeftApplication event received"); };
+  video.OnAdLeavingApplication = [] { Debug::LogDetail("HandleRewardBasedVideoLeftApplication event received"); };
 }
 
 void AdsManager::RequestRewardBasedVideo() { ads::RewardBasedVideoAd::Instance().LoadAd(ads::AdRequest{}, REWARDEDID); }

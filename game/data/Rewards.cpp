@@ -3,12 +3,14 @@
 #include <charconv>
 
 #include "game/data/EconomyManager.h"
+#include "game/data/RewardLedger.h"
 #include "game/data/RewardPayment.h"
 #include "game/data/SaveKeys.h"
 #include "game/data/SetupManager.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/ProtectedPrefs.h"
+#include "platform/prefs/SaveBatch.h"
 
 namespace {
 
@@ -80,11 +82,17 @@ void SetupManager::CheckForRewards() {
                               "\" is not \"type;amount\"; it stays pending");
     return;
   }
-  // Cleared (in memory and on disk) before it is shown, so that no path can show and pay it twice;
-  // the game server keeps it pending until the acknowledgement below, so a crash in between
-  // loses nothing.
+  // The payment, the id marked paid and the pending reward cleared reach the disk together, so
+  // a crash pays it either not at all (it is still pending) or once (its id is kept until the
+  // server acknowledges it).
+  const std::string id = (weekly ? weeklyRewardId : dailyRewardId).value_or("");
+  prefs::SaveBatch batch;
   pending.reset();
+  (weekly ? weeklyRewardId : dailyRewardId).reset();
   prefs::ProtectedPrefs::DeleteKey(daily ? savekeys::kDailyRewardString : savekeys::kWeeklyRewardString);
+  prefs::ProtectedPrefs::DeleteKey(daily ? savekeys::kDailyRewardId : savekeys::kWeeklyRewardId);
+  if (!id.empty()) RewardLedger::MarkPaid(id);
   ShowReward(daily, type, amount);
-  if (onLeaderboardRewardPaid) onLeaderboardRewardPaid(daily);
+  batch.Commit();
+  if (!id.empty() && onLeaderboardRewardPaid) onLeaderboardRewardPaid(id);
 }

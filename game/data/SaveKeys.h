@@ -33,6 +33,14 @@ inline constexpr const char* kJades = "jades";                                  
 // another is not lost when the game closes in between.
 inline constexpr const char* kDailyRewardString = "dailyRewardString";          // S string
 inline constexpr const char* kWeeklyRewardString = "weeklyRewardString";        // S string
+// The game server's ids of those pending rewards; a pending string saved without one is dropped
+// at load (the server still holds it, as it was never acknowledged).
+inline constexpr const char* kDailyRewardId = "dailyRewardId";                  // S string
+inline constexpr const char* kWeeklyRewardId = "weeklyRewardId";                // S string
+// Ids of paid leaderboard rewards, joined by ",": waiting for the server's acknowledgement, and
+// the last few it acknowledged (RewardLedger).
+inline constexpr const char* kPaidRewardIds = "paidRewardIds";                  // S string
+inline constexpr const char* kAcknowledgedRewardIds = "acknowledgedRewardIds";  // S string
 
 // S int: 1 when the item is owned.
 inline std::string ItemPurchaseState(std::string_view categoryId, std::string_view itemId) {

@@ -25,6 +25,22 @@ bool LoadTable(const std::string& language, std::string* why) {
   return SetupManager::languageData.LoadJson(*text, why);
 }
 
+// A pending reward saved before rewards had ids cannot be acknowledged: it is dropped, and the
+// server, which keeps every reward until it is acknowledged, sends it again with its id.
+void LoadPendingReward(const char* stringKey, const char* idKey, std::optional<std::string>& text,
+                       std::optional<std::string>& id) {
+  text.reset();
+  id.reset();
+  if (!ProtectedPrefs::HasKey(stringKey)) return;
+  if (!ProtectedPrefs::HasKey(idKey)) {
+    engine::Debug::Log(std::string("the saved ") + stringKey + " has no id; the game server sends it again");
+    ProtectedPrefs::DeleteKey(stringKey);
+    return;
+  }
+  text = ProtectedPrefs::GetString(stringKey);
+  id = ProtectedPrefs::GetString(idKey);
+}
+
 }  // namespace
 
 void SetupManager::Setup() {
@@ -71,8 +87,6 @@ void SetupManager::LoadPlayerState() {
   playerName = ProtectedPrefs::HasKey(keys::kName) ? ProtectedPrefs::GetString(keys::kName)
                                                     : Translator::TranslateText("namelessWarrior");
   rating = ProtectedPrefs::GetInt(keys::kRating, 1000);
-  dailyRewardString.reset();
-  weeklyRewardString.reset();
-  if (ProtectedPrefs::HasKey(keys::kDailyRewardString)) dailyRewardString = ProtectedPrefs::GetString(keys::kDailyRewardString);
-  if (ProtectedPrefs::HasKey(keys::kWeeklyRewardString)) weeklyRewardString = ProtectedPrefs::GetString(keys::kWeeklyRewardString);
+  LoadPendingReward(keys::kDailyRewardString, keys::kDailyRewardId, dailyRewardString, dailyRewardId);
+  LoadPendingReward(keys::kWeeklyRewardString, keys::kWeeklyRewardId, weeklyRewardString, weeklyRewardId);
 }

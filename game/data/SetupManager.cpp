@@ -126,6 +126,8 @@ void SetupManager::ResetState() {
   tempHighScore = dailyHighScore = 0;
   dailyRewardString.reset();
   weeklyRewardString.reset();
+  dailyRewardId.reset();
+  weeklyRewardId.reset();
   duelIp = kDefaultDuelIp;
   doubledSoulAmount = 0;
   loader = nullptr;

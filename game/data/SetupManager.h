@@ -215,10 +215,12 @@ class SetupManager : public engine::Component {
     std::optional<std::string> weeklyReward;  // "type;amount" or empty
     std::optional<int> rating;
     std::optional<std::string> duelIp;
+    // The server's ids of the two rewards, by which they are paid once and acknowledged.
+    std::optional<std::string> dailyRewardId, weeklyRewardId;
 
     template <class V> void Visit(V& v) {
       v("dailyHighScore", dailyHighScore); v("dailyReward", dailyReward); v("weeklyReward", weeklyReward);
-      v("rating", rating); v("duelIp", duelIp);
+      v("rating", rating); v("duelIp", duelIp); v("dailyRewardId", dailyRewardId); v("weeklyRewardId", weeklyRewardId);
     }
   };
 
@@ -264,14 +266,16 @@ class SetupManager : public engine::Component {
   static inline int duelWinCount = 0, consecutiveDuelWins = 0, consecutiveDuelLosses = 0;
   static inline int tempHighScore = 0;
   static inline int dailyHighScore = 0;
-  // Pending leaderboard rewards from the game server: "type;amount".
+  // Pending leaderboard rewards from the game server: "type;amount", and the server's id of each.
   static inline std::optional<std::string> dailyRewardString, weeklyRewardString;
+  static inline std::optional<std::string> dailyRewardId, weeklyRewardId;
   static inline std::string duelIp = kDefaultDuelIp;
   static inline int doubledSoulAmount = 0;
   static inline RewardPresenter rewardPresenter;
-  // Told once a pending daily (true) or weekly leaderboard reward has been paid and saved (the
-  // game server client installs itself here, to acknowledge it to the server).
-  static inline std::function<void(bool isDaily)> onLeaderboardRewardPaid;
+  // Told the id of a leaderboard reward that has been paid and saved and awaits the server's
+  // acknowledgement: once at payment, and again whenever player data arrives while it still
+  // waits (the game server client installs itself here, to acknowledge it).
+  static inline std::function<void(const std::string& rewardId)> onLeaderboardRewardPaid;
   // Started once the one-time compensation has been settled (the cross-promotion client).
   static inline std::function<void()> onStartupDone;
 
@@ -294,9 +298,10 @@ class SetupManager : public engine::Component {
   // ---- Online identity ----
   // Adopts the sign-in service's id for the player and saves it.
   static void UpdateSocialId(const std::string& id);
-  // Takes in the game server's player data: the pending rewards (kept in the protected store
-  // until paid) and the matchmaking address when sent and not empty, then shows the next
-  // reward, then the daily high score and the rating (in memory) when sent. An answer that is
+  // Takes in the game server's player data: the pending rewards with their ids (kept in the
+  // protected store until paid; one whose id was paid before is not taken again) and the
+  // matchmaking address when sent and not empty, then shows the next reward, then the daily high
+  // score and the rating (in memory) when sent. An answer that is
   // not a player-data object, or has a value of the wrong kind, changes nothing and is logged.
   static void OnPlayerData(const std::string& text);
 

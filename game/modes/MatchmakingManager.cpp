@@ -165,14 +165,18 @@ void MatchmakingManager::SendConnectionMessage(double mu, double sigma, int prio
   server.Send(out);
 }
 
-void MatchmakingManager::OnRoomMessage(const std::string& roomName, bool isTeam1) {
+void MatchmakingManager::OnRoomMessage(const std::string& roomName, bool isTeam1, const std::string& pairing) {
   if (server && client && client->ConnectionsCount() > 0) server.Disconnect(mm::kReasonBye);
   UsageEvents::Record(UsageEvents::kMatchedWithOpponent);
   rooms::RoomOptions options;
   options.isVisible = false;
   options.maxPlayers = 2;
   options.emptyRoomTtlMs = 0;
-  service().SetLocalPlayerProperties({{"isTeam1", isTeam1}, {"isReady", false}}, false);
+  rooms::Properties mine{{"isTeam1", isTeam1}, {"isReady", false}};
+  // The room service seats the player by the matchmaker's pass (a matchmaker that signs none
+  // sends none, and a service that asks for none ignores it).
+  if (!pairing.empty()) mine[mm::kPairingProperty] = pairing;
+  service().SetLocalPlayerProperties(mine, false);
   currentStatus = status::StartingGame;
   Log("matched, entering room " + roomName);
   if (!service().JoinOrCreateRoom(roomName, options)) Fail("duelRoomFailed", "the room " + roomName + " cannot be entered");
@@ -222,7 +226,10 @@ void MatchmakingManager::ReadOneMessage() {
     }
   } else {
     net::MessageReader& in = message->reader();
-    if (auto room = mm::ReadRoomMessage(in)) OnRoomMessage(room->roomName, room->isTeam1);
+    auto room = mm::ReadRoomMessage(in);
+    // A room message already on its way when the player cancelled: the search is over.
+    if (room && !shouldBeSearching) Log("the search was cancelled; room " + room->roomName + " not entered");
+    else if (room) OnRoomMessage(room->roomName, room->isTeam1, room->pairing);
   }
   client->Recycle(std::move(message));
 }

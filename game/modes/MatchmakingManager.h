@@ -58,7 +58,7 @@ class MatchmakingManager : public engine::Component, public rooms::RoomListener 
   void SearchForGames();
   void Connect();
   void SendConnectionMessage(double mu, double sigma, int priority);
-  void OnRoomMessage(const std::string& roomName, bool isTeam1);
+  void OnRoomMessage(const std::string& roomName, bool isTeam1, const std::string& pairing);
   void Disconnect();
 
   // The room client of the duel (one per process).

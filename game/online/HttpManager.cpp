@@ -1,5 +1,8 @@
 #include "game/online/HttpManager.h"
 
+#include <algorithm>
+
+#include "game/data/RewardLedger.h"
 #include "game/data/SetupManager.h"
 #include "platform/engine/Log.h"
 #include "platform/signin/GameServer.h"
@@ -24,8 +27,8 @@ std::string PathOnly(const std::string& pathAndQuery) { return pathAndQuery.subs
 
 void HttpManager::Awake() {
   instance = this;
-  SetupManager::onLeaderboardRewardPaid = [](bool isDaily) {
-    if (HttpManager* http = instance.get()) http->AcknowledgeReward(isDaily);
+  SetupManager::onLeaderboardRewardPaid = [](const std::string& rewardId) {
+    if (HttpManager* http = instance.get()) http->AcknowledgeReward(rewardId);
   };
 }
 
@@ -63,7 +66,7 @@ void HttpManager::MakeHTTPGET(const std::string& pathAndQuery, Callback callback
     engine::Debug::LogWarning("HttpManager: no game server is configured; " + what + " not sent");
     return;
   }
-  StartCoroutine(Fetch(*base + pathAndQuery, what, {}, false, std::move(callback)));
+  StartCoroutine(Fetch(*base + pathAndQuery, what, std::move(callback)));
 }
 
 void HttpManager::PlayerRequest(const char* pattern, std::initializer_list<std::string> values, Callback callback) {
@@ -74,10 +77,8 @@ void HttpManager::PlayerRequest(const char* pattern, std::initializer_list<std::
   MakeHTTPGET(Format(pattern, values), std::move(callback));
 }
 
-engine::Coroutine HttpManager::Fetch(std::string url, std::string what, std::string postBody, bool post,
-                                     Callback callback) {
-  web::WebRequest request = post ? web::WebRequest::Post(std::move(url), std::move(postBody), Authorization())
-                                 : web::WebRequest::Get(std::move(url), Authorization());
+engine::Coroutine HttpManager::Fetch(std::string url, std::string what, Callback callback) {
+  web::WebRequest request = web::WebRequest::Get(std::move(url), Authorization());
   co_await request;
   if (!request.error().empty()) {
     engine::Debug::LogWarning("HttpManager: " + what + " failed: " + request.error());
@@ -118,12 +119,26 @@ void HttpManager::Authenticate() {
                 {SetupManager::socialId.value_or(""), SignInService::UserName()}, nullptr);
 }
 
-void HttpManager::AcknowledgeReward(bool isDaily) {
-  const std::optional<std::string> base = signin::GameServer::BaseUrl();
-  if (!base) {
-    engine::Debug::LogWarning("HttpManager: no game server is configured; POST /ackReward not sent");
-    return;
+void HttpManager::AcknowledgeReward(const std::string& rewardId) {
+  if (rewardId.empty() || !acknowledging_.insert(rewardId).second) return;
+  StartCoroutine(Acknowledge(rewardId));
+}
+
+engine::Coroutine HttpManager::Acknowledge(std::string rewardId) {
+  for (float wait = kFirstRetrySeconds;; wait = std::min(wait * 2, kLastRetrySeconds)) {
+    if (const std::optional<std::string> base = signin::GameServer::BaseUrl()) {
+      web::WebRequest request =
+          web::WebRequest::Post(*base + "/ackReward", web::FormBody({{"id", rewardId}}), Authorization());
+      co_await request;
+      // Acknowledged now or before (a replay finds nothing and says so): the server has it.
+      if (request.error().empty()) break;
+      engine::Debug::LogWarning("HttpManager: POST /ackReward failed: " + request.error() + "; tried again in " +
+                                std::to_string(static_cast<int>(wait)) + " s");
+    } else {
+      engine::Debug::LogWarning("HttpManager: no game server is configured; POST /ackReward waits");
+    }
+    co_await engine::WaitForSecondsRealtime(wait);
   }
-  StartCoroutine(Fetch(*base + "/ackReward", "POST /ackReward", web::FormBody({{"kind", isDaily ? "daily" : "weekly"}}),
-                       true, nullptr));
+  RewardLedger::MarkAcknowledged(rewardId);
+  acknowledging_.erase(rewardId);
 }

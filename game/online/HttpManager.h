@@ -7,6 +7,7 @@
 // network, an error status) only writes one line to the log; its callback does not run.
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -35,9 +36,12 @@ class HttpManager : public engine::Component {
   void SendDuelWin();
   // Registers the signed-in player's name with the server.
   void Authenticate();
-  // Tells the server that the pending daily or weekly leaderboard reward has been paid and
-  // saved, so it stops sending it.
-  void AcknowledgeReward(bool isDaily);
+  // Tells the server that the leaderboard reward with this id has been paid and saved, so it
+  // stops sending it; tried again after a failure, waiting twice as long each time (from
+  // kFirstRetrySeconds up to kLastRetrySeconds), until the server has it. An id already on its
+  // way is not sent twice.
+  void AcknowledgeReward(const std::string& rewardId);
+  static constexpr float kFirstRetrySeconds = 2, kLastRetrySeconds = 300;
 
   // `pattern` with {0}, {1} ... replaced by the percent-encoded `values` in that order.
   static std::string Format(const std::string& pattern, std::initializer_list<std::string> values);
@@ -46,5 +50,8 @@ class HttpManager : public engine::Component {
   void MakeHTTPGET(const std::string& pathAndQuery, Callback callback);
   // The request for a player: refused with a log line while no player is signed in to the game.
   void PlayerRequest(const char* pattern, std::initializer_list<std::string> values, Callback callback);
-  engine::Coroutine Fetch(std::string url, std::string what, std::string postBody, bool post, Callback callback);
+  engine::Coroutine Fetch(std::string url, std::string what, Callback callback);
+  engine::Coroutine Acknowledge(std::string rewardId);
+
+  std::set<std::string> acknowledging_;  // reward ids whose acknowledgement is on its way
 };

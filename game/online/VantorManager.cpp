@@ -152,7 +152,7 @@ engine::Coroutine VantorManager::Loading() {
   }
   if (!answer.result) {
     cooldownEndTime = Now() + kNoPromotionCooldown;
-    engine::Debug::Log("Result from server is false");
+    engine::Debug::LogDetail("Result from server is false");
     isStarting = false;
     loadingRuns_ = false;
     co_return;

@@ -30,7 +30,7 @@ void Refill() {
     if (generation != now.generation) return;
     now.loading = false;
     now.ready = error.empty();
-    if (!now.ready) engine::Debug::LogWarning("video service: no video loaded: " + error);
+    if (!now.ready) engine::Debug::LogDetail("video service: no video loaded: " + error);
   });
 }
 

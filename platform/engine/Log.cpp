@@ -1,6 +1,7 @@
 #include "platform/engine/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace engine {
@@ -16,6 +17,10 @@ std::vector<LogLine>& Store() {
   return lines;
 }
 bool g_echo = true;
+bool g_verbose = [] {
+  const char* v = std::getenv("DRAVO_VERBOSE");
+  return v && *v && std::string_view(v) != "0";
+}();
 constexpr size_t kMaxKeptLines = 20000;
 
 void Write(LogLevel level, std::string_view text) {
@@ -24,7 +29,7 @@ void Write(LogLevel level, std::string_view text) {
   // A runaway logger must not eat the memory of a long session: keep the newest lines.
   if (lines.size() >= kMaxKeptLines) lines.erase(lines.begin(), lines.begin() + kMaxKeptLines / 2);
   lines.push_back({level, std::string(text)});
-  if (g_echo) {
+  if (g_echo && (level != LogLevel::Detail || g_verbose)) {
     std::fprintf(stderr, "[%s] %.*s\n", Debug::LevelName(level), static_cast<int>(text.size()),
                  text.data());
   }
@@ -35,6 +40,7 @@ void Write(LogLevel level, std::string_view text) {
 void Debug::Log(std::string_view text) { Write(LogLevel::Message, text); }
 void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void Debug::LogDetail(std::string_view text) { Write(LogLevel::Detail, text); }
 
 const std::vector<LogLine>& Debug::Lines() { return Store(); }
 
@@ -52,12 +58,14 @@ bool Debug::Contains(std::string_view fragment) {
 }
 
 void Debug::SetEcho(bool echo) { g_echo = echo; }
+void Debug::SetVerbose(bool verbose) { g_verbose = verbose; }
 
 const char* Debug::LevelName(LogLevel level) {
   switch (level) {
     case LogLevel::Message: return "message";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
+    case LogLevel::Detail: return "detail";
   }
   return "message";
 }

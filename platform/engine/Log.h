@@ -1,13 +1,15 @@
 #pragma once
-// The engine's log: message, warning and error lines. Every line is kept in memory (tests and the
-// headless dump read them) and echoed to stderr unless echoing is switched off.
+// The engine's log: message, warning and error lines, and detail lines (what only someone
+// looking into a run needs: routine events of services, chatter of device drivers). Every line
+// is kept in memory (tests and the headless dump read them) and echoed to stderr unless echoing
+// is switched off; detail lines only when the environment sets DRAVO_VERBOSE (or SetVerbose).
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
-enum class LogLevel { Message, Warning, Error };
+enum class LogLevel { Message, Warning, Error, Detail };
 
 struct LogLine {
   LogLevel level;
@@ -19,6 +21,7 @@ class Debug {
   static void Log(std::string_view text);
   static void LogWarning(std::string_view text);
   static void LogError(std::string_view text);
+  static void LogDetail(std::string_view text);
 
   // Every line written since the last ClearLog, oldest first. Main thread only.
   static const std::vector<LogLine>& Lines();
@@ -27,6 +30,8 @@ class Debug {
   static bool Contains(std::string_view fragment);
   // Whether lines are also written to stderr (on by default).
   static void SetEcho(bool echo);
+  // Whether detail lines are echoed too (default: DRAVO_VERBOSE set and not "0").
+  static void SetVerbose(bool verbose);
   static const char* LevelName(LogLevel level);
 };
 

@@ -18,6 +18,8 @@ inline constexpr std::uint8_t kSearchRequest = 0xC0;
 inline constexpr std::uint8_t kRoomMessage = 'K';
 inline constexpr const char* kReasonBye = "bye";
 inline constexpr const char* kReasonPriority = "priority";
+// The player property under which a paired player shows the room service its pass (below).
+inline constexpr const char* kPairingProperty = "pairing";
 
 struct SearchRequest {
   double mu = 25.0;
@@ -28,6 +30,9 @@ struct SearchRequest {
 struct RoomMessage {
   std::string roomName;
   bool isTeam1 = false;
+  // The matchmaker's signed pass to this side of the room (empty from a matchmaker that signs
+  // nothing); the game hands it on to the room service unread.
+  std::string pairing;
 };
 
 // kind byte 0xC0, mu and sigma as 64-bit floats, priority as a 32-bit signed integer: 21 bytes.
@@ -38,11 +43,13 @@ inline void Write(MessageWriter& out, const SearchRequest& request) {
   out.WriteInt32(request.priority);
 }
 
-// kind byte 'K', the room name as a string, isTeam1 as one bit.
+// kind byte 'K', the room name as a string, isTeam1 as one bit, then the pass as a string when
+// there is one (a reader that knows only the first two stops before it).
 inline void Write(MessageWriter& out, const RoomMessage& room) {
   out.WriteByte(kRoomMessage);
   out.WriteString(room.roomName);
   out.WriteBool(room.isTeam1);
+  if (!room.pairing.empty()) out.WriteString(room.pairing);
 }
 
 // Reads a whole search request, kind byte included; none when it is anything else, short, or
@@ -63,6 +70,7 @@ inline std::optional<RoomMessage> ReadRoomMessage(MessageReader& in) {
   RoomMessage room;
   room.roomName = in.ReadString();
   room.isTeam1 = in.ReadBool();
+  if (in.ok() && in.remainingBits() >= 8) room.pairing = in.ReadString();
   if (!in.ok()) return std::nullopt;
   return room;
 }

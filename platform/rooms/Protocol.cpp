@@ -76,13 +76,13 @@ void Write(net::MessageWriter& w, const Hello& m) {
   w.WriteString(m.gameVersion);
   w.WriteString(m.user);
   w.WriteString(m.username);
-  w.WriteString(m.token);
+  w.WriteString(m.ticket);
 }
 
 bool Read(net::MessageReader& r, Hello* m) {
   m->version = r.ReadByte();
   return ReadText(r, kMaxTextBytes, &m->gameVersion) && ReadText(r, kMaxTextBytes, &m->user) &&
-         ReadText(r, kMaxTextBytes, &m->username) && ReadText(r, kMaxTokenBytes, &m->token);
+         ReadText(r, kMaxTextBytes, &m->username) && ReadText(r, kMaxTicketBytes, &m->ticket);
 }
 
 void Write(net::MessageWriter& w, const JoinRequest& m) {

@@ -20,7 +20,8 @@ inline constexpr int kDefaultPort = 5055;
 inline constexpr std::size_t kMaxKeyBytes = 64;
 inline constexpr std::size_t kMaxStringBytes = 1024;
 inline constexpr std::size_t kMaxTextBytes = 256;  // names, versions, methods, reasons
-inline constexpr std::size_t kMaxTokenBytes = 512;
+inline constexpr std::size_t kMaxTicketBytes = 512;     // a room ticket in Hello
+inline constexpr std::size_t kMaxSeatTokenBytes = 512;  // a seat token in Resume
 inline constexpr std::size_t kMaxKeysPerChange = 64;
 inline constexpr std::size_t kMaxKeysPerTable = 128;  // what a player or room may hold in all
 // What a player's or a room's table may hold in all, as written on the wire: with at most
@@ -79,7 +80,8 @@ enum class JoinError : std::uint8_t { Full = 1, Invalid = 2, NotInLobby = 3, Alr
 
 struct Hello {
   std::uint8_t version = kVersion;
-  std::string gameVersion, user, username, token;
+  std::string gameVersion, user, username;
+  std::string ticket;  // the room ticket the game server issued for this sign-in, used once
 };
 
 struct RoomOptions {

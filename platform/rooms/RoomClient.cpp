@@ -284,14 +284,8 @@ void RoomClient::Process(const Incoming& in) {
       connection_.Send(out_);
     } else if (in.status == net::ConnectionStatus::Connected) {
       state_ = state_ == State::Redirecting ? State::Redirecting : State::Authenticating;
-      protocol::Hello hello;
-      hello.gameVersion = gameVersion_;
-      hello.user = Param(auth_, "user");
-      hello.username = Param(auth_, "username");
-      hello.token = auth_.parameters.count("token") ? Param(auth_, "token") : signin::SignInService::Token();
-      protocol::Begin(out_, Op::Hello);
-      protocol::Write(out_, hello);
-      Send(out_);
+      if (auth_.parameters.count("ticket")) SendHello(Param(auth_, "ticket"));
+      else RequestTicket(in.connection);
     } else if (in.status == net::ConnectionStatus::Disconnected) {
       if (Resumable(in.reason)) {
         BeginResume();
@@ -305,6 +299,31 @@ void RoomClient::Process(const Incoming& in) {
   }
   net::MessageReader reader(in.bytes);
   OnData(reader);
+}
+
+void RoomClient::RequestTicket(const net::Connection& connection) {
+  std::weak_ptr<int> alive = alive_;
+  signin::SignInService::RoomTicket([this, alive, connection](const std::string& ticket) {
+    if (alive.expired()) return;
+    {
+      std::lock_guard lock(mutex_);
+      if (!(connection == connection_)) return;  // connected again meanwhile, or gone
+    }
+    if (!ticket.empty()) return SendHello(ticket);
+    Notify([](RoomListener& l) { l.OnCustomAuthenticationFailed("no room ticket from the game server"); });
+    Disconnect();
+  });
+}
+
+void RoomClient::SendHello(const std::string& ticket) {
+  protocol::Hello hello;
+  hello.gameVersion = gameVersion_;
+  hello.user = Param(auth_, "user");
+  hello.username = Param(auth_, "username");
+  hello.ticket = ticket;
+  protocol::Begin(out_, Op::Hello);
+  protocol::Write(out_, hello);
+  Send(out_);
 }
 
 bool RoomClient::Resumable(const std::string& reason) const {

@@ -49,8 +49,9 @@ class RoomClient {
   void AddListener(RoomListener* listener);
   void RemoveListener(RoomListener* listener);
 
-  // Custom authentication: "user" and "username" go to the game server, with the sign-in
-  // service's token (or a "token" parameter given here, for bots and tests).
+  // Custom authentication: "user" and "username" go to the game server, with a room ticket
+  // the sign-in service fetches for each connection (or a "ticket" parameter given here, for
+  // bots and tests; a ticket is good for one sign-in).
   void SetAuthValues(AuthValues values) { auth_ = std::move(values); }
   // Connects and signs in; OnConnectedToMaster (or OnCustomAuthenticationFailed and
   // OnDisconnected) follows. False when the client cannot start at all (said in the log).
@@ -142,6 +143,9 @@ class RoomClient {
   void OnJoinedRoom(net::MessageReader& in);
   void OnRpc(net::MessageReader& in);
   void Lost(const std::string& reason);
+  // Signs in on `connection` once the game server has issued a ticket for it.
+  void RequestTicket(const net::Connection& connection);
+  void SendHello(const std::string& ticket);
   bool Resumable(const std::string& reason) const;
   void BeginResume();
   void ConnectTo(const std::string& host, int port);
@@ -192,6 +196,7 @@ class RoomClient {
   int pingsSent_ = 0;
   double nextPing_ = 0;
   mutable ServerClock clock_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // answers arriving after the client went find it expired
 };
 
 }  // namespace rooms

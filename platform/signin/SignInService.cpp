@@ -20,6 +20,11 @@ namespace {
 
 using prefs::ProtectedPrefs;
 
+struct TicketAnswer {
+  std::string ticket;
+  template <class V> void Visit(V& v) { v("ticket", ticket); }
+};
+
 struct Answer {
   json::Value playerId;  // a string, or a whole number some servers send instead
   std::string token;
@@ -114,6 +119,21 @@ class SignInRunner : public engine::Component {
     const bool success = Adopt(request, server);
     AnswerAll(success);
   }
+
+  engine::Coroutine FetchTicket(std::string server, std::function<void(const std::string&)> done) {
+    web::WebRequest request =
+        web::WebRequest::Post(server + "/roomTicket", {}, {"Authorization: Bearer " + SignInService::Token()});
+    co_await request;
+    TicketAnswer answer;
+    std::string error = request.error();
+    if (error.empty() && !json::ReadRecord(request.text(), answer, &error)) error = "the answer is not a ticket: " + error;
+    if (error.empty() && !Printable(answer.ticket, 256, false)) error = "the answer is not a ticket";
+    if (!error.empty()) {
+      engine::Debug::LogWarning("room ticket: " + error);
+      answer.ticket.clear();
+    }
+    if (done) done(answer.ticket);
+  }
 };
 
 SignInRunner& Runner() {
@@ -169,6 +189,17 @@ void SignInService::SignIn(std::function<void(bool)> done) {
   std::string body = web::FormBody({{"device", DeviceSecret()}, {"name", localName}});
   SignInRunner& runner = Runner();
   runner.StartCoroutine(runner.Attempt(*server, std::move(body)));
+}
+
+void SignInService::RoomTicket(std::function<void(const std::string&)> done) {
+  const std::optional<std::string> server = GameServer::BaseUrl();
+  if (!server || !IsSignedIn()) {
+    engine::Debug::LogWarning("room ticket: nobody is signed in to a game server");
+    if (done) done({});
+    return;
+  }
+  SignInRunner& runner = Runner();
+  runner.StartCoroutine(runner.FetchTicket(*server, std::move(done)));
 }
 
 void SignInService::SignOut() {

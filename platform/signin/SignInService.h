@@ -41,6 +41,11 @@ class SignInService {
   // The token that proves the signed-in player to the game server, for an "Authorization:
   // Bearer" header; empty when nobody is signed in. Never log it.
   static std::string Token();
+  // Asks the game server for a room ticket: what the room service takes at sign-in instead of
+  // the token, valid for a short while and once. `done` runs on the main thread with the ticket,
+  // or with an empty one (and a log line) when nobody is signed in or the server refused. Never
+  // log the ticket.
+  static void RoomTicket(std::function<void(const std::string& ticket)> done);
   // Forgets the signed-in player (the device secret stays, so signing in again gives the same
   // player back).
   static void SignOut();

@@ -46,6 +46,11 @@ bool LoadConfigFile(const std::string& path, Config* config, std::string* error)
   std::string e;
   bool ok = servers::ReadConfigString(doc, "duelIp", &c.duelIp, &e) && servers::ReadConfigString(doc, "roomAuthSecret", &c.roomAuthSecret, &e) &&
             servers::ReadConfigString(doc, "roomHookSecret", &c.roomHookSecret, &e) &&
+            servers::ReadConfigString(doc, "pairingSecret", &c.pairingSecret, &e) &&
+            servers::ReadConfigNumber(doc, "pairingMaxAgeSeconds", &c.pairingMaxAgeSeconds, 1, 7 * 86400, &e) &&
+            servers::ReadConfigNumber(doc, "ratedDuelsPerPairPerDay", &c.ratedDuelsPerPairPerDay, 0, 1'000'000, &e) &&
+            servers::ReadConfigNumber(doc, "newDevicesPerMinutePerAddress", &c.newDevicesPerMinutePerAddress, 0.01, 1e6, &e) &&
+            servers::ReadConfigNumber(doc, "newDevicesBurstPerAddress", &c.newDevicesBurstPerAddress, 1, 1'000'000, &e) &&
             servers::ReadConfigString(doc, "certFile", &c.certFile, &e) &&
             servers::ReadConfigString(doc, "promotionsFile", &c.promotionsFile, &e) && servers::ReadConfigString(doc, "keyFile", &c.keyFile, &e) &&
             servers::ReadConfigNumber(doc, "scoreCap", &c.scoreCap, 1, 2147483647.0, &e) &&
@@ -58,6 +63,7 @@ bool LoadConfigFile(const std::string& path, Config* config, std::string* error)
             servers::ReadConfigNumber(doc, "connectionsPerAddress", &c.connectionsPerAddress, 1, 1000000, &e) &&
             servers::ReadConfigNumber(doc, "resetCheckSeconds", &c.resetCheckSeconds, 0, 86400, &e) &&
             servers::ReadConfigNumber(doc, "eventLogDays", &c.eventLogDays, 0, 100000, &e) &&
+            servers::ReadConfigNumber(doc, "roomTicketSeconds", &c.roomTicketSeconds, 1, 3600, &e) &&
             servers::ReadConfigNumber(doc, "duelSettleWindowSeconds", &c.duelSettleWindowSeconds, 1, 86400, &e) &&
             ReadRewards(doc, "dailyRewards", &c.dailyRewards, &e) && ReadRewards(doc, "weeklyRewards", &c.weeklyRewards, &e);
   if (!ok) {

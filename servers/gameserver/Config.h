@@ -29,10 +29,25 @@ struct Config {
   std::array<std::string, kBandCount> weeklyRewards{"1;100", "1;50", "5;1", "4;1", "1;10", "0;1000"};
   // The secret the room service sends with its custom authentication; empty turns the endpoint off.
   std::string roomAuthSecret;
+  // How long a room ticket (POST /roomTicket) stays valid, in seconds; each is accepted once.
+  int roomTicketSeconds = 60;
   // The operator's cross-promotions (PromotionConfig.h); empty: none are offered.
   std::string promotionsFile;
   // The key of the room service's web hook signatures; empty turns duel settlement off.
   std::string roomHookSecret;
+  // The key of the matchmaker's pairings (servers/common/Pairing.h): set, a duel is rated only
+  // when both its sides hold passes to the room, and the sides are the passes' (empty: the
+  // players' own "isTeam1").
+  std::string pairingSecret;
+  // A pairing older than this settles nothing.
+  int pairingMaxAgeSeconds = 3600;
+  // Rated duels between the same two players in one day of the daily board (07:00 UTC to
+  // 07:00 UTC); past it a duel settles without rating or weekly points.
+  int ratedDuelsPerPairPerDay = 5;
+  // New devices signing in from one address: a bucket of `newDevicesBurstPerAddress` refilled at
+  // this rate. Generous, as many players share an address behind a carrier's NAT.
+  double newDevicesPerMinutePerAddress = 10;
+  int newDevicesBurstPerAddress = 100;
   // Both set: serve HTTPS.
   std::string certFile, keyFile;
   // Origins of pages allowed to call the server from a browser (the game's web build), such as

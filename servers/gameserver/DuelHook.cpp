@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "platform/json/Document.h"
+#include "platform/net/MatchmakingMessages.h"
 #include "platform/rating/TwoPlayerCalculator.h"
 #include "servers/common/HookSignature.h"
 #include "servers/common/Log.h"
+#include "servers/common/Pairing.h"
 #include "servers/common/RoomHook.h"
 #include "servers/gameserver/Boards.h"
 #include "servers/gameserver/Validation.h"
@@ -94,17 +96,39 @@ DuelHook::Answer DuelHook::Handle(std::string_view body, std::string_view signat
   if (!actor || !actor->IsInt()) return Refuse(400, "the hook does not say who set the result", roomId);
 
   std::vector<Member> members = Members(hook);
+  const json::Value* roomName = Exact(hook, room_hook::kRoom);
+  const std::string room = roomName && roomName->IsString() ? roomName->AsString() : "";
+  const bool paired = !config_.pairingSecret.empty();
   Side sides[2];
   const Member* setter = nullptr;
+  std::optional<std::int64_t> pairedMs;
   for (const Member& m : members) {
     if (m.actorNr == actor->AsInt64()) setter = &m;
-    const json::Value* team = m.properties ? Exact(*m.properties, kIsTeam1) : nullptr;
-    if (!team || !team->IsBool()) continue;
-    Side& side = sides[team->AsBool() ? 0 : 1];
+    std::optional<int> sideOf;
+    if (paired) {
+      // The side is the one the matchmaker's pass names; what the player says of it counts
+      // for nothing.
+      const json::Value* pass = m.properties ? Exact(*m.properties, net::matchmaking::kPairingProperty) : nullptr;
+      auto read = pass && pass->IsString() ? servers::ReadPairing(config_.pairingSecret, room, pass->StringView())
+                                           : std::nullopt;
+      if (!read) continue;
+      if (pairedMs && *pairedMs != read->timeMs) return Refuse(409, "the sides hold passes of two pairings", roomId);
+      pairedMs = read->timeMs;
+      sideOf = read->side - 1;
+    } else {
+      const json::Value* team = m.properties ? Exact(*m.properties, kIsTeam1) : nullptr;
+      if (!team || !team->IsBool()) continue;
+      sideOf = team->AsBool() ? 0 : 1;
+    }
+    Side& side = sides[*sideOf];
     if (!side.user.empty() && side.user != m.user) side.ambiguous = true;
     side.user = m.user;
     side.last = &m;
   }
+  if (paired && (sides[0].user.empty() || sides[1].user.empty()))
+    return Refuse(409, "the matchmaker did not pair this room's players", roomId);
+  if (paired && clock_.NowMs() - *pairedMs > std::int64_t{config_.pairingMaxAgeSeconds} * 1000)
+    return Refuse(409, "the pairing is too old to settle", roomId);
   for (const Side& side : sides)
     if (side.user.empty() || side.ambiguous)
       return Refuse(409, "the room does not hold exactly one player per side", roomId);
@@ -164,7 +188,7 @@ int DuelHook::SettleSilent() const {
   return settled;
 }
 
-DuelHook::Answer DuelHook::Settle(const DuelSettlement& duel) const {
+DuelHook::Answer DuelHook::Settle(DuelSettlement duel) const {
   const std::string& roomId = duel.roomId;
   auto rerate = [&duel](const std::array<MuSigma, 2>& before) {
     auto outcome = duel.forfeit >= 0                 ? (duel.forfeit == 1 ? rating::Outcome::Win : rating::Outcome::Loss)
@@ -177,12 +201,17 @@ DuelHook::Answer DuelHook::Settle(const DuelSettlement& duel) const {
     return std::array<MuSigma, 2>{MuSigma{na.mu, na.sigma}, MuSigma{nb.mu, nb.sigma}};
   };
   std::int64_t now = clock_.NowMs();
+  duel.ratedPerDay = config_.ratedDuelsPerPairPerDay;
+  duel.dayStartMs = PeriodStartMs(Board::DailySurvival, PeriodAt(Board::DailySurvival, now));
   std::string summary = "room " + roomId + ": " + duel.playerIds[0] + " " + std::to_string(duel.scores[0]) + " – " +
                         std::to_string(duel.scores[1]) + " " + duel.playerIds[1];
   switch (store_.SettleDuel(duel, rerate, PeriodAt(Board::WeeklyDuel, now), now)) {
     case SettleResult::Settled:
       servers::LogInfo("duel settled, " + summary);
       return {200, "", true};
+    case SettleResult::SettledUnrated:
+      servers::LogInfo("duel settled without rating (the pair's rated duels of the day are used up), " + summary);
+      return {200, "the two players' rated duels of the day are used up: not rated", true};
     case SettleResult::AlreadySettled:
       servers::LogInfo("duel already settled, hook ignored, " + summary);
       return {200, "already settled", false};

@@ -1,8 +1,11 @@
 #pragma once
 // Duel settlement from the room service's signed web hooks. The master client publishes the
 // final "team1Score" and "team2Score" as room properties with forwarding; the hook then names
-// the room's members with their own player properties ("isTeam1") and what each of them set,
-// so each side's final score is checked against what that side's player published for itself.
+// the room's members with their own player properties and what each of them set, so each side's
+// final score is checked against what that side's player published for itself. With a pairing
+// secret the sides are the ones the matchmaker's passes ("pairing") name, and a room without
+// both passes settles nothing; without one they are the players' own "isTeam1". The same two
+// players rate a few duels a day; later ones settle unrated.
 // A result is settled once per room: both ratings, both duel boards and the week's duel flag.
 // A side's player publishing its own final score alone is kept, and SettleSilent settles a room
 // from those once the settlement window has passed without the master's result (a side that
@@ -34,7 +37,7 @@ class DuelHook {
   int SettleSilent() const;
 
  private:
-  Answer Settle(const DuelSettlement& duel) const;
+  Answer Settle(DuelSettlement duel) const;
   const Config& config_;
   Store& store_;
   const Clock& clock_;

@@ -14,6 +14,7 @@ GameServer::GameServer(Config config, std::shared_ptr<Store> store, const Clock&
       clock_(clock),
       httpSettings_(std::move(http)),
       postLimiter_(config_.postsPerMinute, config_.postBurst),
+      newDeviceLimiter_(config_.newDevicesPerMinutePerAddress, config_.newDevicesBurstPerAddress),
       metrics_(RouteNames()),
       duelHook_(config_, *store_, clock_) {}
 
@@ -30,7 +31,7 @@ bool GameServer::Start(std::string* error) {
   CloseEndedPeriods();
   http_ = servers::HttpServer::Create(httpSettings_, error);
   if (!http_) return false;
-  InstallRoutes(http_->routes(), RouteContext{config_, *store_, clock_, postLimiter_, metrics_});
+  InstallRoutes(http_->routes(), RouteContext{config_, *store_, clock_, postLimiter_, newDeviceLimiter_, metrics_});
   metrics_.AddSection([this] {
     servers::HttpFront::Counts n = http_ ? http_->refusals() : servers::HttpFront::Counts{};
     return "# HELP dravo_gameserver_http_refused_total Connections and requests the HTTP front refused.\n"
@@ -89,6 +90,7 @@ void GameServer::ResetLoop() {
     SettleSilentDuels();
     if (clock_.NowMs() >= nextForgetMs_) {
       ForgetOldEvents();
+      ForgetExpiredRoomTickets();
       nextForgetMs_ = clock_.NowMs() + 3'600'000;  // hourly
     }
     lock.lock();
@@ -113,6 +115,14 @@ std::int64_t GameServer::ForgetOldEvents() {
   } catch (const std::exception& e) {
     servers::LogError(std::string("forgetting old usage events failed (retried later): ") + e.what());
     return 0;
+  }
+}
+
+void GameServer::ForgetExpiredRoomTickets() {
+  try {
+    store_->ForgetRoomTicketsBefore(clock_.NowMs());
+  } catch (const std::exception& e) {
+    servers::LogError(std::string("forgetting expired room tickets failed (retried later): ") + e.what());
   }
 }
 

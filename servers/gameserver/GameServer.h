@@ -42,6 +42,8 @@ class GameServer {
   int CloseEndedPeriods();
   // Forgets the usage events older than the settings keep; returns how many.
   std::int64_t ForgetOldEvents();
+  // Drops the room tickets whose time has passed (each hour, with the old events).
+  void ForgetExpiredRoomTickets();
   // Settles the duel rooms whose master never published the result within the settlement
   // window, from their sides' own finals; returns how many. Also at each period check.
   int SettleSilentDuels();
@@ -57,7 +59,8 @@ class GameServer {
   const Clock& clock_;
   servers::HttpSettings httpSettings_;
   std::unique_ptr<servers::HttpServer> http_;
-  RateLimiter postLimiter_;
+  RateLimiter<std::int64_t> postLimiter_;        // by player
+  RateLimiter<std::string> newDeviceLimiter_;    // by address
   Metrics metrics_;
   DuelHook duelHook_;
   std::shared_ptr<PromotionServer> promotions_;

@@ -1,7 +1,7 @@
 #pragma once
-// A bucket of posts per player: `burst` posts at once, refilled at `perMinute`. It lives in each
-// server's memory, so behind a load balancer a player gets the allowance once per instance: it
-// stops floods, not careful abuse. Safe from any thread.
+// A bucket of uses per key (a player, an address): `burst` at once, refilled at `perMinute`. It
+// lives in each server's memory, so behind a load balancer a key gets the allowance once per
+// instance: it stops floods, not careful abuse. Safe from any thread.
 #include <cstdint>
 #include <mutex>
 
@@ -9,15 +9,21 @@
 
 namespace gameserver {
 
+template <class Key>
 class RateLimiter {
  public:
   RateLimiter(double perMinute, int burst) : buckets_(perMinute / 60000.0, burst) {}
-  // True (and one post taken) when the player may post at `nowMs`.
-  bool Allow(std::int64_t player, std::int64_t nowMs);
+  // True (and one use taken) when `key` may act at `nowMs`.
+  bool Allow(const Key& key, std::int64_t nowMs) {
+    std::lock_guard lock(mutex_);
+    // Full buckets carry no information: forget them now and then so the map stays small.
+    if (buckets_.tracked() > 100000) buckets_.Prune(nowMs);
+    return buckets_.Allow(key, nowMs);
+  }
 
  private:
   std::mutex mutex_;
-  net::TokenBuckets<std::int64_t> buckets_;
+  net::TokenBuckets<Key> buckets_;
 };
 
 }  // namespace gameserver

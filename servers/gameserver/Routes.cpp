@@ -7,6 +7,7 @@
 #include "platform/json/Document.h"
 #include "servers/common/Log.h"
 #include "servers/common/HookSignature.h"
+#include "servers/common/RoomAuth.h"
 #include "servers/common/RoomHook.h"
 #include "servers/gameserver/Credentials.h"
 #include "servers/gameserver/DuelHook.h"
@@ -26,6 +27,7 @@ enum RouteId {
   kAuthentication,
   kSignIn,
   kRoomAuth,
+  kRoomTicket,
   kRoomHook,
   kAckReward,
   kEvents,
@@ -39,9 +41,9 @@ const char* kPaths[kRouteCount] = {
     "/getPlayerData.php",     "/getDailyLeaderboardData.php", "/getWeeklyLeaderboardData.php",
     "/getOverallNormalLeaderboardData.php", "/getOverallDuelLeaderboardData.php", "/dailyScorePost.php",
     "/duelWin.php",           "/authentication.php",          "/signin",
-    "/roomAuth",              room_hook::kPath,               "/ackReward",
-    "/events",                "/health",                      "/ready",
-    "/metrics"};
+    room_auth::kPath,         room_auth::kTicketPath,         room_hook::kPath,
+    "/ackReward",             "/events",                      "/health",
+    "/ready",                 "/metrics"};
 
 constexpr int kWindowSize = 99;
 constexpr std::size_t kMaxEventsPerBatch = 100;
@@ -144,6 +146,8 @@ class Handlers {
     body.Set("dailyHighScore", s.dailyHighScore);
     body.Set("dailyReward", s.dailyReward);
     body.Set("weeklyReward", s.weeklyReward);
+    body.Set("dailyRewardId", s.dailyRewardId);
+    body.Set("weeklyRewardId", s.weeklyRewardId);
     body.Set("rating", DisplayedRating(s.mu, s.sigma));
     body.Set("duelIp", c_.config.duelIp);
     Answer(res, 200, body);
@@ -205,28 +209,48 @@ class Handlers {
       throw Refusal{400, "device must be a secret of 32 to 256 characters"};
     std::string name = Name(req.get_param_value("name"), "name");
     std::string token = NewToken();
-    Account account = c_.store.SignIn(HashSecret(device), HashSecret(token), NewPlayerId(), name, c_.clock.NowMs());
+    const std::int64_t now = c_.clock.NowMs();
+    // A known device signs in whenever it likes; only new players are limited per address.
+    auto account = c_.store.SignIn(HashSecret(device), HashSecret(token), NewPlayerId(), name, now,
+                                   [&] { return c_.newDeviceLimiter.Allow(req.remote_addr, now); });
+    if (!account) throw Refusal{429, "too many new players from this address: wait a little"};
     json::Value body = json::Value::MakeObject();
-    body.Set("playerId", account.playerId);
+    body.Set("playerId", account->playerId);
     body.Set("token", token);
-    body.Set("name", account.name);
+    body.Set("name", account->name);
     Answer(res, 200, body);
   }
 
+  // The room service relays the player's room ticket (X-Room-Ticket), accepted once: the
+  // bearer token, which authorises everything else, never travels the room service's UDP.
   void RoomAuth(const httplib::Request& req, httplib::Response& res) {
     if (c_.config.roomAuthSecret.empty()) throw Refusal{503, "room authentication is not configured"};
-    if (!SecretsEqual(req.get_header_value("X-Room-Secret"), c_.config.roomAuthSecret))
+    if (!SecretsEqual(req.get_header_value(room_auth::kSecretHeader), c_.config.roomAuthSecret))
       throw Refusal{401, "wrong or missing room service secret"};
     std::string user = Param(req, "user");
     std::string name = Name(req.get_param_value("username"), "username");
-    // The service relays the player's own token: a player id alone is public (the boards show
-    // it) and must not be enough to enter rooms as that player.
-    auto account = c_.store.FindByToken(TokenHash(req));
-    if (!account) throw kInvalidToken;
+    std::string ticket = req.get_header_value(room_auth::kTicketHeader);
+    if (ticket.empty() || ticket.size() > 256)
+      throw Refusal{401, "the room service takes a room ticket (POST /roomTicket), not the bearer token"};
+    auto account = c_.store.RedeemRoomTicket(HashSecret(ticket), c_.clock.NowMs());
+    if (!account) throw Refusal{401, "the room ticket is unknown, used before or expired: ask for a new one"};
     RequireOwner(*account, user);
     auto profile = c_.store.FindByPlayerId(user);
     if (!profile) throw Refusal{404, "unknown player"};
     RatingAnswer(res, profile->account.name.empty() ? name : profile->account.name, *profile);
+  }
+
+  // A ticket for the signed-in player to sign in to the room service with, once, shortly.
+  void RoomTicket(const httplib::Request& req, httplib::Response& res) {
+    Account account = AuthorizeAny(req);
+    const std::int64_t now = c_.clock.NowMs();
+    Throttle(account, now);
+    std::string ticket = NewToken();
+    c_.store.IssueRoomTicket(account.key, HashSecret(ticket), now + std::int64_t{c_.config.roomTicketSeconds} * 1000);
+    json::Value body = json::Value::MakeObject();
+    body.Set("ticket", ticket);
+    body.Set("expiresIn", std::int64_t{c_.config.roomTicketSeconds});
+    Answer(res, 200, body);
   }
 
   void RoomHook(const httplib::Request& req, httplib::Response& res) {
@@ -238,16 +262,16 @@ class Handlers {
     Answer(res, 200, body);
   }
 
+  // Removes the one pending reward the id names. An acknowledgement sent again (a lost answer,
+  // a retry) finds nothing and says so: the game then knows the server has it.
   void AckReward(const httplib::Request& req, httplib::Response& res) {
     Account account = AuthorizeAny(req);
-    std::string kind = req.get_param_value("kind");
-    if (kind != "daily" && kind != "weekly") throw Refusal{400, "kind must be daily or weekly"};
-    std::string expected = req.get_param_value("reward");
-    if (!expected.empty() && !ValidRewardString(expected)) throw Refusal{400, "reward must be \"type;amount\""};
-    bool removed =
-        c_.store.AckReward(account.key, kind == "daily" ? RewardKind::Daily : RewardKind::Weekly, expected);
+    std::string id = req.get_param_value("id");
+    if (!ValidPlayerId(id)) throw Refusal{400, "id must name a pending reward, as player data sends it"};
+    bool removed = c_.store.AckReward(account.key, id);
     json::Value body = json::Value::MakeObject();
     body.Set("acknowledged", removed);
+    if (!removed) body.Set("note", "no pending reward has this id: it was acknowledged before");
     Answer(res, 200, body);
   }
 
@@ -405,6 +429,7 @@ void InstallRoutes(httplib::Server& server, RouteContext context) {
   server.Get(kPaths[kAuthentication], bind(kAuthentication, &Handlers::Authentication));
   server.Post(kPaths[kSignIn], bind(kSignIn, &Handlers::SignIn));
   server.Get(kPaths[kRoomAuth], bind(kRoomAuth, &Handlers::RoomAuth));
+  server.Post(kPaths[kRoomTicket], bind(kRoomTicket, &Handlers::RoomTicket));
   server.Post(kPaths[kRoomHook], bind(kRoomHook, &Handlers::RoomHook));
   server.Post(kPaths[kAckReward], bind(kAckReward, &Handlers::AckReward));
   server.Post(kPaths[kEvents], bind(kEvents, &Handlers::Events));

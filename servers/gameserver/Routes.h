@@ -20,7 +20,8 @@ struct RouteContext {
   const Config& config;
   Store& store;
   const Clock& clock;
-  RateLimiter& postLimiter;
+  RateLimiter<std::int64_t>& postLimiter;      // score and duel posts, by player
+  RateLimiter<std::string>& newDeviceLimiter;  // sign-ins of new devices, by address
   Metrics& metrics;
 };
 

@@ -57,9 +57,31 @@ const char* kSchemaV5 =
     " PRIMARY KEY (room_id, side));"
     "CREATE INDEX duel_finals_at ON duel_finals (at_ms);";
 
+// Every pending reward carries an id of its own, so an acknowledgement names exactly one: two
+// rewards of one kind can hold the same string in consecutive periods. Rewards made before
+// get an id from their kind and period, unique per player as the primary key is.
+const char* kSchemaV6 =
+    "ALTER TABLE rewards ADD COLUMN id TEXT NOT NULL DEFAULT '';"
+    "UPDATE rewards SET id = (CASE WHEN kind = 0 THEN 'd' ELSE 'w' END) || CAST(period AS TEXT);"
+    "CREATE UNIQUE INDEX rewards_id ON rewards (player, id);";
+
+// Room tickets: short-lived, single-use proofs of a player for the room service, kept by their
+// hash like tokens, so any server on the database can redeem one another issued.
+const char* kSchemaV7 =
+    "CREATE TABLE room_tickets (ticket_hash TEXT PRIMARY KEY, player BIGINT NOT NULL, expires_ms BIGINT NOT NULL);"
+    "CREATE INDEX room_tickets_expiry ON room_tickets (expires_ms);";
+
+// Which settled duels rated (past the daily cap of one pair, or 0–0, a duel settles unrated),
+// and the pair's duels of a day found quickly. Duels settled before rated when they have ratings
+// after them.
+const char* kSchemaV8 =
+    "ALTER TABLE duels ADD COLUMN rated INTEGER NOT NULL DEFAULT 0;"
+    "UPDATE duels SET rated = 1 WHERE mu1_after IS NOT NULL;"
+    "CREATE INDEX duels_pair ON duels (player1, player2, settled_ms);";
+
 }  // namespace
 
-void MigrateSchema(sql::Connection& connection) {
+void MigrateSchema(sql::Connection& connection, int target) {
   sql::Transaction tx(connection, sql::Transaction::Mode::Write);
   if (connection.dialect() == sql::Dialect::Postgres) {
     // Two servers starting together on an empty database must not both create the tables.
@@ -68,18 +90,21 @@ void MigrateSchema(sql::Connection& connection) {
   connection.RunScript("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
   auto rows = connection.Run("SELECT MAX(version) FROM schema_version").rows;
   std::int64_t version = rows.empty() ? 0 : rows[0].Int(0);
-  if (version > kSchemaVersion)
+  if (version > target)
     throw sql::Error("the database has schema version " + std::to_string(version) + ", newer than this server's " +
-                     std::to_string(kSchemaVersion) + ": run a newer server");
-  if (version < 1) connection.RunScript(SchemaV1(connection.dialect()));
-  if (version < 2) connection.RunScript(kSchemaV2);
-  if (version < 3) connection.RunScript(kSchemaV3);
-  if (version < 4) connection.RunScript(kSchemaV4);
-  if (version < 5) connection.RunScript(kSchemaV5);
-  // Later versions add their steps here, each guarded by `version < N`.
-  if (version < kSchemaVersion) {
+                     std::to_string(target) + ": run a newer server");
+  if (version < 1 && target >= 1) connection.RunScript(SchemaV1(connection.dialect()));
+  if (version < 2 && target >= 2) connection.RunScript(kSchemaV2);
+  if (version < 3 && target >= 3) connection.RunScript(kSchemaV3);
+  if (version < 4 && target >= 4) connection.RunScript(kSchemaV4);
+  if (version < 5 && target >= 5) connection.RunScript(kSchemaV5);
+  if (version < 6 && target >= 6) connection.RunScript(kSchemaV6);
+  if (version < 7 && target >= 7) connection.RunScript(kSchemaV7);
+  if (version < 8 && target >= 8) connection.RunScript(kSchemaV8);
+  // Later versions add their steps here, each guarded by `version < N && target >= N`.
+  if (version < target) {
     connection.Run("DELETE FROM schema_version");
-    connection.Run("INSERT INTO schema_version (version) VALUES (?)", {std::int64_t{kSchemaVersion}});
+    connection.Run("INSERT INTO schema_version (version) VALUES (?)", {std::int64_t{target}});
   }
   tx.Commit();
 }

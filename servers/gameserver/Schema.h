@@ -5,8 +5,10 @@
 
 namespace gameserver {
 
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 8;
 
-void MigrateSchema(sql::Connection& connection);
+// `target` below the current version leaves a database as an older server made it (tests of the
+// migrations).
+void MigrateSchema(sql::Connection& connection, int target = kSchemaVersion);
 
 }  // namespace gameserver

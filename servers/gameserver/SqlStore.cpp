@@ -11,6 +11,7 @@
 #include "servers/common/ConnectionPool.h"
 #include "servers/common/Log.h"
 #include "servers/common/PostgresListener.h"
+#include "servers/gameserver/Credentials.h"
 #include "servers/gameserver/PlayerCache.h"
 #include "servers/gameserver/Schema.h"
 #include "servers/gameserver/Store.h"
@@ -73,9 +74,10 @@ class SqlStore : public Store {
     listener_.reset();  // its thread uses the cache
   }
 
-  Account SignIn(const std::string& deviceHash, const std::string& tokenHash, const std::string& newPlayerId,
-                 const std::string& name, I nowMs) override {
-    Account account = Retry([&] {
+  std::optional<Account> SignIn(const std::string& deviceHash, const std::string& tokenHash,
+                                const std::string& newPlayerId, const std::string& name, I nowMs,
+                                const std::function<bool()>& mayCreate) override {
+    std::optional<Account> account = Retry([&]() -> std::optional<Account> {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
@@ -84,6 +86,7 @@ class SqlStore : public Store {
                         "WHERE device_hash = ? RETURNING id, public_id, name",
                         {tokenHash, name, name, deviceHash})
                       .rows;
+      if (rows.empty() && mayCreate && !mayCreate()) return std::nullopt;
       if (rows.empty())
         rows = db->Run(
                      "INSERT INTO players (public_id, device_hash, token_hash, name, mu, sigma, created_ms) "
@@ -94,7 +97,7 @@ class SqlStore : public Store {
       tx.Commit();
       return Account{rows[0].Int(0), rows[0].Text(1), rows[0].Text(2)};
     });
-    Forget(account.key);
+    if (account) Forget(account->key);
     return account;
   }
 
@@ -142,7 +145,9 @@ class SqlStore : public Store {
                       " (SELECT score FROM entries WHERE board = ? AND period = ? AND player = p.id),"
                       " (SELECT reward FROM rewards WHERE player = p.id AND kind = 0 ORDER BY period LIMIT 1),"
                       " (SELECT reward FROM rewards WHERE player = p.id AND kind = 1 ORDER BY period LIMIT 1),"
-                      " p.id, p.public_id, p.name "
+                      " p.id, p.public_id, p.name,"
+                      " (SELECT id FROM rewards WHERE player = p.id AND kind = 0 ORDER BY period LIMIT 1),"
+                      " (SELECT id FROM rewards WHERE player = p.id AND kind = 1 ORDER BY period LIMIT 1) "
                       "FROM players p WHERE p.token_hash = ?",
                       {BoardId(Board::DailySurvival), dailyPeriod, tokenHash})
                     .rows;
@@ -153,7 +158,43 @@ class SqlStore : public Store {
     s.dailyHighScore = rows[0].Int(2);
     s.dailyReward = rows[0].Text(3);
     s.weeklyReward = rows[0].Text(4);
+    s.dailyRewardId = rows[0].Text(8);
+    s.weeklyRewardId = rows[0].Text(9);
     return std::make_pair(Account{rows[0].Int(5), rows[0].Text(6), rows[0].Text(7)}, s);
+  }
+
+  void IssueRoomTicket(I key, const std::string& ticketHash, I expiresMs) override {
+    Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      db->Run("INSERT INTO room_tickets (ticket_hash, player, expires_ms) VALUES (?, ?, ?)", {ticketHash, key, expiresMs});
+      return 0;
+    });
+  }
+
+  std::optional<Account> RedeemRoomTicket(const std::string& ticketHash, I nowMs) override {
+    return Retry([&]() -> std::optional<Account> {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      // The delete is the once-only guard: of two servers redeeming one ticket, one finds no row.
+      auto taken = db->Run("DELETE FROM room_tickets WHERE ticket_hash = ? RETURNING player, expires_ms", {ticketHash}).rows;
+      std::optional<Account> account;
+      if (!taken.empty() && taken[0].Int(1) > nowMs) {
+        auto rows = db->Run("SELECT id, public_id, name FROM players WHERE id = ?", {taken[0].Int(0)}).rows;
+        if (!rows.empty()) account = Account{rows[0].Int(0), rows[0].Text(1), rows[0].Text(2)};
+      }
+      tx.Commit();
+      return account;
+    });
+  }
+
+  I ForgetRoomTicketsBefore(I nowMs) override {
+    return Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      return db->Run("DELETE FROM room_tickets WHERE expires_ms <= ?", {nowMs}).affected;
+    });
   }
 
   void PostScore(I key, I score, I multiplier, const std::string& itemsList, I dailyPeriod, I nowMs) override {
@@ -232,6 +273,18 @@ class SqlStore : public Store {
             ++found;
           }
       if (found != 2 || keys[0] == keys[1]) return SettleResult::UnknownPlayer;  // rolls the row back
+      // Counted under both players' row locks: two rooms of the pair settle one after the other.
+      const bool capped =
+          duel.ratedPerDay >= 0 &&
+          db->Run("SELECT COUNT(*) FROM duels WHERE rated = 1 AND settled_ms >= ? AND"
+                  " ((player1 = ? AND player2 = ?) OR (player1 = ? AND player2 = ?))",
+                  {duel.dayStartMs, duel.playerIds[0], duel.playerIds[1], duel.playerIds[1], duel.playerIds[0]})
+                  .rows[0]
+                  .Int(0) >= duel.ratedPerDay;
+      if (capped) {
+        tx.Commit();
+        return SettleResult::SettledUnrated;
+      }
       if (duel.scores[0] != 0 || duel.scores[1] != 0) {
         std::array<MuSigma, 2> after = rerate(before);
         BucketDeltas buckets;
@@ -247,7 +300,7 @@ class SqlStore : public Store {
         AddToBuckets(*db, buckets);
         rated = keys;
         db->Run("UPDATE duels SET mu1_before = ?, sigma1_before = ?, mu2_before = ?, sigma2_before = ?,"
-                " mu1_after = ?, sigma1_after = ?, mu2_after = ?, sigma2_after = ? WHERE room_id = ?",
+                " mu1_after = ?, sigma1_after = ?, mu2_after = ?, sigma2_after = ?, rated = 1 WHERE room_id = ?",
                 {before[0].mu, before[0].sigma, before[1].mu, before[1].sigma, after[0].mu, after[0].sigma,
                  after[1].mu, after[1].sigma, duel.roomId});
       }
@@ -398,11 +451,11 @@ class SqlStore : public Store {
       std::vector<std::pair<I, std::string>> batch;
       auto flush = [&] {
         if (batch.empty()) return;
-        std::string statement = "INSERT INTO rewards (player, kind, period, reward) VALUES ";
+        std::string statement = "INSERT INTO rewards (player, kind, period, reward, id) VALUES ";
         Params params;
         for (std::size_t i = 0; i < batch.size(); ++i) {
-          statement += i ? ",(?, ?, ?, ?)" : "(?, ?, ?, ?)";
-          params.insert(params.end(), {batch[i].first, kind, period, batch[i].second});
+          statement += i ? ",(?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?)";
+          params.insert(params.end(), {batch[i].first, kind, period, batch[i].second, NewRewardId()});
         }
         db->Run(statement + " ON CONFLICT DO NOTHING", params);
         batch.clear();
@@ -440,17 +493,12 @@ class SqlStore : public Store {
     return out;
   }
 
-  bool AckReward(I key, RewardKind kind, const std::string& expected) override {
+  bool AckReward(I key, const std::string& rewardId) override {
     const bool removed = Retry([&] {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
-      I k = static_cast<I>(kind);
-      const bool any = db->Run(
-                             "DELETE FROM rewards WHERE player = ? AND kind = ? AND (? = '' OR reward = ?) AND period = "
-                             "(SELECT MIN(period) FROM rewards WHERE player = ? AND kind = ?)",
-                             {key, k, expected, expected, key, k})
-                           .affected > 0;
+      const bool any = db->Run("DELETE FROM rewards WHERE player = ? AND id = ?", {key, rewardId}).affected > 0;
       if (any) Announce(*db, std::to_string(key));
       tx.Commit();
       return any;

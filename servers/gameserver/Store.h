@@ -31,6 +31,7 @@ struct Profile {
 struct PlayerSnapshot {
   std::int64_t dailyHighScore = 0;
   std::string dailyReward, weeklyReward;  // the oldest pending of each kind, or empty
+  std::string dailyRewardId, weeklyRewardId;  // their ids, which acknowledge them
   double mu = kInitialMu, sigma = kInitialSigma;
 };
 
@@ -55,6 +56,9 @@ struct DuelSettlement {
   std::string roomId;  // the room service's id of the room: a duel is settled once per room
   std::array<std::string, 2> playerIds;
   std::array<std::int64_t, 2> scores{};
+  // At most this many duels of the same two players rate from `dayStartMs` on (negative: no cap).
+  int ratedPerDay = -1;
+  std::int64_t dayStartMs = 0;
   int forfeit = -1;  // the side that went silent and loses whatever the scores; -1: the scores decide
 };
 // A room whose sides published their own final scores and that nobody settled yet: the scores
@@ -68,7 +72,7 @@ struct MuSigma {
 };
 // Both sides' new ratings from their ratings before the duel.
 using Rerate = std::function<std::array<MuSigma, 2>(const std::array<MuSigma, 2>&)>;
-enum class SettleResult { Settled, AlreadySettled, UnknownPlayer };
+enum class SettleResult { Settled, SettledUnrated, AlreadySettled, UnknownPlayer };
 
 class Store {
  public:
@@ -76,14 +80,25 @@ class Store {
 
   // The player of the device (made when new, with a fresh rating) with its token replaced by
   // `tokenHash`, so only the newest sign-in's token is valid; a non-empty `name` renames it.
-  virtual Account SignIn(const std::string& deviceHash, const std::string& tokenHash, const std::string& newPlayerId,
-                         const std::string& name, std::int64_t nowMs) = 0;
+  // A device not seen before is made a player only when `mayCreate` (if given) says so; nothing
+  // otherwise.
+  virtual std::optional<Account> SignIn(const std::string& deviceHash, const std::string& tokenHash,
+                                        const std::string& newPlayerId, const std::string& name, std::int64_t nowMs,
+                                        const std::function<bool()>& mayCreate) = 0;
   virtual std::optional<Account> FindByToken(const std::string& tokenHash) = 0;
   virtual std::optional<Profile> FindByPlayerId(const std::string& playerId) = 0;
   virtual void SetName(std::int64_t key, const std::string& name) = 0;
   // The token's player and its player data in one read (the most frequent request).
   virtual std::optional<std::pair<Account, PlayerSnapshot>> SnapshotByToken(const std::string& tokenHash,
                                                                             std::int64_t dailyPeriod) = 0;
+
+  // Keeps a room ticket (by its hash) for the player until `expiresMs`.
+  virtual void IssueRoomTicket(std::int64_t key, const std::string& ticketHash, std::int64_t expiresMs) = 0;
+  // Takes the ticket out, once across every server: its player while it was still valid at
+  // `nowMs`; nothing for a ticket unknown, redeemed before or expired.
+  virtual std::optional<Account> RedeemRoomTicket(const std::string& ticketHash, std::int64_t nowMs) = 0;
+  // Forgets the tickets that expired before `nowMs`; returns how many.
+  virtual std::int64_t ForgetRoomTicketsBefore(std::int64_t nowMs) = 0;
 
   // A survival score: the player's best of the day and of all time when it beats them (a
   // score reached later than an equal one ranks below it), and their mastery and equipment.
@@ -97,7 +112,8 @@ class Store {
                           std::int64_t nowMs) = 0;
   // Settles a room's duel once, whatever the number of servers and repeated calls: both players'
   // ratings are read and rewritten (with `rerate`) in one transaction, with both duel boards, as
-  // RecordDuel does. A 0–0 duel is recorded as settled and changes nothing else.
+  // RecordDuel does. A 0–0 duel, or one past the pair's daily cap, is recorded as settled and
+  // changes nothing else (SettledUnrated for the cap).
   virtual SettleResult SettleDuel(const DuelSettlement& duel, const Rerate& rerate, std::int64_t weekPeriod,
                                   std::int64_t nowMs) = 0;
   // Keeps side `side`'s own final score of a room (duel.scores[side]; the other entry is the
@@ -115,14 +131,15 @@ class Store {
 
   // Closes a period of a daily or weekly board once across every server on the database: it
   // records the close and gives each player on the board `rewardOf(ranking, totalCount)` as a
-  // pending reward (empty: none). False when the period was closed before.
+  // pending reward with a new id (empty: none). False when the period was closed before.
   virtual bool ClosePeriod(Board board, std::int64_t period,
                            const std::function<std::string(std::int64_t, std::int64_t)>& rewardOf,
                            std::int64_t nowMs) = 0;
   // Periods before `period` that have entries and were never closed, oldest first.
   virtual std::vector<std::int64_t> UnclosedPeriodsBefore(Board board, std::int64_t period) = 0;
-  // Removes the oldest pending reward of the kind (only when it equals `expected`, if given).
-  virtual bool AckReward(std::int64_t key, RewardKind kind, const std::string& expected) = 0;
+  // Removes the player's pending reward with this id; false when there is none (acknowledged
+  // before, or never the player's).
+  virtual bool AckReward(std::int64_t key, const std::string& rewardId) = 0;
 
   // Adds the names to the day's counters (events without ids: each arrival counts).
   virtual void CountEvents(const std::vector<std::string>& names, std::int64_t day) = 0;

@@ -15,7 +15,7 @@ inline constexpr std::size_t kMaxDeviceSecret = 256;
 
 // A decimal integer from `low` to `high` (digits only, an optional leading '-' when low < 0).
 std::optional<std::int64_t> ParseInteger(std::string_view text, std::int64_t low, std::int64_t high);
-// The ids this server hands out: 1..64 letters, digits, '-' or '_'.
+// The ids this server hands out (players, rewards): 1..64 letters, digits, '-' or '_'.
 bool ValidPlayerId(std::string_view id);
 // Well-formed UTF-8 of at most `maxBytes` without control characters.
 bool ValidText(std::string_view text, std::size_t maxBytes);

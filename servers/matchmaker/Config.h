@@ -37,6 +37,9 @@ struct Config {
   int maxPriority = 100;
   // Malformed or unexpected messages one connection may send before it is closed.
   int maxBadMessages = 8;
+  // The key of the pairings' signatures (servers/common/Pairing.h), shared with the room service
+  // and the game server; empty: room messages carry no pass.
+  std::string pairingSecret;
   // How often the stats line goes to the log (0: never).
   double statsIntervalSeconds = 60;
 };

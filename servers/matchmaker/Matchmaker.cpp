@@ -8,6 +8,7 @@
 #include "servers/common/HttpServer.h"
 #include "servers/common/Log.h"
 #include "servers/common/Options.h"
+#include "servers/common/Pairing.h"
 #include "servers/matchmaker/RoomNames.h"
 
 namespace matchmaker {
@@ -88,6 +89,7 @@ net::NetStats Matchmaker::netStats() const { return net_ ? net_->stats() : net::
 void Matchmaker::Run() {
   auto nextSweep = Clock::now();
   auto nextStats = Clock::now() + Seconds(config_.statsIntervalSeconds);
+  std::string lastStats = StatsLine();  // a quiet interval repeats it, and writes nothing
   while (!stop_) {
     auto message = net_->WaitMessage(std::chrono::milliseconds(5));
     auto now = Clock::now();
@@ -101,7 +103,7 @@ void Matchmaker::Run() {
       nextSweep = now + kSweepEvery;
     }
     if (config_.statsIntervalSeconds > 0 && now >= nextStats) {
-      servers::LogInfo(StatsLine());
+      if (std::string line = StatsLine(); line != lastStats) servers::LogInfo(lastStats = line);
       nextStats = now + Seconds(config_.statsIntervalSeconds);
     }
   }
@@ -205,9 +207,16 @@ void Matchmaker::PairWaiting() {
     }
     std::string room = NewRoomName();
     bool firstIsTeam1 = CoinFlip();
+    const std::int64_t pairedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count();
     for (Player* p : {&a, &b}) {
+      const bool isTeam1 = (p == &a) == firstIsTeam1;
+      std::string pass;
+      if (!config_.pairingSecret.empty())
+        pass = servers::SignPairing(config_.pairingSecret, room, isTeam1 ? 1 : 2, pairedMs);
       net::MessageWriter message;
-      net::matchmaking::Write(message, net::matchmaking::RoomMessage{room, (p == &a) == firstIsTeam1});
+      net::matchmaking::Write(message, net::matchmaking::RoomMessage{room, isTeam1, pass});
       p->connection.Send(message, false);
       p->phase = Phase::Paired;
       graceDeadlines_.push_back({graceEnd, p->connection.id()});

@@ -6,6 +6,7 @@
 
 #include "platform/json/Document.h"
 #include "servers/common/Log.h"
+#include "servers/common/RoomAuth.h"
 #include "servers/rooms/HttpTarget.h"
 
 namespace rooms_server {
@@ -32,7 +33,7 @@ AuthRelay::AuthRelay(std::string baseUrl, std::string secret, int workers, int m
   if (!baseUrl.empty()) {
     HttpTarget target = HttpTarget::Parse(baseUrl);
     origin_ = target.origin;
-    path_ = (target.path == "/" ? "" : target.path) + "/roomAuth";
+    path_ = (target.path == "/" ? "" : target.path) + room_auth::kPath;
   }
   for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
 }
@@ -91,8 +92,8 @@ AuthResult AuthRelay::Ask(const AuthRequest& request) {
   http.set_tcp_nodelay(true);
   http.set_connection_timeout(5, 0);
   http.set_read_timeout(10, 0);
-  httplib::Headers headers{{"X-Room-Secret", secret_}};
-  if (!request.token.empty()) headers.emplace("Authorization", "Bearer " + request.token);
+  httplib::Headers headers{{room_auth::kSecretHeader, secret_}};
+  if (!request.ticket.empty()) headers.emplace(room_auth::kTicketHeader, request.ticket);
   httplib::Params params{{"user", request.user}, {"username", request.username}};
   auto answer = http.Get(path_, params, headers);
   if (!answer) {

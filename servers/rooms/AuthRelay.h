@@ -1,9 +1,8 @@
 #pragma once
-// Custom authentication relayed to the game server, off the service's loop: worker threads
-// ask GET <authUrl>/roomAuth?user=&username= with the service's secret (X-Room-Secret) and the
-// player's own token (Authorization: Bearer), and the loop collects the answers. Only a 200
-// answer holding a JSON object lets the player in; its members become the authentication
-// answer the client receives. Tokens are never logged.
+// Custom authentication relayed to the game server (RoomAuth.h), off the service's loop: worker
+// threads ask with the service's secret and the player's room ticket, and the loop collects the
+// answers. Only a 200 answer holding a JSON object lets the player in; its members become the
+// authentication answer the client receives. Tickets are never logged.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -19,7 +18,7 @@ namespace rooms_server {
 
 struct AuthRequest {
   std::uint64_t session = 0;
-  std::string user, username, token;
+  std::string user, username, ticket;
 };
 
 struct AuthResult {

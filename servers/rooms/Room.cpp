@@ -122,4 +122,11 @@ rooms::protocol::RoomSnapshot Room::Snapshot(std::int32_t you, bool created) con
   return s;
 }
 
+bool Room::TakeSeat(int side, const std::string& user) {
+  std::string& seat = seats_[side == 1 ? 0 : 1];
+  if (!seat.empty() && seat != user) return false;
+  seat = user;
+  return true;
+}
+
 }  // namespace rooms_server

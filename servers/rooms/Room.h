@@ -53,6 +53,11 @@ class Room {
   PropertyRefusal SetPlayerProperties(Member& member, const rooms::Properties& change);
   PropertyRefusal SetRoomProperties(Member& setter, const rooms::Properties& change);
 
+  // Gives side 1 or 2 of a paired room to `user`; false when it is another user's already.
+  bool TakeSeat(int side, const std::string& user);
+  // True when side 1 or 2 is `user`'s already.
+  bool HoldsSeat(int side, const std::string& user) const { return seats_[side == 1 ? 0 : 1] == user; }
+
   // A new room object; nothing when the room holds as many as it may.
   std::optional<rooms::protocol::ObjectInfo> AddObject(std::string prefab, rooms::protocol::Pose pose,
                                                       std::int32_t creator);
@@ -78,6 +83,7 @@ class Room {
   rooms::Properties properties_;
   std::vector<Member> members_;
   std::vector<rooms::protocol::ObjectInfo> objects_;
+  std::string seats_[2];  // the users the matchmaker's passes seated, by side
   std::int32_t nextActor_ = 1, master_ = 0;
   std::uint32_t nextViewId_ = 1;
   int present_ = 0;

@@ -37,6 +37,8 @@ bool LoadRoomsConfig(const std::string& path, RoomsConfig* config, std::string* 
             servers::ReadConfigString(doc, "self", &c.self, &e) && servers::ReadConfigString(doc, "authUrl", &c.authUrl, &e) &&
             servers::ReadConfigString(doc, "authSecret", &c.authSecret, &e) && servers::ReadConfigString(doc, "hookUrl", &c.hookUrl, &e) &&
             servers::ReadConfigString(doc, "hookSecret", &c.hookSecret, &e) &&
+            servers::ReadConfigString(doc, "pairingSecret", &c.pairingSecret, &e) &&
+            servers::ReadConfigNumber(doc, "pairingMaxAgeSeconds", &c.pairingMaxAgeSeconds, 1, 86400, &e) &&
             servers::ReadConfigNumber(doc, "maxConnections", &c.maxConnections, 1, 1000000, &e) &&
             servers::ReadConfigNumber(doc, "maxRooms", &c.maxRooms, 1, 10000000, &e) &&
             servers::ReadConfigNumber(doc, "maxRoomsPerPlayer", &c.maxRoomsPerPlayer, 1, 10000000, &e) &&

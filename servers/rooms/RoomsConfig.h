@@ -21,6 +21,12 @@ struct RoomsConfig {
   // X-Room-Secret; forwarded properties to hookUrl (default authUrl + "/roomHook") signed
   // with `hookSecret` (empty: nothing is forwarded).
   std::string authUrl, authSecret, hookUrl, hookSecret;
+  // The key of the matchmaker's pairings (servers/common/Pairing.h): set, a room is made and
+  // entered only with a pass of the matchmaker's to it, which seats the player on its side.
+  // Empty: rooms are open to every signed-in player.
+  std::string pairingSecret;
+  // A pass older than this makes or enters no room.
+  double pairingMaxAgeSeconds = 120;
   // One ENet host holds 4,095; past that the service opens more hosts on its port, and every
   // service pass walks all their peer slots, so more instances are the cheaper way to grow.
   int maxConnections = 4095;

@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "platform/json/Document.h"
+#include "platform/net/MatchmakingMessages.h"
 #include "servers/common/Log.h"
 #include "servers/common/Options.h"
+#include "servers/common/Pairing.h"
 #include "servers/common/RoomHook.h"
 
 namespace rooms_server {
@@ -44,6 +46,8 @@ struct RoomsServer::Session {
 namespace {
 
 constexpr int kMaxMalformed = 20;
+// The player property that says a player's side; in a paired room the pass decides it.
+constexpr const char* kIsTeam1 = "isTeam1";
 // A reliable message still unacknowledged after the connection's time-out closes the
 // connection, so what is older than a few time-outs has arrived; the cap bounds a flood.
 constexpr std::int64_t kKeepSentMs = 20'000;
@@ -199,7 +203,7 @@ void RoomsServer::Run() {
   }
   net_->Shutdown("server shutting down");
   hooks_->Drain(5.0);
-  LogStats();
+  LogStats(true);
 }
 
 RoomsStats RoomsServer::stats() const {
@@ -387,7 +391,7 @@ void RoomsServer::OnHello(Session& s, net::MessageReader& in) {
   s.user = hello.user;
   s.nickname = hello.username;
   s.state = Session::State::Authenticating;
-  if (!auth_->Submit({s.connection.id(), hello.user, hello.username, hello.token}))
+  if (!auth_->Submit({s.connection.id(), hello.user, hello.username, hello.ticket}))
     fail("the service is busy: try again");
 }
 
@@ -439,6 +443,19 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
   std::string key = s.gameVersion + '\x1f' + request.room;
   auto it = rooms_.find(key);
   bool created = it == rooms_.end();
+  int side = 0;
+  if (!config_.pairingSecret.empty()) {
+    auto pass = PairingPassOf(s, request.room);
+    if (!pass) return fail(rooms::protocol::JoinError::Invalid, "rooms are made and entered only with the matchmaker's pass to them");
+    // The pass opens the room for a short while; a player back in its own seat (a dropped link
+    // mid-duel) comes in whenever it returns.
+    const bool returning = !created && it->second->HoldsSeat(pass->side, s.user);
+    if (!returning && std::abs(ServerTime() - static_cast<double>(pass->timeMs) / 1000.0) > config_.pairingMaxAgeSeconds)
+      return fail(rooms::protocol::JoinError::Invalid, "the matchmaker's pass to this room has expired: search again");
+    if (!created && !it->second->TakeSeat(pass->side, s.user))
+      return fail(rooms::protocol::JoinError::Invalid, "that side of the room is another player's");
+    side = pass->side;
+  }
   if (created) {
     if (static_cast<int>(rooms_.size()) >= config_.maxRooms)
       return fail(rooms::protocol::JoinError::Busy, "the service holds as many rooms as it may");
@@ -456,22 +473,38 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
     ++roomsMadeBy_[s.user];
     it = rooms_.emplace(key, std::move(room)).first;
     counters_.rooms = rooms_.size();
+    if (side) it->second->TakeSeat(side, s.user);
   } else if (it->second->full()) {
     return fail(rooms::protocol::JoinError::Full, "the room is full");
   } else if (!SnapshotFits(*it->second, s)) {
     return fail(rooms::protocol::JoinError::Busy, "the room holds more than a joining player can be sent");
   }
   Room& room = *it->second;
+  const rooms::PropertyValue claimed = s.properties.count(kIsTeam1) ? s.properties[kIsTeam1] : rooms::PropertyValue{};
+  if (side) s.properties[kIsTeam1] = side == 1;
   s.room = &room;
   s.roomKey = key;
   s.actor = room.Join(s.connection.id(), s.user, s.nickname, s.properties);
   rooms::protocol::Begin(out_, Op::JoinedRoom);
   rooms::protocol::Write(out_, room.Snapshot(s.actor, created));
   SendTo(s);
+  if (side && !(claimed == s.properties[kIsTeam1])) {
+    // The client holds its own claim: it hears the side it was given like any change.
+    rooms::protocol::Begin(out_, Op::PlayerPropsChanged);
+    out_.WriteInt32(s.actor);
+    rooms::protocol::Write(out_, rooms::Properties{{kIsTeam1, s.properties[kIsTeam1]}});
+    SendTo(s);
+  }
   IssueSeatToken(s);
   rooms::protocol::Begin(out_, Op::PlayerEntered);
   rooms::protocol::Write(out_, rooms::protocol::PlayerInfo{s.actor, s.user, s.nickname, s.properties});
   Broadcast(room, s.actor);
+}
+
+std::optional<servers::PairingPass> RoomsServer::PairingPassOf(const Session& s, const std::string& room) const {
+  auto pass = s.properties.find(net::matchmaking::kPairingProperty);
+  const std::string* text = pass == s.properties.end() ? nullptr : std::get_if<std::string>(&pass->second);
+  return text ? servers::ReadPairing(config_.pairingSecret, room, *text) : std::nullopt;
 }
 
 bool RoomsServer::SnapshotFits(const Room& room, const Session& s) {
@@ -575,7 +608,7 @@ void RoomsServer::HoldSeat(Session& s) {
 
 void RoomsServer::OnResume(Session& s, net::MessageReader& in) {
   std::string token;
-  if (!rooms::protocol::ReadText(in, rooms::protocol::kMaxTokenBytes, &token)) return Malformed(s, "resume");
+  if (!rooms::protocol::ReadText(in, rooms::protocol::kMaxSeatTokenBytes, &token)) return Malformed(s, "resume");
   const std::uint32_t had = in.ReadUInt32();
   if (!in.ok()) return Malformed(s, "resume");
   auto fail = [&](const std::string& reason) {
@@ -653,6 +686,13 @@ void RoomsServer::OnSetPlayerProps(Session& s, net::MessageReader& in) {
   if (!rooms::protocol::Read(in, &change)) return Malformed(s, "player properties");
   auto op = static_cast<std::uint8_t>(Op::SetPlayerProps);
   Member* m = s.room ? s.room->Find(s.actor) : nullptr;
+  if (m && !config_.pairingSecret.empty())
+    for (const char* key : {kIsTeam1, net::matchmaking::kPairingProperty}) {
+      auto asked = change.find(key);
+      auto held = m->properties.find(key);
+      if (asked != change.end() && (held == m->properties.end() || !(asked->second == held->second)))
+        return Refuse(s, op, std::string(key) + " comes from the matchmaker's pairing and stays as it is");
+    }
   if (m) {
     if (auto refusal = s.room->SetPlayerProperties(*m, change); refusal != PropertyRefusal::None)
       return Refuse(s, op, Reason(refusal, true));
@@ -785,15 +825,24 @@ void RoomsServer::Timers() {
   counters_.rooms = rooms_.size();
   counters_.cpu = ThreadCpuSeconds();
   if (config_.statsSeconds > 0 && now >= nextStatsMs_) {
-    if (nextStatsMs_ != 0) LogStats();
+    if (nextStatsMs_ != 0) LogStats(false);
+    else lastStats_ = StatsText();
     nextStatsMs_ = now + static_cast<std::int64_t>(config_.statsSeconds * 1000);
   }
 }
 
-void RoomsServer::LogStats() {
+void RoomsServer::LogStats(bool always) {
+  std::string line = StatsText();
+  // A quiet minute writes nothing: the line would repeat the last one (or the empty start).
+  if (!always && line == lastStats_) return;
+  lastStats_ = line;
+  servers::LogInfo(line);
+}
+
+std::string RoomsServer::StatsText() const {
   RoomsStats s = stats();
   net::NetStats n = net_->stats();
-  servers::LogInfo("stats: " + std::to_string(s.sessions) + " connections, " + std::to_string(s.rooms) +
+  return std::string("stats: ") + std::to_string(s.sessions) + " connections, " + std::to_string(s.rooms) +
                    " rooms, messages " + std::to_string(s.messagesIn) + " in / " + std::to_string(s.messagesOut) +
                    " out in " + std::to_string(s.datagramsOut) + " datagrams, malformed " + std::to_string(s.malformed + n.droppedMalformed) + ", oversized " +
                    std::to_string(n.droppedOversized) + ", rate-limited " + std::to_string(s.rateLimited) +
@@ -802,7 +851,7 @@ void RoomsServer::LogStats() {
                    std::to_string(s.abandonedHandshakes) + ", sign-ins " + std::to_string(s.authAccepted) +
                    " accepted / " + std::to_string(s.authRefused) + " refused, redirects " +
                    std::to_string(s.redirects) + ", hooks " + std::to_string(s.hooksSent) + " sent / " +
-                   std::to_string(s.hooksFailed) + " failed / " + std::to_string(s.hooksDropped) + " dropped");
+                   std::to_string(s.hooksFailed) + " failed / " + std::to_string(s.hooksDropped) + " dropped";
 }
 
 }  // namespace rooms_server

@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/net/Server.h"
+#include "servers/common/Pairing.h"
 #include "servers/rooms/AuthRelay.h"
 #include "servers/rooms/ConsistentHash.h"
 #include "servers/rooms/HookSender.h"
@@ -98,6 +100,8 @@ class RoomsServer {
   void OnRpc(Session& s, net::MessageReader& in);
   using RoomMap = std::unordered_map<std::string, std::unique_ptr<Room>>;
   void LeaveRoom(Session& s, bool tellSelf);
+  // The session's matchmaker pass to `room`; nothing when it holds no valid one.
+  std::optional<servers::PairingPass> PairingPassOf(const Session& s, const std::string& room) const;
   void VacateSeat(const std::string& roomKey, std::int32_t actor);
   // Seats held for members whose link dropped, and their return.
   bool HoldsSeat(const Session& s, const std::string& reason) const;
@@ -112,7 +116,9 @@ class RoomsServer {
   void Forward(const Room& room, const Member& setter, const char* event, const rooms::Properties& change,
                std::int32_t target);
   void Timers();
-  void LogStats();
+  // The stats line, when it says something new (always: in any case).
+  void LogStats(bool always);
+  std::string StatsText() const;
 
   bool Allow(Session& s);
   void Malformed(Session& s, const char* what);
@@ -140,6 +146,7 @@ class RoomsServer {
   double startUnixSeconds_ = 0;
   std::atomic<bool> stop_{false};
   std::int64_t nextTimersMs_ = 0, nextStatsMs_ = 0;
+  std::string lastStats_;  // the last stats line written, or the idle one at start
 
   // Written by the loop only; read by stats() from any thread.
   struct Counters {

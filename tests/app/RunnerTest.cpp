@@ -155,6 +155,31 @@ TEST(Runner, TheLanguageComesFromTheLocaleOrTheCommandLine) {
   EXPECT_FALSE(ParseOptions({"--language"}, error));
 }
 
+// A run's terminal shows what a player needs; routine chatter (advert events, adverts that did
+// not load) is kept in the log as detail lines, and echoed only with DRAVO_VERBOSE.
+TEST(Runner, RoutineChatterStaysOffTheTerminalButInTheLog) {
+  const test_support::TempDir tmp("dravo-runner-quiet");
+  for (bool verbose : {false, true}) {
+    const std::string cmd = std::string(verbose ? "DRAVO_VERBOSE=1 " : "") + DRAVO_BIN_DIR +
+                            "/dravo --headless --scene 1 --seconds 2 --data-dir " + (tmp / "data").string() +
+                            " --dump " + (tmp / "dump.json").string() + " 2>" + (tmp / "stderr.txt").string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream err(tmp / "stderr.txt");
+    const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    std::ifstream in(tmp / "dump.json");
+    const json::Value dump = json::Parse(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    int details = 0;
+    for (const json::Value& line : dump["log"].Items()) {
+      if (line["level"].AsString() != "detail") continue;
+      ++details;
+      EXPECT_EQ(said.find(line["message"].AsString()) != std::string::npos, verbose) << line["message"].AsString();
+    }
+    EXPECT_GE(details, 3) << "the advert service's events are kept";
+    EXPECT_EQ(said.find("event received") != std::string::npos, verbose) << said;
+    EXPECT_EQ(said.find("failed to load") != std::string::npos, verbose) << said;
+  }
+}
+
 TEST(Runner, ScreenshotAndDumpGoOnlyToRegularFilesOrNewPaths) {
   const test_support::TempDir tmp("dravo-runner-outputs");
   std::ofstream(tmp / "target.txt") << "keep";

@@ -48,10 +48,11 @@ class FakeOpponent : public rooms::RoomListener {
     rooms::AuthValues auth;
     auth.AddParameter("user", account_.id);
     auth.AddParameter("username", "Brun");
-    auth.AddParameter("token", account_.token);
+    auth.AddParameter("ticket", RoomTicket(servers_.gamePort(), account_));
     room_.SetAuthValues(auth);
     room_.SetLocalPlayerProperties({{"isTeam1", isTeam1_}, {"isReady", false}, {"mu", 25.0f}, {"sigma", 5.0f},
-                                    {"rating", std::int32_t{1400}}, {"mastery", std::int32_t{mastery_}}},
+                                    {"rating", std::int32_t{1400}}, {"mastery", std::int32_t{mastery_}},
+                                    {mm::kPairingProperty, pairing_}},
                                    false);
     rooms::AppSettings settings;
     settings.port = servers_.roomsPort();
@@ -107,6 +108,7 @@ class FakeOpponent : public rooms::RoomListener {
         if (auto room = mm::ReadRoomMessage(message->reader())) {
           roomName_ = room->roomName;
           isTeam1_ = room->isTeam1;
+          pairing_ = room->pairing;
           server.Disconnect(mm::kReasonBye);
           client.Shutdown(mm::kReasonBye);
           return true;
@@ -166,7 +168,7 @@ class FakeOpponent : public rooms::RoomListener {
   const bool joinAfterThePlayer_;
   const int mastery_;
   rooms::RoomClient room_;
-  std::string roomName_;
+  std::string roomName_, pairing_;
   bool isTeam1_ = false;
   static constexpr std::int32_t kFinalScore = 500;
   bool readied_ = false, instantiated_ = false, fallen_ = false;

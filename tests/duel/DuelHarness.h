@@ -23,6 +23,7 @@ namespace duel_test {
 
 constexpr const char* kRoomSecret = "duel-test-room-secret";
 constexpr const char* kHookSecret = "duel-test-hook-secret";
+constexpr const char* kPairingSecret = "duel-test-pairing-secret";
 
 // The three servers, each on a free port of 127.0.0.1, the room service and the matchmaker on
 // threads of their own.
@@ -36,6 +37,7 @@ class Servers {
     gameserver::Config config;
     config.roomAuthSecret = kRoomSecret;
     config.roomHookSecret = kHookSecret;
+    config.pairingSecret = kPairingSecret;
     config.resetCheckSeconds = settleWindowSeconds > 0 ? 1 : 0;
     if (settleWindowSeconds > 0) config.duelSettleWindowSeconds = settleWindowSeconds;
     config.threads = 4;
@@ -50,6 +52,7 @@ class Servers {
     rooms.authUrl = gameUrl();
     rooms.authSecret = kRoomSecret;
     rooms.hookSecret = kHookSecret;
+    rooms.pairingSecret = kPairingSecret;
     rooms.statsSeconds = 0;
     rooms_ = std::make_unique<rooms_server::RoomsServer>(rooms);
     EXPECT_TRUE(rooms_->Start(&error)) << error;
@@ -58,6 +61,7 @@ class Servers {
     mm.listen = "127.0.0.1:0";
     mm.statsIntervalSeconds = 0;
     mm.priorityAfterSeconds = priorityAfterSeconds;
+    mm.pairingSecret = kPairingSecret;
     matchmaker_ = std::make_unique<matchmaker::Matchmaker>(mm);
     EXPECT_TRUE(matchmaker_->Start(&error)) << error;
     matchmakerThread_ = std::thread([this] { matchmaker_->Run(); });
@@ -104,10 +108,17 @@ inline Account SignIn(httplib::Client& http, const std::string& device, const st
   return {device, body["playerId"].AsString(), body["token"].AsString()};
 }
 
-// The rating the game server keeps for a player, as the room service's sign-in reads it.
+// A room ticket for the player, good for one sign-in to the room service.
+inline std::string RoomTicket(int gamePort, const Account& a) {
+  httplib::Client http("127.0.0.1", gamePort);
+  auto r = http.Post("/roomTicket", {{"Authorization", "Bearer " + a.token}}, "", "application/x-www-form-urlencoded");
+  EXPECT_TRUE(r && r->status == 200);
+  return json::Parse(r ? r->body : "")["ticket"].AsString();
+}
+
+// The rating the game server keeps for a player, as the game's own authentication reads it.
 inline rating::Rating Stored(httplib::Client& http, const Account& a) {
-  auto r = http.Get("/roomAuth?user=" + a.id + "&username=x",
-                    {{"X-Room-Secret", kRoomSecret}, {"Authorization", "Bearer " + a.token}});
+  auto r = http.Get("/authentication.php?user=" + a.id + "&username=", {{"Authorization", "Bearer " + a.token}});
   json::Value body = json::Parse(r ? r->body : "");
   return {std::stod(body["mu"].AsString("0")), std::stod(body["sigma"].AsString("0"))};
 }

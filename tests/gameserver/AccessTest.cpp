@@ -69,7 +69,7 @@ TEST_P(AccessTest, MissingForgedAndOtherPlayersTokensAreRefusedAndStoreNothing) 
     EXPECT_EQ(client.Get("/getPlayerData.php", {{"playerId", alda.id}, {"versionId", "1"}}, c.token).status, 401);
     EXPECT_EQ(client.Get("/getDailyLeaderboardData.php", {{"playerId", alda.id}}, c.token).status, 401);
   }
-  EXPECT_EQ(client.PostForm("/ackReward", {{"kind", "daily"}}).status, 401);
+  EXPECT_EQ(client.PostForm("/ackReward", {{"id", "d20850"}}).status, 401);
   EXPECT_EQ(client.PostJson("/events", "[\"x\"]", forged).status, 401);
 
   Reply board = client.Board("/getOverallNormalLeaderboardData.php", alda);
@@ -104,7 +104,8 @@ TEST_P(AccessTest, InvalidFieldsAreRefusedAndStoreNothing) {
   EXPECT_EQ(client.Get("/getPlayerData.php", {{"playerId", "a b"}, {"versionId", "1"}}, p.token).status, 400);
   EXPECT_EQ(client.PostJson("/events", "{\"not\":\"a list\"}", p.token).status, 400);
   EXPECT_EQ(client.PostJson("/events", "[\"spaces are not names\"]", p.token).status, 400);
-  EXPECT_EQ(client.PostForm("/ackReward", {{"kind", "monthly"}}, p.token).status, 400);
+  EXPECT_EQ(client.PostForm("/ackReward", {{"kind", "daily"}}, p.token).status, 400) << "an acknowledgement names its reward";
+  EXPECT_EQ(client.PostForm("/ackReward", {{"id", "no spaces"}}, p.token).status, 400);
   EXPECT_EQ(client.PlayerData(p).json["dailyHighScore"].AsInt(), 100000);
 }
 
@@ -129,26 +130,52 @@ TEST_P(AccessTest, PercentEncodedValuesArriveIntact) {
   EXPECT_EQ(e["rating"].AsString(), "1000");
 }
 
-TEST_P(AccessTest, RoomServiceAuthenticationNeedsItsSecret) {
+// The room service signs players in with a room ticket the game server issued them: short-lived,
+// good once, and never the bearer token, which must not travel the service's UDP.
+TEST_P(AccessTest, RoomServiceAuthenticationTakesATicketOnceAndInTime) {
   auto server = StartServer();
   Client client(server->port());
   Player p = client.SignIn(kDevice, "Alda");
   Player brun = client.SignIn(kDevice + "-other", "Brun");
-  auto room = [&](const std::string& user, const std::string& secret, const std::string& token) {
+  auto ticket = [&](const Player& who) {
+    Reply r = client.PostForm("/roomTicket", {}, who.token);
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.json["expiresIn"].AsInt(), 60);
+    return r.json["ticket"].AsString();
+  };
+  auto room = [&](const std::string& user, const std::string& secret, const std::string& roomTicket,
+                  const std::string& bearer = "") {
     httplib::Headers headers;
     if (!secret.empty()) headers.emplace("X-Room-Secret", secret);
-    return client.Get("/roomAuth", {{"user", user}, {"username", "Alda"}}, token, headers);
+    if (!roomTicket.empty()) headers.emplace("X-Room-Ticket", roomTicket);
+    return client.Get("/roomAuth", {{"user", user}, {"username", "Alda"}}, bearer, headers);
   };
-  EXPECT_EQ(room(p.id, "", p.token).status, 401);
-  EXPECT_EQ(room(p.id, "room-secret-for-test", p.token).status, 401);
-  EXPECT_EQ(room(p.id, "room-secret-for-tests", "").status, 401) << "a player id alone signs nobody in";
-  EXPECT_EQ(room(p.id, "room-secret-for-tests", brun.token).status, 401) << "another player's token";
-  EXPECT_EQ(room("unknownplayer", "room-secret-for-tests", p.token).status, 401);
-  Reply ok = room(p.id, "room-secret-for-tests", p.token);
+  const std::string secret = "room-secret-for-tests";
+  EXPECT_EQ(client.PostForm("/roomTicket", {}).status, 401) << "only for a signed-in player";
+
+  const std::string first = ticket(p);
+  EXPECT_EQ(room(p.id, "", first).status, 401) << "without the service's secret";
+  EXPECT_EQ(room(p.id, "room-secret-for-test", first).status, 401);
+  Reply ok = room(p.id, secret, first);
   ASSERT_EQ(ok.status, 200) << ok.body;
   EXPECT_EQ(ok.json["name"].AsString(), "Alda");
   EXPECT_EQ(ok.json["mu"].AsString(), "25");
   EXPECT_EQ(std::stod(ok.json["sigma"].AsString()), 25.0 / 3.0) << "the decimal text keeps every bit";
+  Reply replayed = room(p.id, secret, first);
+  EXPECT_EQ(replayed.status, 401) << "a ticket signs in once";
+  EXPECT_NE(replayed.json["error"].AsString().find("used before"), std::string::npos) << replayed.body;
+
+  EXPECT_EQ(room(p.id, secret, "", p.token).status, 401) << "the bearer token is not a ticket";
+  EXPECT_EQ(room(p.id, secret, p.token).status, 401) << "nor is it one where the ticket goes";
+  EXPECT_EQ(room(p.id, secret, "").status, 401) << "a player id alone signs nobody in";
+  EXPECT_EQ(room(p.id, secret, ticket(brun)).status, 401) << "another player's ticket";
+  EXPECT_EQ(room("unknownplayer", secret, ticket(p)).status, 401);
+
+  const std::string late = ticket(p), inTime = ticket(p);
+  clock_.Advance(59'999);
+  EXPECT_EQ(room(p.id, secret, inTime).status, 200) << "valid for its whole minute";
+  clock_.Advance(1);
+  EXPECT_EQ(room(p.id, secret, late).status, 401) << "and not after";
 
   gameserver::Config closed = TestConfig();
   closed.roomAuthSecret.clear();
@@ -156,6 +183,27 @@ TEST_P(AccessTest, RoomServiceAuthenticationNeedsItsSecret) {
   Client otherClient(other->port());
   EXPECT_EQ(otherClient.Get("/roomAuth", {{"user", p.id}, {"username", "x"}}, "", {{"X-Room-Secret", ""}}).status, 503)
       << "without a configured secret the endpoint is off";
+}
+
+// New players from one address are limited (generously: players share addresses behind NAT);
+// a device that has signed in before always can.
+TEST_P(AccessTest, SignInsOfNewDevicesAreLimitedPerAddress) {
+  gameserver::Config config = TestConfig();
+  config.newDevicesPerMinutePerAddress = 1;
+  config.newDevicesBurstPerAddress = 3;
+  auto server = StartServer(config);
+  Client client(server->port());
+  auto signIn = [&](int device) {
+    return client.PostForm("/signin", {{"device", kDevice + "-flood-" + std::to_string(device)}});
+  };
+  for (int device = 0; device < 3; ++device) ASSERT_EQ(signIn(device).status, 200) << device;
+  Reply refused = signIn(3);
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_TRUE(refused.json["error"].IsString());
+  EXPECT_EQ(signIn(0).status, 200) << "a known device is not a new player";
+  clock_.Advance(60'000);
+  EXPECT_EQ(signIn(3).status, 200) << "the allowance refills";
+  EXPECT_EQ(signIn(4).status, 429);
 }
 
 TEST_P(AccessTest, PostsBeyondTheRateLimitAreRefused) {

@@ -8,6 +8,7 @@
 #include "ServerHarness.h"
 #include "platform/rating/TwoPlayerCalculator.h"
 #include "servers/common/HookSignature.h"
+#include "servers/common/Pairing.h"
 #include "servers/common/RoomHook.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct Member {
   json::Value isTeam1;             // null: the member never said
   json::Value published = json::Value::MakeObject();  // room properties it set itself
   bool present = true;
+  std::string pairing;  // the matchmaker's pass it showed, if any
 };
 
 // The hook the room service sends when `setter` publishes room properties: the final scores, or
@@ -43,6 +45,7 @@ std::string RoomHook(const std::string& roomId, int setter, json::Value changed,
     json::Value& props = a.Set(room_hook::kProperties, json::Value::MakeObject());
     props.Set("mu", 25.0);
     if (!m.isTeam1.IsNull()) props.Set("isTeam1", m.isTeam1);
+    if (!m.pairing.empty()) props.Set("pairing", m.pairing);
     a.Set(room_hook::kRoomPropertiesSet, m.published);
   }
   return json::Write(hook);
@@ -93,8 +96,7 @@ class DuelSettlementTest : public GameServerTest {
   }
 
   rating::Rating RatingOf(const Player& p) {
-    Reply r = client_->Get("/roomAuth", {{"user", p.id}, {"username", "x"}}, p.token,
-                           {{"X-Room-Secret", "room-secret-for-tests"}});
+    Reply r = client_->Get("/authentication.php", {{"user", p.id}, {"username", ""}}, p.token);
     return {std::stod(r.json["mu"].AsString()), std::stod(r.json["sigma"].AsString())};
   }
 
@@ -255,10 +257,13 @@ TEST_P(DuelSettlementTest, ConcurrentHooksOnTwoServersLoseNoUpdate) {
 // Settlements of different rooms share the boards' bucket rows; taken in different orders by
 // concurrent transactions they deadlock on PostgreSQL, and a hook refused too often is lost.
 TEST_P(DuelSettlementTest, EightSendersOnTwoServersSettleEveryDuel) {
+  constexpr int kSenders = 8, kDuelsEach = 15;
   gameserver::Config config = TestConfig();
   config.roomHookSecret = kHookSecret;
+  config.ratedDuelsPerPairPerDay = kDuelsEach;  // every duel of a pair rates, under the cap's count
+  server_ = StartServer(config);
+  client_ = std::make_unique<Client>(server_->port());
   auto other = StartServer(config);
-  constexpr int kSenders = 8, kDuelsEach = 15;
   std::vector<Player> players;
   for (int i = 0; i < 2 * kSenders; ++i)
     players.push_back(client_->SignIn("eight-senders-device-" + std::to_string(i) + "-0123456789abcdef"));
@@ -344,6 +349,93 @@ TEST_P(DuelSettlementTest, ARoomWithoutItsMastersResultIsSettledFromItsSidesFina
   EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", b_).first, 2);
   // The master's result coming late changes nothing.
   EXPECT_FALSE(PostSigned(ResultHook("silent", 1, 12, 30, Duel(12, 30))).json["settled"].AsBool());
+}
+
+// With the matchmaker's key set, only a pair the matchmaker made rates, the sides are the ones
+// its passes name, and the same two players rate a few duels a day.
+class PairedDuelTest : public DuelSettlementTest {
+ protected:
+  static constexpr const char* kPairingSecret = "pairing-secret-for-tests";
+  void SetUp() override {
+    DuelSettlementTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    gameserver::Config config = TestConfig();
+    config.roomHookSecret = kHookSecret;
+    config.pairingSecret = kPairingSecret;
+    config.ratedDuelsPerPairPerDay = 2;
+    server_ = StartServer(config);
+    client_ = std::make_unique<Client>(server_->port());
+  }
+  // Alda and Brun paired into `roomId` at `pairedMs`, with the passes on the sides given; both
+  // claim side 1 for themselves, which counts for nothing.
+  std::vector<Member> PairedDuel(const std::string& roomId, int s1, int s2, std::int64_t pairedMs,
+                                 const std::string& secret = kPairingSecret, int aldaSide = 1, int brunSide = 2) {
+    auto m = Duel(s1, s2);
+    m[1].isTeam1 = true;
+    m[0].pairing = servers::SignPairing(secret, "duel-" + roomId, aldaSide, pairedMs);
+    m[1].pairing = servers::SignPairing(secret, "duel-" + roomId, brunSide, pairedMs);
+    return m;
+  }
+  std::int64_t Now() const { return clock_.NowMs(); }
+};
+DRAVO_ON_EVERY_STORE(PairedDuelTest);
+
+TEST_P(PairedDuelTest, OnlyThePairTheMatchmakerSignedRates) {
+  auto other = PairedDuel("roomP", 12, 10, Now());
+  other[0].pairing = servers::SignPairing(kPairingSecret, "duel-another-room", 1, Now());
+  auto twoPairings = PairedDuel("roomP", 12, 10, Now());
+  twoPairings[1].pairing = servers::SignPairing(kPairingSecret, "duel-roomP", 2, Now() - 1);
+  auto unsigned_ = Duel(12, 10);
+  const struct {
+    const char* what;
+    std::vector<Member> members;
+  } forged[] = {
+      {"no passes at all (isTeam1 alone)", unsigned_},
+      {"passes signed with another key", PairedDuel("roomP", 12, 10, Now(), "a-guessed-secret")},
+      {"a pass to another room", other},
+      {"both passes to side 1", PairedDuel("roomP", 12, 10, Now(), kPairingSecret, 1, 1)},
+      {"passes of two pairings", twoPairings},
+      {"a pairing from two hours ago", PairedDuel("roomP", 12, 10, Now() - 7'200'000)},
+  };
+  for (const auto& c : forged) {
+    Reply r = PostSigned(ResultHook("roomP", 1, 12, 10, c.members));
+    EXPECT_EQ(r.status, 409) << c.what << ": " << r.body;
+    EXPECT_FALSE(r.json["settled"].AsBool()) << c.what;
+  }
+  EXPECT_EQ(RatingOf(a_).mu, 25.0) << "no forged pairing moved a rating";
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", a_).first, -1);
+
+  // The real passes: Brun's claim to side 1 is ignored, and Alda's 12 wins on side 1.
+  Reply r = PostSigned(ResultHook("roomP", 1, 12, 10, PairedDuel("roomP", 12, 10, Now())));
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_TRUE(r.json["settled"].AsBool());
+  EXPECT_GT(RatingOf(a_).mu, 25.0);
+  EXPECT_LT(RatingOf(b_).mu, 25.0);
+}
+
+TEST_P(PairedDuelTest, TheSameTwoPlayersRateOnlySoManyDuelsADay) {
+  for (int room = 0; room < 3; ++room) {
+    const std::string id = "roomCap" + std::to_string(room);
+    Reply r = PostSigned(ResultHook(id, 1, 12, 10, PairedDuel(id, 12, 10, Now())));
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_TRUE(r.json["settled"].AsBool()) << "settled once, rated or not";
+    EXPECT_EQ(r.json["note"].IsString(), room == 2) << r.body;
+  }
+  const rating::Rating afterTwo = RatingOf(a_);
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", a_).first, 2) << "the week's board counts only rated duels";
+
+  // Alda against someone else still rates; Alda and Brun again the next day do too.
+  Player c = client_->SignIn("duel-device-secret-c-0123456789abcdef", "Cato");
+  auto withCato = PairedDuel("roomCato", 12, 10, Now());
+  withCato[1].user = c.id;
+  ASSERT_TRUE(PostSigned(ResultHook("roomCato", 1, 12, 10, withCato)).json["settled"].AsBool());
+  EXPECT_GT(RatingOf(a_).mu, afterTwo.mu);
+  EXPECT_EQ(Entry("/getWeeklyLeaderboardData.php", a_).first, 3);
+  clock_.Set(UtcMs(2026, 12, 22, 7));  // Tuesday's day begins
+  const rating::Rating beforeTuesday = RatingOf(a_);
+  Reply next = PostSigned(ResultHook("roomCap3", 1, 12, 10, PairedDuel("roomCap3", 12, 10, Now())));
+  EXPECT_FALSE(next.json["note"].IsString()) << next.body;
+  EXPECT_GT(RatingOf(a_).mu, beforeTuesday.mu);
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <optional>
 #include <thread>
 
+#include "PostgresCluster.h"
 #include "ServerHarness.h"
 #include "servers/common/Sql.h"
+#include "servers/gameserver/Credentials.h"
+#include "servers/gameserver/Schema.h"
 
 namespace {
 
@@ -20,6 +23,9 @@ class ResetsTest : public GameServerTest {
     std::vector<Player> players;
     for (int i = 0; i < 100; ++i) players.push_back(AddPlayer(store, "p" + std::to_string(i), 1000 - i));
     return players;
+  }
+  static Reply Ack(Client& client, const Player& p, const std::string& id) {
+    return client.PostForm("/ackReward", {{"id", id}}, p.token);
   }
 };
 DRAVO_ON_EVERY_STORE(ResetsTest);
@@ -49,16 +55,111 @@ TEST_P(ResetsTest, DailyBoardClosesAtSevenUtcAndPaysItsBands) {
   EXPECT_EQ(client.Board("/getDailyLeaderboardData.php", players[0]).json.Size(), 0u);
   EXPECT_EQ(client.Board("/getOverallNormalLeaderboardData.php", players[0]).json.Size(), 99u) << "a full window";
 
-  // Paid and acknowledged: gone, and a repeated acknowledgement removes nothing more.
-  Reply ack = client.PostForm("/ackReward", {{"kind", "daily"}}, players[0].token);
+  // Paid and acknowledged by its id: gone, and the same acknowledgement again removes nothing
+  // and says so.
+  Reply data = client.PlayerData(players[0]);
+  const std::string id = data.json["dailyRewardId"].AsString();
+  ASSERT_FALSE(id.empty()) << data.body;
+  EXPECT_NE(client.PlayerData(players[1]).json["dailyRewardId"].AsString(), id) << "every reward has an id of its own";
+  Reply ack = Ack(client, players[0], id);
   EXPECT_TRUE(ack.json["acknowledged"].AsBool()) << ack.body;
   EXPECT_EQ(client.PlayerData(players[0]).json["dailyReward"].AsString(), "");
-  EXPECT_FALSE(client.PostForm("/ackReward", {{"kind", "daily"}}, players[0].token).json["acknowledged"].AsBool());
-  // An acknowledgement naming another reward than the pending one keeps it.
-  EXPECT_FALSE(client.PostForm("/ackReward", {{"kind", "daily"}, {"reward", "1;99"}}, players[1].token)
-                   .json["acknowledged"]
-                   .AsBool());
+  EXPECT_EQ(client.PlayerData(players[0]).json["dailyRewardId"].AsString(), "");
+  Reply again = Ack(client, players[0], id);
+  EXPECT_EQ(again.status, 200);
+  EXPECT_FALSE(again.json["acknowledged"].AsBool());
+  EXPECT_TRUE(again.json["note"].IsString());
+  // Another player's reward id acknowledges nothing of theirs.
+  const std::string otherId = client.PlayerData(players[1]).json["dailyRewardId"].AsString();
+  EXPECT_FALSE(Ack(client, players[2], otherId).json["acknowledged"].AsBool());
   EXPECT_EQ(client.PlayerData(players[1]).json["dailyReward"].AsString(), "1;15");
+}
+
+// Two pending rewards of one kind with the same string (consecutive days, the same band): player
+// data shows the older first, and every acknowledgement, however often it arrives and from
+// however many overlapping answers it came, removes only the reward it names.
+TEST_P(ResetsTest, AcknowledgementsRemoveOnlyTheRewardTheyName) {
+  auto store = Store();
+  Player a = AddPlayer(*store, "a", 10), b = AddPlayer(*store, "b", 5);
+  const std::int64_t now = clock_.NowMs(), day = gameserver::PeriodAt(Board::DailySurvival, now);
+  store->PostScore(1, 10, 1, "", day + 1, now);  // only a plays the next day
+  auto same = [](std::int64_t, std::int64_t) { return std::string("0;500"); };
+  ASSERT_TRUE(store->ClosePeriod(Board::DailySurvival, day, same, now));
+  ASSERT_TRUE(store->ClosePeriod(Board::DailySurvival, day + 1, same, now));
+  auto server = StartServer();
+  Client client(server->port());
+
+  Reply first = client.PlayerData(a), overlapping = client.PlayerData(a);
+  const std::string older = first.json["dailyRewardId"].AsString();
+  ASSERT_EQ(first.json["dailyReward"].AsString(), "0;500");
+  ASSERT_EQ(overlapping.json["dailyRewardId"].AsString(), older) << "the same reward in both answers";
+  EXPECT_TRUE(Ack(client, a, older).json["acknowledged"].AsBool());
+  Reply next = client.PlayerData(a);
+  const std::string newer = next.json["dailyRewardId"].AsString();
+  EXPECT_EQ(next.json["dailyReward"].AsString(), "0;500") << "the next day's, queued behind";
+  EXPECT_NE(newer, older);
+
+  // The acknowledgement again (from the overlapping answer, or replayed later) removes nothing.
+  EXPECT_FALSE(Ack(client, a, overlapping.json["dailyRewardId"].AsString()).json["acknowledged"].AsBool());
+  EXPECT_FALSE(Ack(client, a, older).json["acknowledged"].AsBool());
+  EXPECT_FALSE(Ack(client, b, newer).json["acknowledged"].AsBool()) << "another player's id";
+  EXPECT_EQ(client.PlayerData(a).json["dailyRewardId"].AsString(), newer);
+  EXPECT_EQ(client.PlayerData(b).json["dailyReward"].AsString(), "0;500");
+  EXPECT_TRUE(Ack(client, a, newer).json["acknowledged"].AsBool());
+  EXPECT_EQ(client.PlayerData(a).json["dailyReward"].AsString(), "");
+}
+
+// A database an older server made: its pending rewards stay pending and get ids that acknowledge
+// them one at a time.
+TEST_P(ResetsTest, RewardsPendingBeforeIdsExistedGetThem) {
+  const Player old{"old", std::string(64, 'a')};
+  {
+    auto db = sql::Open(dbUrl_);
+    gameserver::MigrateSchema(*db, 5);
+    db->Run("INSERT INTO players (public_id, device_hash, token_hash, mu, sigma, created_ms) VALUES (?, 'd', ?, 25, 8, 0)",
+            {old.id, gameserver::HashSecret(old.token)});
+    db->Run("INSERT INTO rewards (player, kind, period, reward) VALUES (1, 0, 20850, '0;500'), (1, 0, 20851, '0;500'),"
+            " (1, 1, 2980, '1;10')");
+  }
+  auto server = StartServer();
+  Client client(server->port());
+  Reply data = client.PlayerData(old);
+  EXPECT_EQ(data.json["dailyReward"].AsString(), "0;500");
+  EXPECT_EQ(data.json["weeklyReward"].AsString(), "1;10");
+  const std::string daily = data.json["dailyRewardId"].AsString(), weekly = data.json["weeklyRewardId"].AsString();
+  EXPECT_TRUE(Ack(client, old, daily).json["acknowledged"].AsBool());
+  EXPECT_FALSE(Ack(client, old, daily).json["acknowledged"].AsBool());
+  EXPECT_TRUE(Ack(client, old, weekly).json["acknowledged"].AsBool());
+  data = client.PlayerData(old);
+  EXPECT_EQ(data.json["dailyReward"].AsString(), "0;500") << "the second day's, still pending";
+  EXPECT_NE(data.json["dailyRewardId"].AsString(), daily);
+  EXPECT_EQ(data.json["weeklyReward"].AsString(), "");
+}
+
+// A database left at any older version comes up to date in one start, keeping what it holds:
+// a pending reward gets an id, a duel settled with ratings counts as rated, a kept final stays.
+TEST_P(ResetsTest, EveryOlderSchemaMigratesToTheCurrentOne) {
+  for (int from = 1; from < gameserver::kSchemaVersion; ++from) {
+    SCOPED_TRACE("from version " + std::to_string(from));
+    const std::string url = GetParam() == "sqlite"
+                                ? "sqlite:" + (dir_ / ("v" + std::to_string(from) + ".sqlite")).string()
+                                : PostgresCluster::Shared().NewDatabase();
+    auto db = sql::Open(url);
+    gameserver::MigrateSchema(*db, from);
+    if (from < 6) db->Run("INSERT INTO rewards (player, kind, period, reward) VALUES (1, 0, 20850, '0;500')");
+    if (from >= 3)
+      db->Run("INSERT INTO duels (room_id, player1, player2, score1, score2, settled_ms, mu1_after) "
+              "VALUES ('old', 'a', 'b', 3, 1, 0, 26)");
+    if (from >= 5)
+      db->Run("INSERT INTO duel_finals (room_id, side, player1, player2, score, other_score, at_ms) "
+              "VALUES ('kept', 0, 'a', 'b', 7, 2, 0)");
+    gameserver::MigrateSchema(*db);
+    EXPECT_EQ(db->Run("SELECT MAX(version) FROM schema_version").rows[0].Int(0), gameserver::kSchemaVersion);
+    EXPECT_EQ(db->Run("SELECT COUNT(*) FROM rewards WHERE id <> ''").rows[0].Int(0), from < 6 ? 1 : 0);
+    EXPECT_EQ(db->Run("SELECT COUNT(*) FROM duels WHERE rated = 1").rows[0].Int(0), from >= 3 ? 1 : 0);
+    EXPECT_EQ(db->Run("SELECT COUNT(*) FROM duel_finals").rows[0].Int(0), from >= 5 ? 1 : 0);
+    EXPECT_EQ(db->Run("SELECT COUNT(*) FROM room_tickets").rows[0].Int(0), 0);
+  }
 }
 
 TEST_P(ResetsTest, WeeklyBoardClosesOnSundayAndRewardsWaitUntilAcknowledged) {
@@ -85,7 +186,7 @@ TEST_P(ResetsTest, WeeklyBoardClosesOnSundayAndRewardsWaitUntilAcknowledged) {
   // Both kinds are pending at once for the top player, until each is acknowledged.
   Reply data = client.PlayerData(players[0]);
   EXPECT_EQ(data.json["dailyReward"].AsString(), "0;500");
-  EXPECT_TRUE(client.PostForm("/ackReward", {{"kind", "weekly"}}, players[0].token).json["acknowledged"].AsBool());
+  EXPECT_TRUE(Ack(client, players[0], data.json["weeklyRewardId"].AsString()).json["acknowledged"].AsBool());
   data = client.PlayerData(players[0]);
   EXPECT_EQ(data.json["weeklyReward"].AsString(), "");
   EXPECT_EQ(data.json["dailyReward"].AsString(), "0;500");
@@ -133,8 +234,9 @@ TEST_P(ResetsTest, TwoPendingDailyRewardsGoOldestFirst) {
   clock_.Set(UtcMs(2026, 12, 23, 12));
   auto server = StartServer(tuesday);
   Client client(server->port());
-  EXPECT_EQ(client.PlayerData(top).json["dailyReward"].AsString(), "0;111");
-  EXPECT_TRUE(client.PostForm("/ackReward", {{"kind", "daily"}}, top.token).json["acknowledged"].AsBool());
+  Reply data = client.PlayerData(top);
+  EXPECT_EQ(data.json["dailyReward"].AsString(), "0;111");
+  EXPECT_TRUE(Ack(client, top, data.json["dailyRewardId"].AsString()).json["acknowledged"].AsBool());
   EXPECT_EQ(client.PlayerData(top).json["dailyReward"].AsString(), "0;222");
 }
 

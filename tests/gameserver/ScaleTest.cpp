@@ -84,8 +84,10 @@ TEST_P(ScaleTest, TwoServersOnOneDatabaseAgreeAndCloseOnce) {
   Player top = players[9];
   EXPECT_EQ(ca.PlayerData(top).json["dailyReward"].AsString(), "3;1");
   EXPECT_EQ(cb.PlayerData(top).json["dailyReward"].AsString(), "3;1");
-  EXPECT_TRUE(ca.PostForm("/ackReward", {{"kind", "daily"}}, top.token).json["acknowledged"].AsBool());
-  EXPECT_FALSE(cb.PostForm("/ackReward", {{"kind", "daily"}}, top.token).json["acknowledged"].AsBool())
+  const std::string id = ca.PlayerData(top).json["dailyRewardId"].AsString();
+  EXPECT_EQ(cb.PlayerData(top).json["dailyRewardId"].AsString(), id);
+  EXPECT_TRUE(ca.PostForm("/ackReward", {{"id", id}}, top.token).json["acknowledged"].AsBool());
+  EXPECT_FALSE(cb.PostForm("/ackReward", {{"id", id}}, top.token).json["acknowledged"].AsBool())
       << "the reward was pending once";
   EXPECT_EQ(cb.PlayerData(top).json["dailyReward"].AsString(), "");
 }

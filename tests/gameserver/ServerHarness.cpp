@@ -141,8 +141,8 @@ std::shared_ptr<gameserver::Store> GameServerTest::Store() { return gameserver::
 Player GameServerTest::AddPlayer(gameserver::Store& store, const std::string& name, std::int64_t score) {
   std::string device = "device-secret-for-tests-number-" + std::to_string(++players_);
   std::string token = gameserver::NewToken();
-  auto account = store.SignIn(gameserver::HashSecret(device), gameserver::HashSecret(token), gameserver::NewPlayerId(),
-                              name, clock_.NowMs());
+  auto account = *store.SignIn(gameserver::HashSecret(device), gameserver::HashSecret(token),
+                               gameserver::NewPlayerId(), name, clock_.NowMs(), nullptr);
   if (score >= 0)
     store.PostScore(account.key, score, 1, "0;1;2;3;4;5",
                     gameserver::PeriodAt(gameserver::Board::DailySurvival, clock_.NowMs()), clock_.NowMs());

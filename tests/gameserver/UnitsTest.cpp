@@ -54,7 +54,7 @@ TEST(Credentials, HashesAndBearerHeaders) {
 }
 
 TEST(RateLimiter, BurstThenRefill) {
-  RateLimiter limiter(60, 2);  // one a second
+  RateLimiter<std::int64_t> limiter(60, 2);  // one a second
   EXPECT_TRUE(limiter.Allow(1, 0));
   EXPECT_TRUE(limiter.Allow(1, 0));
   EXPECT_FALSE(limiter.Allow(1, 500));
@@ -63,7 +63,7 @@ TEST(RateLimiter, BurstThenRefill) {
 }
 
 TEST(RateLimiter, IdleTimeFillsOnlyTheBurstAndAClockSteppingBackRefillsNothing) {
-  RateLimiter limiter(60, 3);  // one a second
+  RateLimiter<std::int64_t> limiter(60, 3);  // one a second
   EXPECT_TRUE(limiter.Allow(1, 0));
   int allowed = 0;
   for (int i = 0; i < 10; ++i) allowed += limiter.Allow(1, 3'600'000);

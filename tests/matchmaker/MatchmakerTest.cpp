@@ -5,6 +5,7 @@
 
 #include "../support/UdpProxy.h"
 #include "MatchmakerHarness.h"
+#include "servers/common/Pairing.h"
 
 namespace {
 
@@ -38,6 +39,33 @@ TEST(MatchmakerTest, TwoSearchersGetOneFreshRoomOnOppositeSides) {
   EXPECT_EQ(names.size(), 3u) << "every pair gets a room of its own";
   EXPECT_TRUE(Eventually([&] { return mm.server.counters().connections == 0; }));
   EXPECT_EQ(mm.server.counters().pairs, 3u);
+}
+
+// With the key it shares with the room service and the game server, each side gets a pass to
+// its own side of the room, and only to that; without it, the room message is as it always was.
+TEST(MatchmakerTest, EachSideGetsThePassToItsSideOfTheRoom) {
+  matchmaker::Config config = QuickConfig();
+  config.pairingSecret = "pairing-secret-for-tests";
+  for (bool signs : {true, false}) {
+    Running mm(signs ? config : QuickConfig());
+    Searcher a(mm.server.port()), b(mm.server.port());
+    ASSERT_TRUE(a.WaitOpen() && b.WaitOpen());
+    ASSERT_TRUE(a.SendRequest(0) && b.SendRequest(0));
+    auto roomA = a.WaitRoom(), roomB = b.WaitRoom();
+    ASSERT_TRUE(roomA && roomB);
+    if (!signs) {
+      EXPECT_TRUE(roomA->pairing.empty() && roomB->pairing.empty());
+      continue;
+    }
+    for (const auto& room : {*roomA, *roomB}) {
+      auto pass = servers::ReadPairing(config.pairingSecret, room.roomName, room.pairing);
+      ASSERT_TRUE(pass) << room.pairing;
+      EXPECT_EQ(pass->side, room.isTeam1 ? 1 : 2);
+    }
+    EXPECT_EQ(servers::ReadPairing(config.pairingSecret, roomA->roomName, roomA->pairing)->timeMs,
+              servers::ReadPairing(config.pairingSecret, roomB->roomName, roomB->pairing)->timeMs);
+    EXPECT_FALSE(servers::ReadPairing("another-secret", roomA->roomName, roomA->pairing));
+  }
 }
 
 TEST(MatchmakerTest, ALoneSearcherIsSentBackWithPriorityAndServedOnItsReturn) {

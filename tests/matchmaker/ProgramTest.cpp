@@ -1,4 +1,5 @@
-// The shipped program: settings from a file and the environment, a stats line and /metrics,
+// The shipped program: settings from a file and the environment, a stats line when there is news
+// and /metrics,
 // clear errors, and a clean stop on SIGTERM that tells the players why.
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -102,6 +103,17 @@ TEST(ProgramTest, RunsFromFileAndEnvironmentAndStopsCleanlyOnSigterm) {
   std::string text = ReadFile(log);
   EXPECT_NE(text.find("stopping on SIGTERM"), std::string::npos) << text;
   EXPECT_NE(text.find("info stopped"), std::string::npos) << text;
+  // The periodic line says something new each time, or nothing: no idle line, no repeat.
+  std::istringstream lines(text.substr(0, text.find("stopping on SIGTERM")));
+  std::string previous;
+  for (std::string line; std::getline(lines, line);) {
+    const auto at = line.find("stats: ");
+    if (at == std::string::npos) continue;
+    const std::string stats = line.substr(at);
+    EXPECT_EQ(stats.find("connections=0 waiting=0 searches=0 pairs=0"), std::string::npos) << stats;
+    EXPECT_NE(stats, previous) << "a quiet interval wrote its line again";
+    previous = stats;
+  }
 }
 
 // Two matchmakers on one port would split the searchers between them, and pairs would never meet.

@@ -88,7 +88,8 @@ TEST(GameAgainstServer, TheMainMenuTakesThePlayerDataAndPaysTheWeeklyRewardFirst
   FakeGameServer server;
   SignInFromRankings(tmp.path(), server);
   server.Answer("/getPlayerData.php",
-                {200, R"({"dailyHighScore":321,"dailyReward":"1;10","weeklyReward":"0;50","rating":1234,"duelIp":""})"});
+                {200, R"({"dailyHighScore":321,"dailyReward":"1;10","weeklyReward":"0;50","rating":1234,"duelIp":"",)"
+                      R"("dailyRewardId":"d1","weeklyRewardId":"w1"})"});
   const json::Value menu = RunGame(tmp.path(), server.url(), "--scene 1 --seconds 2");
   const auto asked = server.RequestsTo("/getPlayerData.php");
   ASSERT_EQ(asked.size(), 1u);
@@ -100,7 +101,7 @@ TEST(GameAgainstServer, TheMainMenuTakesThePlayerDataAndPaysTheWeeklyRewardFirst
   EXPECT_EQ(menu["wallet"]["jades"].AsInt(), 0) << "the daily reward waits for the popup to close";
   const auto acks = server.RequestsTo("/ackReward");
   ASSERT_EQ(acks.size(), 1u);
-  EXPECT_EQ(acks[0].Param("kind"), "weekly");
+  EXPECT_EQ(acks[0].Param("id"), "w1");
 
   // The game closed with the weekly popup up. The next run shows the daily reward saved behind
   // it, even from a server that no longer sends it, and the popup's button takes it.
@@ -110,7 +111,7 @@ TEST(GameAgainstServer, TheMainMenuTakesThePlayerDataAndPaysTheWeeklyRewardFirst
   EXPECT_EQ(next["wallet"]["jades"].AsInt(), 10);
   EXPECT_EQ(next["wallet"]["souls"].AsInt(), 100);
   EXPECT_EQ(next["popups"].Size(), 0u) << "taken, and nothing else pending";
-  EXPECT_EQ(server.RequestsTo("/ackReward").back().Param("kind"), "daily");
+  EXPECT_EQ(server.RequestsTo("/ackReward").back().Param("id"), "d1");
   EXPECT_EQ(server.RequestsTo("/ackReward").size(), 2u);
 }
 

@@ -106,7 +106,7 @@ TEST_F(OnlineTest, EveryRequestGoesToItsPathWithItsValuesAndThePlayersToken) {
   Http().SendNewScore(1234);
   Http().SendDuelWin();
   Http().Authenticate();
-  Http().AcknowledgeReward(true);
+  Http().AcknowledgeReward("r1");
   ASSERT_TRUE(web_test::Settle());
 
   using Params = std::multimap<std::string, std::string>;
@@ -119,7 +119,7 @@ TEST_F(OnlineTest, EveryRequestGoesToItsPathWithItsValuesAndThePlayersToken) {
       {"/dailyScorePost.php", {{"playerId", id}, {"score", "1234"}, {"multiplier", "4"}, {"itemsList", items}}},
       {"/duelWin.php", {{"playerId", id}, {"multiplier", "4"}, {"itemsList", items}}},
       {"/authentication.php", {{"user", id}, {"username", "Kit & Kat = \"best\""}}},  // one value
-      {"/ackReward", {{"kind", "daily"}}},
+      {"/ackReward", {{"id", "r1"}}},
   };
   for (const auto& [path, params] : expected) {
     const auto seen = server.RequestsTo(path);
@@ -157,7 +157,7 @@ TEST_F(OnlineTest, ASignedOutPlayerOrAMissingServerSendsNothing) {
   ::unsetenv(signin::GameServer::kEnvironmentVariable);
   signin::GameServer::Reload();
   Http().SendNewScore(10);
-  Http().AcknowledgeReward(false);
+  Http().AcknowledgeReward("r1");
   EXPECT_EQ(LogCount("no game server is configured"), 2) << "one line per refused request";
   web_test::Settle();
   EXPECT_TRUE(server.Requests().empty());

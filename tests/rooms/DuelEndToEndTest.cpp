@@ -1,5 +1,5 @@
 // A duel's properties played through the room service settle on the real game server: the
-// players sign in there, the service relays their tokens, and the master's final scores reach
+// players sign in there, the service relays their room tickets, and the master's final scores reach
 // the settlement as a signed hook carrying what each side published for itself.
 #include "../support/TempDir.h"
 #include "RoomsHarness.h"
@@ -20,6 +20,12 @@ Account SignIn(httplib::Client& http, const std::string& device, const std::stri
   EXPECT_TRUE(r && r->status == 200);
   json::Value body = json::Parse(r ? r->body : "");
   return {body["playerId"].AsString(), body["token"].AsString()};
+}
+
+std::string RoomTicket(httplib::Client& http, const Account& p) {
+  auto r = http.Post("/roomTicket", {{"Authorization", "Bearer " + p.token}}, "", "application/x-www-form-urlencoded");
+  EXPECT_TRUE(r && r->status == 200);
+  return json::Parse(r ? r->body : "")["ticket"].AsString();
 }
 
 TEST(DuelEndToEndTest, TheMastersFinalScoresSettleBothRatingsOnTheGameServer) {
@@ -43,7 +49,7 @@ TEST(DuelEndToEndTest, TheMastersFinalScoresSettleBothRatingsOnTheGameServer) {
 
   Instance rooms(url, "room-auth-secret", "room-hook-secret");
   rooms.Run();
-  TestPlayer a(alda.id, rooms.port(), alda.token), b(brun.id, rooms.port(), brun.token);
+  TestPlayer a(alda.id, rooms.port(), RoomTicket(http, alda)), b(brun.id, rooms.port(), RoomTicket(http, brun));
   a.client.SetLocalPlayerProperties({{"isTeam1", true}, {"isReady", false}}, false);
   b.client.SetLocalPlayerProperties({{"isTeam1", false}, {"isReady", false}}, false);
   SignInAndJoin(a, "end-to-end");
@@ -58,8 +64,7 @@ TEST(DuelEndToEndTest, TheMastersFinalScoresSettleBothRatingsOnTheGameServer) {
   a.client.SetRoomProperties({{"team1Score", 12}, {"team2Score", 10}}, true);
 
   auto ratingOf = [&](const Account& p) {
-    auto r = http.Get("/roomAuth?user=" + p.id + "&username=x",
-                      {{"X-Room-Secret", "room-auth-secret"}, {"Authorization", "Bearer " + p.token}});
+    auto r = http.Get("/authentication.php?user=" + p.id + "&username=", {{"Authorization", "Bearer " + p.token}});
     json::Value body = json::Parse(r ? r->body : "");
     return rating::Rating{std::stod(body["mu"].AsString("0")), std::stod(body["sigma"].AsString("0"))};
   };

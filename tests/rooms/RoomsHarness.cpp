@@ -13,10 +13,10 @@ FakeGameServer::FakeGameServer() {
     std::string user = req.get_param_value("user"), name = req.get_param_value("username");
     {
       std::lock_guard lock(mutex_);
-      authQueries_.push_back(user + " " + name + " " + req.get_header_value("Authorization"));
+      authQueries_.push_back(user + " " + name + " " + req.get_header_value("X-Room-Ticket") +
+                             (req.has_header("Authorization") ? " with a bearer token" : ""));
     }
-    if (req.get_header_value("X-Room-Secret") != kAuthSecret ||
-        req.get_header_value("Authorization") != "Bearer token-" + user) {
+    if (req.get_header_value("X-Room-Secret") != kAuthSecret || req.get_header_value("X-Room-Ticket") != "ticket-" + user) {
       res.status = 401;
       res.set_content("{\"error\":\"no\"}", "application/json");
       return;
@@ -80,7 +80,7 @@ TestPlayer::TestPlayer(std::string userId, int port, std::string token) : user(s
   rooms::AuthValues auth;
   auth.AddParameter("user", user);
   auth.AddParameter("username", "name of " + user);
-  auth.AddParameter("token", token.empty() ? "token-" + user : token);
+  auth.AddParameter("ticket", token.empty() ? "ticket-" + user : token);
   client.SetAuthValues(auth);
   rooms::AppSettings settings;
   settings.port = port;

@@ -31,7 +31,32 @@ TEST_F(RoomsTest, SignInIsRelayedToTheGameServerAndAFailureRefusesTheConnection)
   EXPECT_EQ(eve.events[1].rfind("disconnected authentication failed", 0), 0u);
   EXPECT_FALSE(eve.client.IsConnected());
   auto queries = game_.authQueries();
-  EXPECT_NE(std::find(queries.begin(), queries.end(), "alda name of alda Bearer token-alda"), queries.end());
+  EXPECT_NE(std::find(queries.begin(), queries.end(), "alda name of alda ticket-alda"), queries.end());
+}
+
+// The client signs in with a room ticket the game server issues for each connection; with no
+// player signed in to a game server there is none, and the client sends no sign-in at all.
+TEST_F(RoomsTest, WithoutARoomTicketTheClientDoesNotSignIn) {
+  struct Listener : rooms::RoomListener {
+    std::vector<std::string> events;
+    void OnCustomAuthenticationFailed(const std::string& reason) override { events.push_back("authFailed " + reason); }
+    void OnDisconnected(const std::string&) override { events.push_back("disconnected"); }
+  } listener;
+  rooms::RoomClient client;
+  client.AddListener(&listener);
+  rooms::AuthValues auth;
+  auth.AddParameter("user", "alda");
+  client.SetAuthValues(auth);
+  rooms::AppSettings settings;
+  settings.port = instance_.port();
+  ASSERT_TRUE(client.ConnectUsingSettings(settings, "1.0"));
+  ASSERT_TRUE(Until({}, [&] {
+    client.Service();
+    return listener.events.size() >= 2;
+  }));
+  EXPECT_EQ(listener.events, (std::vector<std::string>{"authFailed no room ticket from the game server", "disconnected"}));
+  EXPECT_TRUE(game_.authQueries().empty()) << "nothing reached the game server";
+  client.RemoveListener(&listener);
 }
 
 TEST_F(RoomsTest, PropertiesReachEveryMemberAndFlaggedOnesAreForwardedSigned) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/backend/sdl/SoundDriverLog.h"
 #include "platform/engine/Log.h"
 
 namespace backend::sdl {
@@ -52,6 +53,7 @@ AudioDevice::~AudioDevice() { Close(); }
 
 AudioDevice::Opening AudioDevice::OpenDevice(AudioDevice* device) {
   Opening o;
+  RouteSoundDriverMessagesToLog();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     o.error = SDL_GetError();
     return o;
