@@ -54,6 +54,10 @@ class Servers {
     rooms.hookSecret = kHookSecret;
     rooms.pairingSecret = kPairingSecret;
     rooms.statsSeconds = 0;
+    // Room to spare on a loaded machine: a link back after an 8 s blackout (noticed after the
+    // link's 5 s time-out, retried each second) comes well within it, and a 15 s blackout cannot
+    // come back before it ends, however slow the machine.
+    rooms.seatGraceSeconds = 13;
     rooms_ = std::make_unique<rooms_server::RoomsServer>(rooms);
     EXPECT_TRUE(rooms_->Start(&error)) << error;
     roomsThread_ = std::thread([this] { rooms_->Run(); });
