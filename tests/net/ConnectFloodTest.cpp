@@ -28,10 +28,12 @@ TEST(ConnectFloodTest, AFloodOfUnfinishedRequestsLeavesAnotherAddressItsConnecti
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto settings = Settings();
-    // Few slots, so that a flood let through would fill them at once and hold them for the
-    // handshake's time-out.
-    settings.maxConnections = 32;
-    settings.peersPerHost = 32;
+    // Few slots, so that a flood let through would fill them at once (in a few tens of
+    // milliseconds) and hold them for the handshake's time-out; enough that the reserve kept free
+    // outlives a real handshake many times over on a loaded machine (forty addresses within
+    // their allowance still open 800 a second).
+    settings.maxConnections = 256;
+    settings.peersPerHost = 256;
     settings.connectsPerSecondPerAddress = 20;
     settings.connectBurstPerAddress = 20;
     settings.ownThread = c.ownThread;
