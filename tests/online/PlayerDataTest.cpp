@@ -179,8 +179,11 @@ TEST_F(RewardFlowTest, ARewardWhoseAcknowledgementFailsIsPaidOnceAndAcknowledged
   EXPECT_EQ(Jades(), 10);
 
   // Closed before the server took either acknowledgement: the next run pays nothing again.
-  ASSERT_TRUE(web_test::RunUntil([&] { return AcksOf("w2980") >= 2 && AcksOf("d20850") >= 2; })) << "tried again";
-  EXPECT_GE(LogCount("POST /ackReward failed"), 4);
+  // The server counts a request as it arrives, the game its failure once the answer is back: both
+  // are waited for.
+  ASSERT_TRUE(web_test::RunUntil([&] {
+    return AcksOf("w2980") >= 2 && AcksOf("d20850") >= 2 && LogCount("POST /ackReward failed") >= 4;
+  })) << "tried again, and each failure said so";
   RestartGame();
   FetchPlayerData();
   EXPECT_EQ(Souls(), 100);
