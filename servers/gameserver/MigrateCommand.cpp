@@ -47,8 +47,8 @@ int Migrate(const std::string& url, std::FILE* out, std::FILE* err) {
   const std::int64_t from = *found;
   if (from > kSchemaVersion) {
     std::fprintf(err,
-                 "the database has schema version %lld, newer than this server's %d: run the newer server's "
-                 "migrate, or restore a backup for this one; nothing changed\n",
+                 "the database has schema version %lld, newer than this server's %d: it is for a newer "
+                 "server; nothing changed\n",
                  static_cast<long long>(from), kSchemaVersion);
     return 1;
   }
