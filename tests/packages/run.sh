@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the server package on this machine and runs each server the way its systemd unit
-# would (its ExecStart, user, group, environment files, state directory and umask, without the
-# privileges it drops), then removes and purges the package and leaves the machine as it was.
+# would (its ExecStart, user, group, environment files, state directory, umask and file system
+# sandbox, without the privileges it drops), then removes and purges the package and leaves the
+# machine as it was.
 # Needs root (dpkg). Safe to run again, also after a run that was killed halfway.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -73,6 +74,23 @@ unit_values() {
   cat "$UNITS/$unit" "$UNITS/dravo-.service.d/"*.conf | sed -n "s/^$key=//p"
 }
 
+# The file system the unit's sandbox leaves its program, made in a mount namespace of the
+# program's own: all read-only but its state directory, empty private temporary folders, and no
+# home folders.
+sandbox_mounts() {
+  local unit=$1 dir=$2
+  if [ "$(unit_values "$unit" ProtectSystem)" = strict ]; then
+    [ -z "$dir" ] || echo "mount --bind /var/lib/$dir /var/lib/$dir;"
+    echo "mount -o remount,bind,ro /;"
+  fi
+  if [ "$(unit_values "$unit" PrivateTmp)" = yes ]; then
+    echo "mount -t tmpfs -o mode=1777 tmpfs /tmp; mount -t tmpfs -o mode=1777 tmpfs /var/tmp;"
+  fi
+  if [ "$(unit_values "$unit" ProtectHome)" = yes ]; then
+    for home in /home /root /run/user; do [ ! -d "$home" ] || echo "mount -t tmpfs -o ro,mode=000 tmpfs $home;"; done
+  fi
+}
+
 # Starts the unit's ExecStart as systemd would, with `overrides` (KEY=VALUE) added to its
 # environment; sets `started` to its pid. Its log (the journal's share) is $work/UNIT.log.
 start_as_unit() {
@@ -100,7 +118,8 @@ start_as_unit() {
   (
     cd "${workdir:-/}"
     umask "${umask:-0022}"
-    exec setpriv --reuid="$user" --regid="$group" --init-groups --no-new-privs --inh-caps=-all --bounding-set=-all \
+    exec unshare --mount --propagation private -- bash -c "set -e; $(sandbox_mounts "$unit" "$dir") exec \"\$@\"" sandbox \
+      setpriv --reuid="$user" --regid="$group" --init-groups --no-new-privs --inh-caps=-all --bounding-set=-all \
       env -i "${env[@]}" "$@" env "${unset[@]}" $exec
   ) >"$work/$unit.log" 2>&1 &
   started=$!
