@@ -139,7 +139,8 @@ stop_cleanly() {
 }
 
 note "building the package"
-deb=$(DRAVO_JOBS=${DRAVO_JOBS:-4} scripts/package.sh | tail -n 1)
+DRAVO_JOBS=${DRAVO_JOBS:-4} scripts/package.sh >"$work/package.log" 2>&1 || { cat "$work/package.log" >&2; fail "scripts/package.sh"; }
+deb=$(tail -n 1 "$work/package.log")
 [ -f "$deb" ] || fail "scripts/package.sh made no package"
 
 note "installing $(basename "$deb")"
