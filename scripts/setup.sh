@@ -14,6 +14,7 @@ PACKAGES=(
   openssl  # tests make throw-away certificates
   xvfb xauth  # a display for the windowed benches (xvfb-run -a)
   libvorbis-dev vorbis-tools
+  dpkg-dev adduser systemd curl  # the servers' package: dpkg-shlibdeps, its users, systemd-analyze verify
 )
 
 missing=()

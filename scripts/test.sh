@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the browser build in headless chromium.
+# Sets everything up, builds, and runs every test: once in a normal build, the servers' package
+# installed and purged, once under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# browser build in headless chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -10,6 +11,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_BENCH=ON
 ninja -C build
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The servers' Debian package, installed on this machine, run as its units would, and purged.
+DRAVO_JOBS="$jobs" tests/packages/run.sh
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRAVO_SANITIZE=ON -DDRAVO_BENCH=OFF
 ninja -C build-asan

@@ -1,5 +1,6 @@
 // dravo-gameserver --listen HOST:PORT --db URL [--config FILE] [--promotions FILE]
 // dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT
+// dravo-gameserver migrate --db URL
 // Every option may instead come from DRAVO_GAMESERVER_LISTEN, _DB, _CONFIG and _PROMOTIONS; the
 // room service's secrets also from DRAVO_GAMESERVER_ROOM_SECRET and _ROOM_HOOK_SECRET, and the
 // matchmaker's from _PAIRING_SECRET, so they need not sit in a file.
@@ -16,6 +17,7 @@
 #include "servers/gameserver/Clock.h"
 #include "servers/gameserver/Config.h"
 #include "servers/gameserver/GameServer.h"
+#include "servers/gameserver/MigrateCommand.h"
 #include "servers/gameserver/PromotionConfig.h"
 #include "servers/gameserver/PromotionServer.h"
 #include "servers/gameserver/PromotionStore.h"
@@ -38,7 +40,9 @@ const char* kUsage =
     "  --pairing-secret  key of the matchmaker's pairings (DRAVO_GAMESERVER_PAIRING_SECRET); set, only\n"
     "             duels the matchmaker paired are rated\n"
     "   or: dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT\n"
-    "  prints both players' new mean and deviation after a duel (RESULT 1, -1 or 0 for the first)\n";
+    "  prints both players' new mean and deviation after a duel (RESULT 1, -1 or 0 for the first)\n"
+    "   or: dravo-gameserver migrate --db URL\n"
+    "  upgrades a database an older server made to this server's schema\n";
 
 int Fail(const std::string& message) {
   servers::LogError(message);
@@ -49,6 +53,8 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "rate") return gameserver::RunRateCommand(argc - 2, argv + 2, stdout, stderr);
+  if (argc >= 2 && std::string(argv[1]) == "migrate")
+    return gameserver::RunMigrateCommand(argc - 2, argv + 2, stdout, stderr);
   servers::BlockShutdownSignals();
   servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "room-hook-secret", "pairing-secret",
                                          "promotions", "cors-origins"});

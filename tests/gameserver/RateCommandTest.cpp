@@ -8,30 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "CommandOutput.h"
 #include "platform/rating/TwoPlayerCalculator.h"
 #include "servers/gameserver/RateCommand.h"
 
 namespace {
 
-struct Output {
-  int status;
-  std::string out, err;
-};
+using Output = test_support::CommandOutput;
 
-std::string ReadAll(std::FILE* f) {
-  std::rewind(f);
-  std::string text;
-  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
-  std::fclose(f);
-  return text;
-}
-
-Output Rate(std::vector<const char*> args) {
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  int status = gameserver::RunRateCommand(static_cast<int>(args.size()), args.data(), out, err);
-  return {status, ReadAll(out), ReadAll(err)};
-}
+Output Rate(std::vector<const char*> args) { return test_support::RunCommand(gameserver::RunRateCommand, args); }
 
 TEST(RateCommand, PrintsBothNewRatingsWithSeventeenDigits) {
   Output run = Rate({"30", "2", "20", "8", "-1"});
