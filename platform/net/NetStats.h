@@ -12,6 +12,7 @@ struct NetStats {
   std::uint64_t droppedQueueFull = 0;  // data messages that found the queue full
   std::uint64_t refusedWrongApp = 0;   // connections refused for their application identifier
   std::uint64_t refusedFull = 0;       // connections refused at maxConnections
+  std::uint64_t refusedOrigin = 0;     // WebSocket connections from a browser origin not allowed
   std::uint64_t droppedConnectRequests = 0;  // over the per-address allowance, before a slot was taken
   std::uint64_t abandonedHandshakes = 0;     // given up, oldest first, to keep slots free for new ones
   std::uint64_t connectionsOpened = 0;

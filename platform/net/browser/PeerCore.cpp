@@ -6,7 +6,6 @@
 
 namespace net::detail {
 
-struct PeerCore::Counters {};
 
 PeerCore::PeerCore(PeerSettings settings, bool listens)
     : settings_(std::move(settings)), listens_(listens), appHash_(0),
