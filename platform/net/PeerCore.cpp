@@ -747,7 +747,6 @@ NetStats PeerCore::stats() const {
   s.connectionsClosed = counters_->closed;
   s.abandonedHandshakes = counters_->abandoned;
   s.refusedOrigin = counters_->origin;
-  s.droppedConnectRequests = counters_->droppedConnects;
   std::lock_guard lock(mutex_);
   for (int fd : sockets_) {
     HeldTotals t = Totals(fd);
@@ -756,6 +755,7 @@ NetStats PeerCore::stats() const {
     s.sendCalls += t.sendCalls;
     s.droppedConnectRequests += DroppedConnectRequests(fd);
   }
+  AddWebSocketStatsLocked(s);
   return s;
 }
 

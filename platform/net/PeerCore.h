@@ -83,7 +83,7 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
  private:
   struct Counters {
     std::atomic<std::uint64_t> received{0}, sent{0}, malformed{0}, oversized{0}, queueFull{0}, wrongApp{0}, full{0},
-        origin{0}, opened{0}, closed{0}, abandoned{0}, droppedConnects{0};
+        origin{0}, opened{0}, closed{0}, abandoned{0};
   };
   // The connections over WebSocket: a server's TCP listener and the links (PeerCoreWebSockets.cpp),
   // or the browser's sockets (browser/PeerCore.cpp).
@@ -99,6 +99,7 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   bool SendWebSocketLocked(ConnectionState& state, const MessageWriter& message, bool flush);
   void DisconnectWebSocketLocked(ConnectionState& state);
   void FlushWebSocketsLocked();
+  void AddWebSocketStatsLocked(NetStats& stats) const;
   void AddWebSocketStatesLocked(std::vector<std::shared_ptr<ConnectionState>>& states) const;
   // Detaches a closing connection from its link; the connection's owning handle.
   std::shared_ptr<ConnectionState> UnlinkWebSocketLocked(ConnectionState& state);

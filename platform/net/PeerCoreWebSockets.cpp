@@ -11,7 +11,6 @@ struct PeerCore::WebSockets final : WebSocketEvents {
   PeerCore& core;
   WebSocketHost host;
   int events = 0;  // in the current service pass
-  std::uint64_t abandonedSeen = 0;
 
   WebSockets(PeerCore& owner, WebSocketOptions options)
       : core(owner), host(std::move(options), owner.settings_.connectsPerSecondPerAddress,
@@ -96,10 +95,13 @@ int PeerCore::ServiceWebSocketsLocked() {
   if (!webSockets_) return 0;
   webSockets_->events = 0;
   webSockets_->host.Service(*webSockets_);
-  counters_->droppedConnects = webSockets_->host.droppedConnects();
-  counters_->abandoned += webSockets_->host.abandonedHandshakes() - webSockets_->abandonedSeen;
-  webSockets_->abandonedSeen = webSockets_->host.abandonedHandshakes();
   return webSockets_->events;
+}
+
+void PeerCore::AddWebSocketStatsLocked(NetStats& stats) const {
+  if (!webSockets_) return;
+  stats.droppedConnectRequests += webSockets_->host.droppedConnects();
+  stats.abandonedHandshakes += webSockets_->host.abandonedHandshakes();
 }
 
 void PeerCore::AddWebSocketFdsLocked(std::vector<pollfd>& fds) const {

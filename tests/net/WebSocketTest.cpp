@@ -9,7 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -122,6 +124,14 @@ class RawSocket {
 
 bool HasHead(const std::string& bytes) { return ws::HeadLength(bytes) > 0; }
 
+// A raw client through the opening handshake, its 101 read.
+std::unique_ptr<RawSocket> Opened(int port) {
+  auto raw = std::make_unique<RawSocket>(port);
+  raw->Write(Opening());
+  EXPECT_EQ(raw->ReadUntil(HasHead).rfind("HTTP/1.1 101 ", 0), 0u);
+  return raw;
+}
+
 net::PeerSettings WebSocketServer(int maxConnections = 4) {
   net::PeerSettings s = Settings();
   s.webSocketPort = 0;
@@ -218,7 +228,9 @@ TEST(WebSocketTest, AWebSocketAndAUdpClientShareTheServersQueueAndReasons) {
     const std::string from = in.ReadString();
     numbers[from].push_back(in.ReadInt32());
     EXPECT_EQ(in.ReadString().size(), static_cast<std::size_t>(numbers[from].back() % 5) * 150);
-    if (sides.count(from)) EXPECT_EQ(sides[from], r.connection) << "one connection per client";
+    if (sides.count(from)) {
+      EXPECT_EQ(sides[from], r.connection) << "one connection per client";
+    }
     sides[from] = r.connection;
   }
   std::vector<int> inOrder(100);
@@ -238,10 +250,139 @@ TEST(WebSocketTest, AWebSocketAndAUdpClientShareTheServersQueueAndReasons) {
   EXPECT_EQ(FindStatus(webLog, ConnectionStatus::Disconnected)->reason, "matched");
   ASSERT_TRUE(ReadUntil(server, serverLog, [&] { return Count(serverLog, MessageKind::StatusChanged, ConnectionStatus::Disconnected) == 2; }));
   for (const Received& r : serverLog)
-    if (r.kind == MessageKind::StatusChanged && r.status == ConnectionStatus::Disconnected)
+    if (r.kind == MessageKind::StatusChanged && r.status == ConnectionStatus::Disconnected) {
       EXPECT_EQ(r.reason, r.connection == sides["web"] ? "matched" : "bye");
+    }
   EXPECT_EQ(server.ConnectionsCount(), 0);
   EXPECT_EQ(web.ConnectionsCount(), 0);
+}
+
+// Openings the server turns away get an HTTP answer whose body says why; the game's own client
+// reports that reason, as on UDP.
+TEST(WebSocketTest, RefusedOpeningsAreAnsweredWithTheirStatusAndReason) {
+  net::Server server(WebSocketServer(1));
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  const struct {
+    std::string request, status, body;
+  } cases[] = {
+      {Opening("Origin: http://evil.example\r\nSec-WebSocket-Protocol: Dravo-Test\r\n"), "403", "origin not allowed"},
+      {Opening("Sec-WebSocket-Protocol: Other-App\r\n"), "400", "wrong application identifier"},
+      {Opening(""), "400", "wrong application identifier"},
+      {Opening("Sec-WebSocket-Protocol: Dravo-Test\r\n", "12"), "426", "version 13"},
+      {"hello\r\n\r\n", "400", "not a WebSocket opening"},
+      {"GET / HTTP/1.1\r\nX: " + std::string(9000, 'x'), "400", "too large"},
+  };
+  for (const auto& c : cases) {
+    RawSocket raw(server.webSocketPort());
+    raw.Write(c.request);
+    const std::string& answer = raw.ReadToClose();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 " + c.status + " ", 0), 0u) << answer;
+    EXPECT_NE(answer.find(c.body), std::string::npos) << answer;
+  }
+  EXPECT_EQ(server.stats().refusedOrigin, 1u);
+  EXPECT_EQ(server.stats().refusedWrongApp, 2u);
+  EXPECT_EQ(server.ConnectionsCount(), 0);
+
+  // The allowed origin opens; the server is then full (one connection), and says so.
+  RawSocket page(server.webSocketPort());
+  page.Write(Opening("Origin: http://127.0.0.1:8000\r\nSec-WebSocket-Protocol: Dravo-Test\r\n"));
+  EXPECT_EQ(page.ReadUntil(HasHead).rfind("HTTP/1.1 101 ", 0), 0u);
+  net::Client other(Settings("Other-App")), late(Settings());
+  ASSERT_TRUE(other.Start(&error) && late.Start(&error)) << error;
+  std::vector<Received> otherLog, lateLog;
+  other.Connect("ws://127.0.0.1", server.webSocketPort());
+  late.Connect("ws://127.0.0.1", server.webSocketPort());
+  ASSERT_TRUE(ReadUntil(other, otherLog, [&] { return FindStatus(otherLog, ConnectionStatus::Disconnected); }));
+  ASSERT_TRUE(ReadUntil(late, lateLog, [&] { return FindStatus(lateLog, ConnectionStatus::Disconnected); }));
+  EXPECT_EQ(FindStatus(otherLog, ConnectionStatus::Disconnected)->reason, net::reasons::kWrongApp);
+  EXPECT_EQ(FindStatus(lateLog, ConnectionStatus::Disconnected)->reason, net::reasons::kServerFull);
+  EXPECT_FALSE(FindStatus(lateLog, ConnectionStatus::Connected));
+}
+
+// Connection attempts past an address's allowance are closed before any handshake.
+TEST(WebSocketTest, AttemptsPastTheAddressAllowanceAreClosedUnanswered) {
+  net::PeerSettings settings = WebSocketServer();
+  settings.connectsPerSecondPerAddress = 0.01;
+  settings.connectBurstPerAddress = 2;
+  net::Server server(settings);
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  auto first = Opened(server.webSocketPort()), second = Opened(server.webSocketPort());
+  RawSocket third(server.webSocketPort());
+  third.Write(Opening());
+  EXPECT_EQ(third.ReadToClose(), "");
+  EXPECT_TRUE(third.closed());
+  EXPECT_EQ(server.stats().droppedConnectRequests, 1u);
+}
+
+// What a client may not send: each fault closes its connection with the fault's close code, and
+// the server's reader sees that connection close with the reason. Fragments within the cap
+// arrive as one message, and pings are answered.
+TEST(WebSocketTest, FrameFaultsCloseTheConnectionWithTheirCode) {
+  net::Server server(WebSocketServer());
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  const struct {
+    const char* what;
+    std::string frames;
+    int code;
+    const char* reason;
+  } cases[] = {
+      {"an unmasked frame", Frame(0x2, "hi", false), 1002, "protocol error"},
+      {"a text frame", Frame(0x1, "hi"), 1003, "binary frames only"},
+      {"a frame over the cap", Frame(0x2, std::string(1001, 'x')), 1009, "message too large"},
+      {"fragments over the cap", Frame(0x2, std::string(400, 'x'), true, false) + Frame(0x0, std::string(400, 'x'), true, false) +
+                                     Frame(0x0, std::string(400, 'x')), 1009, "message too large"},
+      {"a continuation with nothing to continue", Frame(0x0, "x"), 1002, "protocol error"},
+      {"an unknown opcode", Frame(0x3, "x"), 1002, "protocol error"},
+  };
+  for (const auto& c : cases) {
+    auto raw = Opened(server.webSocketPort());
+    std::vector<Received> log;
+    ASSERT_TRUE(ReadUntil(server, log, [&] { return FindStatus(log, ConnectionStatus::Connected); })) << c.what;
+    raw->Write(c.frames);
+    EXPECT_EQ(CloseCode(FramesIn(raw->ReadToClose())), c.code) << c.what;
+    ASSERT_TRUE(ReadUntil(server, log, [&] { return FindStatus(log, ConnectionStatus::Disconnected); })) << c.what;
+    EXPECT_EQ(FindStatus(log, ConnectionStatus::Disconnected)->reason, c.reason) << c.what;
+    EXPECT_EQ(Count(log, MessageKind::Data), 0) << c.what;
+  }
+  EXPECT_EQ(server.stats().droppedOversized, 2u);
+  EXPECT_EQ(server.stats().droppedMalformed, 4u);
+
+  auto raw = Opened(server.webSocketPort());
+  raw->Write(Frame(0x2, std::string(300, 'a'), true, false) + Frame(0x9, "abc") + Frame(0x0, std::string(300, 'b'), true, false) +
+             Frame(0x0, std::string(300, 'c')));
+  std::vector<Received> log;
+  ASSERT_TRUE(ReadUntil(server, log, [&] { return Count(log, MessageKind::Data) == 1; }));
+  const auto& bytes = std::find_if(log.begin(), log.end(), [](auto& r) { return r.kind == MessageKind::Data; })->bytes;
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(300, 'a') + std::string(300, 'b') + std::string(300, 'c'));
+  auto frames = FramesIn(raw->ReadUntil([](const std::string& in) { return !FramesIn(in).empty(); }));
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames[0].opcode, 0xA);
+  EXPECT_EQ(frames[0].payload, "abc");
+}
+
+// A client that goes silent is timed out after it stops answering the server's pings, and one
+// that never finishes its handshake is let go after the same time.
+TEST(WebSocketTest, SilenceEndsAConnectionAndAnUnfinishedHandshake) {
+  net::PeerSettings settings = WebSocketServer();
+  settings.connectionTimeoutSeconds = 1;
+  settings.pingIntervalSeconds = 0.2;
+  net::Server server(settings);
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  auto silent = Opened(server.webSocketPort());
+  RawSocket halfway(server.webSocketPort());
+  halfway.Write("GET / HTTP/1.1\r\nHost: x\r\n");
+  std::vector<Received> log;
+  ASSERT_TRUE(ReadUntil(server, log, [&] { return FindStatus(log, ConnectionStatus::Disconnected); }));
+  EXPECT_EQ(FindStatus(log, ConnectionStatus::Disconnected)->reason, net::reasons::kTimedOut);
+  const auto frames = FramesIn(silent->ReadToClose());
+  EXPECT_TRUE(silent->closed());
+  EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](auto& f) { return f.opcode == 0x9; })) << "pinged while silent";
+  halfway.ReadToClose();
+  EXPECT_TRUE(halfway.closed());
 }
 
 }  // namespace
