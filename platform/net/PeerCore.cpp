@@ -747,6 +747,7 @@ NetStats PeerCore::stats() const {
   s.connectionsClosed = counters_->closed;
   s.abandonedHandshakes = counters_->abandoned;
   s.refusedOrigin = counters_->origin;
+  s.webSocketsOpened = counters_->webSocketsOpened;
   std::lock_guard lock(mutex_);
   for (int fd : sockets_) {
     HeldTotals t = Totals(fd);

@@ -42,6 +42,7 @@ struct PeerCore::WebSockets final : WebSocketEvents {
     state->countedOpen = true;
     ++core.open_;
     ++core.counters_->opened;
+    ++core.counters_->webSocketsOpened;
     core.PushStatus(state, ConnectionStatus::Connected, "");
   }
 
@@ -80,7 +81,8 @@ bool PeerCore::StartWebSockets(std::string* error) {
   options.pingInterval = std::chrono::milliseconds(static_cast<std::int64_t>(settings_.pingIntervalSeconds * 1000));
   webSockets_.reset(new WebSockets(*this, std::move(options)));
   if (!listens_ || settings_.webSocketPort < 0) return true;
-  if (!webSockets_->host.Listen(settings_.listenAddress, settings_.webSocketPort, error)) return false;
+  const std::string& address = settings_.webSocketAddress.empty() ? settings_.listenAddress : settings_.webSocketAddress;
+  if (!webSockets_->host.Listen(address, settings_.webSocketPort, error)) return false;
   boundWebSocketPort_ = webSockets_->host.port();
   return true;
 }

@@ -34,7 +34,8 @@ bool LoadRoomsConfig(const std::string& path, RoomsConfig* config, std::string* 
   RoomsConfig c = *config;
   std::string e, listen;
   bool ok = servers::ReadConfigString(doc, "listen", &listen, &e) && ReadList(doc, "instances", &c.instances, &e) &&
-            servers::ReadConfigString(doc, "self", &c.self, &e) && servers::ReadConfigString(doc, "authUrl", &c.authUrl, &e) &&
+            servers::ReadConfigString(doc, "self", &c.self, &e) &&
+            servers::ReadConfigString(doc, "webSocketListen", &c.webSocketListen, &e) && servers::ReadConfigString(doc, "authUrl", &c.authUrl, &e) &&
             servers::ReadConfigString(doc, "authSecret", &c.authSecret, &e) && servers::ReadConfigString(doc, "hookUrl", &c.hookUrl, &e) &&
             servers::ReadConfigString(doc, "hookSecret", &c.hookSecret, &e) &&
             servers::ReadConfigString(doc, "pairingSecret", &c.pairingSecret, &e) &&

@@ -99,6 +99,12 @@ bool RoomsServer::Start(std::string* error) {
   settings.maxMessageBytes = kMaxMessageBytes;
   settings.connectsPerSecondPerAddress = config_.connectsPerSecondPerAddress;
   settings.connectBurstPerAddress = config_.connectBurstPerAddress;
+  if (!config_.webSocketListen.empty() &&
+      !servers::SplitHostPort(config_.webSocketListen, &settings.webSocketAddress, &settings.webSocketPort)) {
+    *error = "the WebSocket address must be HOST:PORT, not \"" + config_.webSocketListen + "\"";
+    return false;
+  }
+  settings.allowedOrigins = config_.allowedOrigins;
   net_ = std::make_unique<net::Server>(settings);
   if (!net_->Start(error)) return false;
   config_.listenPort = net_->port();
@@ -108,12 +114,14 @@ bool RoomsServer::Start(std::string* error) {
   hooks_ = std::make_unique<HookSender>(config_.hookUrl, config_.hookSecret, config_.maxPendingHooks);
   if (config_.authUrl.empty()) servers::LogWarning("no authUrl: every sign-in is refused");
   if (!hooks_->enabled()) servers::LogInfo("no hookUrl or hookSecret: forwarded properties go nowhere");
-  servers::LogInfo("room service listening on " + config_.listenHost + ":" + std::to_string(port()) + " (instance " +
-                   std::to_string(selfIndex_ + 1) + " of " + std::to_string(config_.instances.size()) + ")");
+  servers::LogInfo("room service listening on " + config_.listenHost + ":" + std::to_string(port()) +
+                   (webSocketPort() ? ", WebSocket on " + settings.webSocketAddress + ":" + std::to_string(webSocketPort()) : "") +
+                   " (instance " + std::to_string(selfIndex_ + 1) + " of " + std::to_string(config_.instances.size()) + ")");
   return true;
 }
 
 int RoomsServer::port() const { return net_ ? net_->port() : 0; }
+int RoomsServer::webSocketPort() const { return net_ ? net_->webSocketPort() : 0; }
 
 bool RoomsServer::SetCluster(std::vector<std::string> instances, std::string self, std::string* error) {
   RoomsConfig c = config_;

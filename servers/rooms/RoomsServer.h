@@ -50,6 +50,8 @@ class RoomsServer {
   // Opens the port and checks the settings (the cluster's list must name this instance).
   bool Start(std::string* error);
   int port() const;
+  // The TCP port of WebSocket clients; 0 when none.
+  int webSocketPort() const;
   // Replaces the instances and this instance's entry (tests that learn their ports at Start);
   // call before Run.
   bool SetCluster(std::vector<std::string> instances, std::string self, std::string* error);

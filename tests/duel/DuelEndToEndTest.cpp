@@ -135,6 +135,18 @@ TEST(DuelEndToEnd, TwoBotsMeetFightTheSameWavesAndAgreeOnTheResultAndTheRatings)
   DuelAndAgree(servers, servers.Environment());
 }
 
+// One player reaches the room service and the matchmaker over WebSocket (as a browser does),
+// the other over UDP: they are paired, meet in one room and end the same duel alike.
+TEST(DuelEndToEnd, AWebSocketPlayerAndAUdpPlayerDuelToTheSameSettledResult) {
+  const test_support::TempDir dir("dravo-duel-ws");
+  Servers servers(dir.path());
+  DuelAndAgree(servers, servers.WebSocketEnvironment(), servers.Environment());
+  const net::NetStats net = servers.matchmakerNetStats();
+  // A search sent back to come again with a higher priority opens another connection.
+  EXPECT_GE(net.webSocketsOpened, 1u);
+  EXPECT_LT(net.webSocketsOpened, net.connectionsOpened);
+}
+
 // The same duel over a bad link: datagrams to and from the room service and the matchmaker lost,
 // duplicated, reordered and delayed.
 TEST(DuelEndToEnd, ALossyDelayingLinkStillEndsTheDuelTheSameOnBothSides) {
