@@ -1,6 +1,7 @@
 #include "platform/net/PeerCore.h"
 
 #include "platform/net/HeldSockets.h"
+#include "platform/net/Peer.h"
 #include "platform/net/PortClaim.h"
 
 #include <arpa/inet.h>
@@ -28,7 +29,6 @@ enum Code : std::uint32_t { kCodeNone = 0, kCodeClosed = 1, kCodeWrongApp = 2, k
 
 constexpr std::size_t kChannels = 1;
 constexpr std::size_t kMaxReasonBytes = 256;
-constexpr std::size_t kMaxPooled = 1024;
 constexpr int kMaxPeersPerHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
 
 std::atomic<std::uint64_t> nextConnectionId{1};
@@ -656,63 +656,6 @@ void PeerCore::SendHeldLocked() {
   for (int fd : sockets_) SendHeld(fd);
 }
 
-std::unique_ptr<Message> PeerCore::Acquire() {
-  std::unique_ptr<Message> message;
-  {
-    std::lock_guard lock(queueMutex_);
-    if (!pool_.empty()) {
-      message = std::move(pool_.back());
-      pool_.pop_back();
-    }
-  }
-  if (!message) message = std::make_unique<Message>();
-  return message;
-}
-
-void PeerCore::PushStatus(const std::shared_ptr<ConnectionState>& state, ConnectionStatus status,
-                          const std::string& reason) {
-  auto message = Acquire();
-  MessageWriter body;
-  body.WriteByte(static_cast<std::uint8_t>(status));
-  body.WriteString(reason);
-  message->kind_ = MessageKind::StatusChanged;
-  message->connection_ = Connection(state);
-  message->bytes_.assign(body.bytes().begin(), body.bytes().end());
-  message->status_ = status;
-  message->reason_ = reason;
-  std::lock_guard lock(queueMutex_);
-  queue_.push_back(std::move(message));
-  queueReady_.notify_one();
-}
-
-bool PeerCore::PushData(const std::shared_ptr<ConnectionState>& state, const std::uint8_t* data, std::size_t size) {
-  {
-    std::lock_guard lock(queueMutex_);
-    if (queuedData_ >= settings_.maxQueuedMessages) return false;
-  }
-  auto message = Acquire();
-  message->kind_ = MessageKind::Data;
-  message->connection_ = Connection(state);
-  message->bytes_.assign(data, data + size);
-  message->status_ = ConnectionStatus::None;
-  message->reason_.clear();
-  std::lock_guard lock(queueMutex_);
-  queue_.push_back(std::move(message));
-  ++queuedData_;
-  queueReady_.notify_one();
-  return true;
-}
-
-std::unique_ptr<Message> PeerCore::Read() {
-  std::lock_guard lock(queueMutex_);
-  if (queue_.empty()) return nullptr;
-  auto message = std::move(queue_.front());
-  queue_.pop_front();
-  if (message->kind_ == MessageKind::Data) --queuedData_;
-  message->reader_.Reset(message->bytes_);
-  return message;
-}
-
 std::unique_ptr<Message> PeerCore::Wait(std::chrono::milliseconds timeout) {
   if (!settings_.ownThread) {
     // Nobody else services the sockets: wait on them here.
@@ -725,13 +668,6 @@ std::unique_ptr<Message> PeerCore::Wait(std::chrono::milliseconds timeout) {
     queueReady_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
   }
   return Read();
-}
-
-void PeerCore::Recycle(std::unique_ptr<Message> message) {
-  if (!message) return;
-  message->connection_ = Connection();
-  std::lock_guard lock(queueMutex_);
-  if (pool_.size() < kMaxPooled) pool_.push_back(std::move(message));
 }
 
 NetStats PeerCore::stats() const {
@@ -761,3 +697,9 @@ NetStats PeerCore::stats() const {
 }
 
 }  // namespace net::detail
+
+namespace net {
+
+bool Peer::HasNetworkThreads() { return true; }
+
+}  // namespace net

@@ -105,6 +105,12 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   std::shared_ptr<ConnectionState> UnlinkWebSocketLocked(ConnectionState& state);
   std::uint32_t WebSocketRoundTripLocked(const ConnectionState& state) const;
   std::uint32_t WebSocketQuietLocked(const ConnectionState& state) const;
+  // The browser's socket events (browser/PeerCore.cpp).
+  friend struct BrowserSockets;
+  void BrowserOpened(int socket);
+  void BrowserReceived(int socket, const std::uint8_t* data, std::uint32_t size, bool isText);
+  void BrowserClosed(int socket, const char* reason);
+  void FinishBrowser(ConnectionState& state, const std::string& reason);
   bool OpenHosts(std::string* error);
   void ReleaseClaim();
   void ThreadMain();
