@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/engine/Log.h"
+#include "platform/net/Peer.h"
 #include "platform/net/PeerCore.h"
 
 namespace net::detail {
