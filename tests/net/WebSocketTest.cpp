@@ -385,4 +385,22 @@ TEST(WebSocketTest, SilenceEndsAConnectionAndAnUnfinishedHandshake) {
   EXPECT_TRUE(halfway.closed());
 }
 
+// A client whose socket goes without a close frame (its link dropped) is reported at once as a
+// link that timed out, the reason the room service holds the seat for and its client resumes on;
+// the server's own minute-long time-out plays no part.
+TEST(WebSocketTest, ASocketGoneWithoutACloseFrameIsALostLink) {
+  net::PeerSettings settings = WebSocketServer();
+  settings.connectionTimeoutSeconds = 60;
+  net::Server server(settings);
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  std::vector<Received> log;
+  {
+    auto gone = Opened(server.webSocketPort());
+    ASSERT_TRUE(ReadUntil(server, log, [&] { return FindStatus(log, ConnectionStatus::Connected); }));
+  }
+  ASSERT_TRUE(ReadUntil(server, log, [&] { return FindStatus(log, ConnectionStatus::Disconnected); }));
+  EXPECT_EQ(FindStatus(log, ConnectionStatus::Disconnected)->reason, net::reasons::kTimedOut);
+}
+
 }  // namespace
