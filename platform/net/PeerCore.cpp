@@ -671,19 +671,7 @@ std::unique_ptr<Message> PeerCore::Wait(std::chrono::milliseconds timeout) {
 }
 
 NetStats PeerCore::stats() const {
-  NetStats s;
-  s.messagesReceived = counters_->received;
-  s.messagesSent = counters_->sent;
-  s.droppedMalformed = counters_->malformed;
-  s.droppedOversized = counters_->oversized;
-  s.droppedQueueFull = counters_->queueFull;
-  s.refusedWrongApp = counters_->wrongApp;
-  s.refusedFull = counters_->full;
-  s.connectionsOpened = counters_->opened;
-  s.connectionsClosed = counters_->closed;
-  s.abandonedHandshakes = counters_->abandoned;
-  s.refusedOrigin = counters_->origin;
-  s.webSocketsOpened = counters_->webSocketsOpened;
+  NetStats s = counters_->Totals();
   std::lock_guard lock(mutex_);
   for (int fd : sockets_) {
     HeldTotals t = Totals(fd);

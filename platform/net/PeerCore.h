@@ -84,6 +84,7 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   struct Counters {
     std::atomic<std::uint64_t> received{0}, sent{0}, malformed{0}, oversized{0}, queueFull{0}, wrongApp{0}, full{0},
         origin{0}, opened{0}, webSocketsOpened{0}, closed{0}, abandoned{0};
+    NetStats Totals() const;  // PeerCoreQueue.cpp
   };
   // The connections over WebSocket: a server's TCP listener and the links (PeerCoreWebSockets.cpp),
   // or the browser's sockets (browser/PeerCore.cpp).

@@ -1,5 +1,5 @@
-// The peer core's queue of incoming messages, shared by every build: the network side pushes
-// status changes and data, the owner reads them and gives them back for reuse.
+// The peer core's queue of incoming messages and its counters, shared by every build: the network
+// side pushes status changes and data, the owner reads them and gives them back for reuse.
 #include "platform/net/PeerCore.h"
 
 namespace net::detail {
@@ -8,6 +8,23 @@ namespace {
 constexpr std::size_t kMaxPooled = 1024;
 
 }  // namespace
+
+NetStats PeerCore::Counters::Totals() const {
+  NetStats s;
+  s.messagesReceived = received;
+  s.messagesSent = sent;
+  s.droppedMalformed = malformed;
+  s.droppedOversized = oversized;
+  s.droppedQueueFull = queueFull;
+  s.refusedWrongApp = wrongApp;
+  s.refusedFull = full;
+  s.refusedOrigin = origin;
+  s.connectionsOpened = opened;
+  s.webSocketsOpened = webSocketsOpened;
+  s.connectionsClosed = closed;
+  s.abandonedHandshakes = abandoned;
+  return s;
+}
 
 std::unique_ptr<Message> PeerCore::Acquire() {
   std::unique_ptr<Message> message;

@@ -233,18 +233,7 @@ void PeerCore::Pump(std::chrono::milliseconds) {}
 void PeerCore::Flush() {}
 int PeerCore::hostCount() const { return 0; }
 
-NetStats PeerCore::stats() const {
-  NetStats s;
-  s.messagesReceived = counters_->received;
-  s.messagesSent = counters_->sent;
-  s.droppedMalformed = counters_->malformed;
-  s.droppedOversized = counters_->oversized;
-  s.droppedQueueFull = counters_->queueFull;
-  s.connectionsOpened = counters_->opened;
-  s.webSocketsOpened = counters_->webSocketsOpened;
-  s.connectionsClosed = counters_->closed;
-  return s;
-}
+NetStats PeerCore::stats() const { return counters_->Totals(); }
 
 }  // namespace net::detail
 
