@@ -6,6 +6,7 @@
 // nothing of that, one past it ends that player's duel as lost while the other plays it out,
 // and the room service stopped mid-fight ends both as lost and settles nothing.
 #include "../support/GameProgram.h"
+#include "../support/TcpProxy.h"
 #include "../support/TempDir.h"
 #include "../support/UdpProxy.h"
 #include "DuelHarness.h"
@@ -187,6 +188,23 @@ TEST(DuelEndToEnd, ABlackoutWithinTheSeatsGraceAndTheDuelFinishesAsIfNothingHapp
   EXPECT_TRUE(test_support::Logged(dumps[0], "room service: the seat is back")) << "the link was taken up again";
   EXPECT_TRUE(test_support::Logged(dumps[1], "duel: the opponent's link is down")) << "the opponent saw it reconnect";
   EXPECT_TRUE(test_support::Logged(dumps[1], "duel: the opponent's link is back"));
+}
+
+// The WebSocket player's link cut mid-fight (reset, as when a phone changes networks): it takes
+// its held seat back over a new connection and the duel finishes as if nothing happened.
+TEST(DuelEndToEnd, AWebSocketLinkCutMidFightTakesItsSeatBackAndTheDuelFinishes) {
+  const test_support::TempDir dir("dravo-duel-ws-cut");
+  Servers servers(dir.path());
+  test_support::TcpProxy rooms(servers.roomsWebSocketPort());
+  const During cut = [&rooms](const std::filesystem::path& logA, const std::filesystem::path&) {
+    ASSERT_TRUE(test_support::WaitForLogLine(logA, "duel: the fight begins"));
+    rooms.Cut();
+  };
+  const auto dumps = DuelAndAgree(servers, servers.WebSocketEnvironment(rooms.port()), servers.Environment(), cut);
+  EXPECT_TRUE(test_support::Logged(dumps[0], "room service: the seat is back")) << "the link was taken up again";
+  EXPECT_TRUE(test_support::Logged(dumps[1], "duel: the opponent's link is down"));
+  EXPECT_TRUE(test_support::Logged(dumps[1], "duel: the opponent's link is back"));
+  EXPECT_GE(rooms.accepted(), 2u);
 }
 
 TEST(DuelEndToEnd, ABlackoutPastTheSeatsGraceEndsThatDuelAsLostWhileTheOtherPlaysItOut) {

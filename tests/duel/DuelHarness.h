@@ -85,6 +85,8 @@ class Servers {
   }
   int roomsPort() const { return rooms_->port(); }
   int matchmakerPort() const { return matchmaker_->port(); }
+  int roomsWebSocketPort() const { return rooms_->webSocketPort(); }
+  int matchmakerWebSocketPort() const { return matchmaker_->webSocketPort(); }
   const matchmaker::Counters& matchmakerCounters() const { return matchmaker_->counters(); }
   net::NetStats matchmakerNetStats() const { return matchmaker_->netStats(); }
   std::string gameUrl() const { return "http://127.0.0.1:" + std::to_string(game_->port()); }
@@ -96,7 +98,11 @@ class Servers {
   }
   // The same, reaching the room service and the matchmaker over WebSocket, as the browser does.
   std::string WebSocketEnvironment() const {
-    return "DRAVO_SERVER=" + gameUrl() + " DRAVO_ROOMS=ws://127.0.0.1:" + std::to_string(rooms_->webSocketPort()) +
+    return WebSocketEnvironment(rooms_->webSocketPort());
+  }
+  // The same, reaching the room service's WebSocket port at `roomsPort` (a proxy before it).
+  std::string WebSocketEnvironment(int roomsPort) const {
+    return "DRAVO_SERVER=" + gameUrl() + " DRAVO_ROOMS=ws://127.0.0.1:" + std::to_string(roomsPort) +
            " DRAVO_MATCHMAKER=ws://127.0.0.1:" + std::to_string(matchmaker_->webSocketPort());
   }
 
