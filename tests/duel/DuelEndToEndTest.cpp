@@ -2,9 +2,10 @@
 // room service and matchmaking server on 127.0.0.1: both reach the duel and count down from one
 // stamp of the room's clock, fight the same waves in the same order, agree on the outcome and
 // the new ratings, and the game server's stored ratings are the rating update of the values
-// before the duel. Duels that lose their link: a blackout within the seat's grace changes
-// nothing of that, one past it ends that player's duel as lost while the other plays it out,
-// and the room service stopped mid-fight ends both as lost and settles nothing.
+// before the duel, also when one of them reaches the servers over WebSocket as a browser does.
+// Duels that lose their link: a blackout within the seat's grace (or a WebSocket link reset)
+// changes nothing of that, one past it ends that player's duel as lost while the other plays
+// it out, and the room service stopped mid-fight ends both as lost and settles nothing.
 #include "../support/GameProgram.h"
 #include "../support/TcpProxy.h"
 #include "../support/TempDir.h"

@@ -97,8 +97,8 @@ async function startDesktopBot(dir, servers) {
 async function fight(page, strikes) {
   for (let i = 0; i < strikes; i++) {
     await tap(page, ...(i % 2 ? kRightHalf : kLeftHalf));
-    await new Promise((r) => setTimeout(r, 300));
-    if (i === 8) await page.screenshot({ path: join(shots, 'duel-fight.png') });
+    await new Promise((r) => setTimeout(r, 450));
+    if (i === 4) await page.screenshot({ path: join(shots, 'duel-fight.png') });
   }
 }
 
@@ -133,7 +133,7 @@ async function main() {
     step('both meet in the room and fight');
     await begins;
     const result = waitForLog(page, /duel: (won|lost|drawn) /, 240_000);
-    await fight(page, 24);
+    await fight(page, 30);
 
     step('the duel ends on the results');
     const line = await result;
