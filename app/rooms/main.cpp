@@ -32,7 +32,9 @@ const char* kUsage =
     "  --websocket    TCP address where browsers connect over WebSocket (DRAVO_ROOMS_WEBSOCKET;\n"
     "                 default none; port 0 takes a free one, named in the log)\n"
     "  --allowed-origins  comma-separated origins of the pages that may connect over WebSocket,\n"
-    "                 such as http://127.0.0.1:8000 (DRAVO_ROOMS_ALLOWED_ORIGINS; default none)\n";
+    "                 such as http://127.0.0.1:8000 (DRAVO_ROOMS_ALLOWED_ORIGINS; default none)\n"
+    "  --websocket-instances  every instance's WebSocket address, in the order of --instances\n"
+    "                 (DRAVO_ROOMS_WEBSOCKET_INSTANCES), where browsers are redirected\n";
 
 int Fail(const std::string& message) {
   servers::LogError(message);
@@ -52,7 +54,8 @@ std::vector<std::string> SplitList(const std::string& text) {
 int main(int argc, char** argv) {
   servers::BlockShutdownSignals();
   servers::Options options("ROOMS", {"listen", "config", "instances", "self", "auth-url", "auth-secret", "hook-url",
-                                     "hook-secret", "pairing-secret", "websocket", "allowed-origins"});
+                                     "hook-secret", "pairing-secret", "websocket", "allowed-origins",
+                                     "websocket-instances"});
   if (auto exit = options.ParseOrExit(argc, argv, kUsage)) return *exit;
   std::string error;
   rooms_server::RoomsConfig config;
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
   if (auto v = options.Get("pairing-secret")) config.pairingSecret = *v;
   if (auto v = options.Get("websocket")) config.webSocketListen = *v;
   if (auto v = options.Get("allowed-origins")) config.allowedOrigins = servers::SplitOrigins(*v);
+  if (auto v = options.Get("websocket-instances")) config.webSocketInstances = SplitList(*v);
 
   rooms_server::RoomsServer server(config);
   if (!server.Start(&error)) return Fail(error);

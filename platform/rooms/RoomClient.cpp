@@ -549,7 +549,10 @@ void RoomClient::OnRedirect(net::MessageReader& in) {
   }
   state_ = State::Redirecting;
   inLobby_ = false;
-  ConnectTo(host, port);
+  // The other instance is reached the way this one was ("ws://" before a WebSocket's host).
+  const auto scheme = roomHost_.find("://");
+  const bool bare = host.find("://") == std::string::npos;
+  ConnectTo(scheme != std::string::npos && bare ? roomHost_.substr(0, scheme + 3) + host : host, port);
 }
 
 void RoomClient::OnJoinedRoom(net::MessageReader& in) {
