@@ -244,7 +244,7 @@ void WebSocketLink::ReadServerHandshake(std::string_view head) {
   auto request = ws::ParseUpgradeRequest(head, &refusal);
   if (!request) return Refuse(refusal.status, refusal.reason, Fault::Malformed);
   if (!ws::OriginAllowed(request->origin, options_.allowedOrigins))
-    return Refuse(403, "origin not allowed: " + request->origin, Fault::Origin);
+    return Refuse(403, "origin not allowed", Fault::Origin);
   if (std::find(request->protocols.begin(), request->protocols.end(), options_.protocol) == request->protocols.end())
     return Refuse(400, reasons::kWrongApp, Fault::WrongApp);
   if (std::string why = events_->Admit(*this); !why.empty()) return Refuse(503, why, Fault::Refused);
@@ -297,6 +297,8 @@ void WebSocketLink::Refuse(int status, std::string reason, Fault fault) {
 void WebSocketLink::Exchange(bool readable) {
   if (readable && wslay_event_get_read_enabled(ctx_) && wslay_event_recv(ctx_) != 0) lost_ = !wslay_event_get_close_received(ctx_);
   SendFrames();
+  // A peer that sends (pings, say) and never reads would have its answers pile up here.
+  if (wslay_event_get_queued_msg_length(ctx_) + out_.size() > kMaxBacklogBytes) lost_ = true;
   if (!wslay_event_get_read_enabled(ctx_) && !wslay_event_get_close_received(ctx_) && wslay_event_get_close_sent(ctx_) &&
       fault_ == Fault::None && !closedLocally_ && !lost_) {
     // wslay stopped reading on a protocol fault and sent its close: say which.
