@@ -2,7 +2,9 @@
 // run on free ports of 127.0.0.1 (the last two taking the page's WebSocket connections), a
 // headless desktop game with the duel bot searches over UDP, and the page, at a phone's viewport
 // with touch, taps the duel button, fights, and reaches the results, which both games agree on.
-// Writes screenshots of the fight and the results.
+// The page's link to the room service runs through a relay that cuts it once the fight begins,
+// as a phone changing networks would: the page takes its held seat back and plays on. Writes
+// screenshots of the fight and the results.
 //
 //   tests/web/run.sh    (builds both first), or: node tests/web/duel.mjs [PAGE_DIR] [SHOTS_DIR] [BIN_DIR]
 //     PAGE_DIR   the built page (default build-web/page)
@@ -12,6 +14,7 @@
 import { spawn, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { connect, createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { launchPhone, openGame, tap, waitForLog, waitFrames } from './Phone.mjs';
@@ -57,6 +60,23 @@ function ended(child) {
     if (child.exitCode !== null) resolvePromise(child.exitCode);
     else child.on('exit', resolvePromise);
   });
+}
+
+// A TCP relay to `targetPort` on 127.0.0.1 whose cut() resets every connection it carries.
+function relay(targetPort) {
+  const sockets = new Set();
+  const server = createServer((client) => {
+    const upstream = connect(targetPort, '127.0.0.1');
+    for (const s of [client, upstream]) {
+      sockets.add(s);
+      s.on('close', () => sockets.delete(s));
+      s.on('error', () => {});
+    }
+    client.pipe(upstream);
+    upstream.pipe(client);
+  });
+  server.cut = () => { for (const s of sockets) s.resetAndDestroy(); };
+  return new Promise((resolvePromise) => server.listen(0, '127.0.0.1', () => resolvePromise(server)));
 }
 
 async function startServers(dir, origin) {
@@ -106,17 +126,18 @@ async function main() {
   const dir = mkdtempSync(join(tmpdir(), 'dravo-web-duel-'));
   const pageServer = await serve(pageDir);
   const origin = `http://127.0.0.1:${pageServer.address().port}`;
-  let browser;
+  let browser, roomsRelay;
   try {
     for (const p of ['dravo', 'dravo-gameserver', 'dravo-rooms', 'dravo-matchmaker', 'dravo-prefs'])
       if (!existsSync(join(bin, p))) throw new Error(`no ${join(bin, p)}: build the desktop programs first`);
     step('the servers start, the room service and the matchmaker with WebSocket ports');
     const servers = await startServers(dir, origin);
+    roomsRelay = await relay(Number(servers.web.rooms.split(':')[1]));
 
     step('the page loads to the main menu');
     browser = await launchPhone();
     const page = await browser.newPage();
-    const env = [`DRAVO_ROOMS=${servers.web.rooms}`, `DRAVO_MATCHMAKER=${servers.web.matchmaker}`, 'DRAVO_ADS_FILL=0'];
+    const env = [`DRAVO_ROOMS=127.0.0.1:${roomsRelay.address().port}`, `DRAVO_MATCHMAKER=${servers.web.matchmaker}`, 'DRAVO_ADS_FILL=0'];
     await openGame(page, `${origin}/?server=${encodeURIComponent(servers.gameUrl)}&env=${env.join(',')}`);
     await waitFrames(page, 30);
 
@@ -130,10 +151,13 @@ async function main() {
     await matched;
     await bot;
 
-    step('both meet in the room and fight');
+    step("both meet in the room and fight; the page's link is cut and it takes its seat back");
     await begins;
     const result = waitForLog(page, /duel: (won|lost|drawn) /, 240_000);
+    const seatBack = waitForLog(page, /room service: the seat is back/, 60_000);
+    roomsRelay.cut();
     await fight(page, 30);
+    await seatBack;
 
     step('the duel ends on the results');
     const line = await result;
@@ -157,6 +181,7 @@ async function main() {
     step('passed');
   } finally {
     if (browser) await browser.close();
+    if (roomsRelay) { roomsRelay.cut(); roomsRelay.close(); }
     pageServer.close();
     for (const c of children) if (c.exitCode === null) c.kill('SIGTERM');
     await Promise.all(children.map(ended));
