@@ -11,9 +11,11 @@
 # example: --headless --seconds 10 --dump /tmp/dump.json).
 #
 # --web builds the browser version instead (scripts/build-web.sh) and serves it on
-# 127.0.0.1:8000 (DRAVO_WEB_PORT) beside the same servers, printing the page's address; with
-# --lan as well, the page and the game server are served to the local network, so a phone on
-# the same Wi-Fi can open the printed address. Ctrl-C stops it all.
+# 127.0.0.1:8000 (DRAVO_WEB_PORT) beside the same servers, printing the page's address; the
+# room service and the matchmaker then also take the page's WebSocket connections, on TCP
+# 5056 and 1947 (DRAVO_LOCAL_ROOMS_WS_PORT, DRAVO_LOCAL_MATCHMAKER_WS_PORT), which the address
+# names. With --lan as well, the page, the game server and those ports are served to the local
+# network, so a phone on the same Wi-Fi can open the printed address. Ctrl-C stops it all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 web=0 lan=0
@@ -67,6 +69,15 @@ if [ $lan -eq 1 ]; then
   page_host="$(hostname -I 2>/dev/null | awk '{print $1}')"
   page_host="${page_host:-127.0.0.1}"
 fi
+page_origins="http://127.0.0.1:$web_port,http://localhost:$web_port,http://$page_host:$web_port"
+# The page's duels: WebSocket ports of the room service and the matchmaker, as the page's
+# settings name them.
+rooms_ws=() matchmaker_ws=() page_env=()
+if [ $web -eq 1 ]; then
+  rooms_ws_port="${DRAVO_LOCAL_ROOMS_WS_PORT:-5056}" matchmaker_ws_port="${DRAVO_LOCAL_MATCHMAKER_WS_PORT:-1947}"
+  rooms_ws=(--websocket "$bind:$rooms_ws_port" --allowed-origins "$page_origins")
+  matchmaker_ws=(--websocket "$bind:$matchmaker_ws_port" --allowed-origins "$page_origins")
+fi
 if [ -z "${DRAVO_SERVER:-}" ]; then
   port="${DRAVO_LOCAL_PORT:-8080}"
   # The cross-promotions the server offers are the applications the game's house adverts show.
@@ -78,7 +89,7 @@ if [ -z "${DRAVO_SERVER:-}" ]; then
   DRAVO_GAMESERVER_ROOM_HOOK_SECRET="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
   DRAVO_GAMESERVER_PAIRING_SECRET="$pairing_secret"
   # The browser build's page may call it from where it is served.
-  export DRAVO_GAMESERVER_CORS_ORIGINS="http://127.0.0.1:$web_port,http://localhost:$web_port,http://$page_host:$web_port"
+  export DRAVO_GAMESERVER_CORS_ORIGINS="$page_origins"
   start_server "game server" "$data/gameserver.log" \
     ./build/bin/dravo-gameserver --listen "$bind:$port" --db "sqlite:$data/gameserver.sqlite" \
     --promotions "$DRAVO_PROMOTIONS"
@@ -88,21 +99,26 @@ if [ -z "${DRAVO_SERVER:-}" ]; then
   export DRAVO_ROOMS_AUTH_SECRET="$DRAVO_GAMESERVER_ROOM_SECRET" DRAVO_ROOMS_HOOK_SECRET="$DRAVO_GAMESERVER_ROOM_HOOK_SECRET"
   export DRAVO_ROOMS_PAIRING_SECRET="$pairing_secret"
   start_server "room service" "$data/rooms.log" \
-    ./build/bin/dravo-rooms --listen "127.0.0.1:$rooms_port" --auth-url "$DRAVO_SERVER"
+    ./build/bin/dravo-rooms --listen "127.0.0.1:$rooms_port" --auth-url "$DRAVO_SERVER" "${rooms_ws[@]}"
   unset DRAVO_GAMESERVER_ROOM_SECRET DRAVO_GAMESERVER_ROOM_HOOK_SECRET DRAVO_GAMESERVER_PAIRING_SECRET \
     DRAVO_ROOMS_AUTH_SECRET DRAVO_ROOMS_HOOK_SECRET DRAVO_ROOMS_PAIRING_SECRET
   export DRAVO_ROOMS="127.0.0.1:$rooms_port"
+  if [ $web -eq 1 ]; then page_env+=("DRAVO_ROOMS=$page_host:$rooms_ws_port"); fi
 fi
 
 if [ "${DRAVO_NO_MATCHMAKER:-0}" != "1" ]; then
   # Against another game server the pairings go unsigned: its key is not ours to know.
   export DRAVO_MATCHMAKER_PAIRING_SECRET="${pairing_secret:-}"
-  start_server "matchmaker" "$data/matchmaker.log" ./build/bin/dravo-matchmaker --listen 127.0.0.1:1946
+  start_server "matchmaker" "$data/matchmaker.log" ./build/bin/dravo-matchmaker --listen 127.0.0.1:1946 \
+    "${matchmaker_ws[@]}"
   unset DRAVO_MATCHMAKER_PAIRING_SECRET
+  if [ $web -eq 1 ]; then page_env+=("DRAVO_MATCHMAKER=$page_host:$matchmaker_ws_port"); fi
 fi
 if [ $web -eq 1 ]; then
   ./scripts/build-web.sh
-  echo "run: the game is at http://$page_host:$web_port/?server=$DRAVO_SERVER (Ctrl-C stops it)"
+  address="http://$page_host:$web_port/?server=$DRAVO_SERVER"
+  if [ ${#page_env[@]} -gt 0 ]; then address+="&env=$(IFS=,; echo "${page_env[*]}")"; fi
+  echo "run: the game is at $address (Ctrl-C stops it)"
   python3 -m http.server "$web_port" --bind "$bind" --directory build-web/page >>"$data/web.log" 2>&1
   exit
 fi

@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   nlohmann-json3-dev libsodium-dev libsqlite3-dev
-  libenet-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
+  libenet-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libwslay-dev
   libpq-dev postgresql openssl  # the game server's PostgreSQL store; its tests start a throw-away cluster
   zlib1g-dev fonts-dejavu-core librsvg2-bin python3
   openssl  # tests make throw-away certificates

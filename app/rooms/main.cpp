@@ -1,6 +1,6 @@
 // dravo-rooms [--listen HOST:PORT] [--config FILE] [--instances A,B,...] [--self HOST:PORT]
 //             [--auth-url URL] [--auth-secret S] [--hook-url URL] [--hook-secret S]
-//             [--pairing-secret S]
+//             [--pairing-secret S] [--websocket HOST:PORT] [--allowed-origins A,B,...]
 // Every option may instead come from DRAVO_ROOMS_<NAME> (DRAVO_ROOMS_AUTH_SECRET ...), so the
 // secrets need not sit in a file or on a command line.
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "servers/common/Cors.h"
 #include "servers/common/HttpServer.h"
 #include "servers/common/Log.h"
 #include "servers/common/Options.h"
@@ -27,7 +28,13 @@ const char* kUsage =
     "  --hook-url     where forwarded properties go (DRAVO_ROOMS_HOOK_URL; default AUTH_URL/roomHook)\n"
     "  --hook-secret  the key of the hooks' signatures (DRAVO_ROOMS_HOOK_SECRET)\n"
     "  --pairing-secret  the key of the matchmaker's pairings (DRAVO_ROOMS_PAIRING_SECRET); set, rooms\n"
-    "                 are made only for a pair the matchmaker signed\n";
+    "                 are made only for a pair the matchmaker signed\n"
+    "  --websocket    TCP address where browsers connect over WebSocket (DRAVO_ROOMS_WEBSOCKET;\n"
+    "                 default none; port 0 takes a free one, named in the log)\n"
+    "  --allowed-origins  comma-separated origins of the pages that may connect over WebSocket,\n"
+    "                 such as http://127.0.0.1:8000 (DRAVO_ROOMS_ALLOWED_ORIGINS; default none)\n"
+    "  --websocket-instances  every instance's WebSocket address, in the order of --instances\n"
+    "                 (DRAVO_ROOMS_WEBSOCKET_INSTANCES), where browsers are redirected\n";
 
 int Fail(const std::string& message) {
   servers::LogError(message);
@@ -47,7 +54,8 @@ std::vector<std::string> SplitList(const std::string& text) {
 int main(int argc, char** argv) {
   servers::BlockShutdownSignals();
   servers::Options options("ROOMS", {"listen", "config", "instances", "self", "auth-url", "auth-secret", "hook-url",
-                                     "hook-secret", "pairing-secret"});
+                                     "hook-secret", "pairing-secret", "websocket", "allowed-origins",
+                                     "websocket-instances"});
   if (auto exit = options.ParseOrExit(argc, argv, kUsage)) return *exit;
   std::string error;
   rooms_server::RoomsConfig config;
@@ -63,6 +71,9 @@ int main(int argc, char** argv) {
   if (auto v = options.Get("hook-url")) config.hookUrl = *v;
   if (auto v = options.Get("hook-secret")) config.hookSecret = *v;
   if (auto v = options.Get("pairing-secret")) config.pairingSecret = *v;
+  if (auto v = options.Get("websocket")) config.webSocketListen = *v;
+  if (auto v = options.Get("allowed-origins")) config.allowedOrigins = servers::SplitOrigins(*v);
+  if (auto v = options.Get("websocket-instances")) config.webSocketInstances = SplitList(*v);
 
   rooms_server::RoomsServer server(config);
   if (!server.Start(&error)) return Fail(error);

@@ -38,12 +38,16 @@ net::PeerSettings Settings() {
 // hop on each side than raw ENet); 0: both ends pumped by their owner's thread, as a
 // single-threaded server runs. Second arg: idle connections the server holds beside the
 // measured one (ENet's service pass visits every peer of a host). Third arg: peers per host.
+// Fourth arg 1: the measured connection goes over WebSocket (as a browser's), the idle ones
+// over UDP.
 void BM_MessagingRoundTrip(benchmark::State& state) {
   net::PeerSettings settings = Settings();
   settings.ownThread = state.range(0) == 1;
+  const bool overWebSocket = state.range(3) == 1;
   net::PeerSettings serverSettings = settings;
   serverSettings.maxConnections = 4095;
   serverSettings.peersPerHost = static_cast<int>(state.range(2));
+  if (overWebSocket) serverSettings.webSocketPort = 0;
   net::Server server(serverSettings);
   net::Client client(settings);
   if (!server.Start() || !client.Start()) return state.SkipWithError("cannot start on loopback");
@@ -71,7 +75,8 @@ void BM_MessagingRoundTrip(benchmark::State& state) {
       server.Recycle(std::move(m));
     }
   });
-  net::Connection c = client.Connect("127.0.0.1", server.port());
+  net::Connection c = overWebSocket ? client.Connect("ws://127.0.0.1", server.webSocketPort())
+                                    : client.Connect("127.0.0.1", server.port());
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (c.status() != net::ConnectionStatus::Connected && std::chrono::steady_clock::now() < deadline)
     client.WaitMessage(std::chrono::milliseconds(1));
@@ -100,6 +105,7 @@ void BM_MessagingRoundTrip(benchmark::State& state) {
   stop = true;
   echo.join();
 }
-BENCHMARK(BM_MessagingRoundTrip)->Args({1, 0, 4095})->Args({0, 0, 4095})->Args({0, 2000, 4095})->Args({0, 2000, 250})->UseManualTime()->Iterations(20000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessagingRoundTrip)->Args({1, 0, 4095, 0})->Args({0, 0, 4095, 0})->Args({0, 2000, 4095, 0})->Args({0, 2000, 250, 0})
+    ->Args({1, 0, 4095, 1})->Args({0, 0, 4095, 1})->Args({0, 2000, 4095, 1})->UseManualTime()->Iterations(20000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

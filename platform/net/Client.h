@@ -19,7 +19,8 @@ class Client : public Peer {
  public:
   explicit Client(PeerSettings settings) : Peer(std::move(settings), false) {}
 
-  // Starts a connection to `host` (a name or an IPv4 address) and `port`. A Connected status
+  // Starts a connection to `host` (a name or an IPv4 address; "ws://" before it goes over
+  // WebSocket instead of UDP, as the browser build always does) and `port`. A Connected status
   // change follows once the server accepts, or a Disconnected one with the reason when it
   // refuses, does not answer in time, or the name does not resolve. A name is looked up on a
   // thread of its own, so the call returns at once either way.

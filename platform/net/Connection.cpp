@@ -20,6 +20,7 @@ void Connection::Disconnect(std::string_view reason) const {
 }
 
 std::uint64_t Connection::id() const { return state_ ? state_->id : 0; }
+bool Connection::overWebSocket() const { return state_ && state_->overWebSocket; }
 std::uint32_t Connection::remoteIPv4() const { return state_ ? state_->ipv4 : 0; }
 int Connection::remotePort() const { return state_ ? state_->port : 0; }
 

@@ -38,6 +38,8 @@ class Connection {
   std::uint32_t remoteIPv4() const;
   int remotePort() const;
   std::string remoteAddress() const;
+  // True for a connection over WebSocket (a browser's), false over UDP.
+  bool overWebSocket() const;
   // Mean round trip of reliable messages and their acknowledgements, in milliseconds; 0 when closed.
   std::uint32_t roundTripMs() const;
   // Milliseconds since the other side last acknowledged anything (pings included, so a live

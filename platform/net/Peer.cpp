@@ -35,6 +35,7 @@ const PeerSettings& Peer::settings() const { return core_->settings(); }
 Connection Client::Connect(const std::string& host, int port) { return core_->Connect(host, port); }
 
 int Server::port() const { return core_->port(); }
+int Server::webSocketPort() const { return core_->webSocketPort(); }
 int Server::hostCount() const { return core_->hostCount(); }
 
 }  // namespace net

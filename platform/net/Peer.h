@@ -59,6 +59,11 @@ class Peer {
   NetStats stats() const;
   const PeerSettings& settings() const;
 
+  // False where everything runs on one thread (the browser): the library starts no thread of
+  // its own there, messages arrive between the owner's frames, and an owner that pumps from a
+  // thread of its own must drive that work from its frames instead.
+  static bool HasNetworkThreads();
+
  protected:
   Peer(PeerSettings settings, bool listens);
   std::shared_ptr<detail::PeerCore> core_;

@@ -1,6 +1,7 @@
 #include "platform/net/PeerCore.h"
 
 #include "platform/net/HeldSockets.h"
+#include "platform/net/Peer.h"
 #include "platform/net/PortClaim.h"
 
 #include <arpa/inet.h>
@@ -28,7 +29,6 @@ enum Code : std::uint32_t { kCodeNone = 0, kCodeClosed = 1, kCodeWrongApp = 2, k
 
 constexpr std::size_t kChannels = 1;
 constexpr std::size_t kMaxReasonBytes = 256;
-constexpr std::size_t kMaxPooled = 1024;
 constexpr int kMaxPeersPerHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
 
 std::atomic<std::uint64_t> nextConnectionId{1};
@@ -52,6 +52,8 @@ bool ValidSettings(const PeerSettings& s, bool listens, std::string* error) {
     problem = "maxConnections must be at least 1 (a client at most 4095)";
   else if (s.peersPerHost < 1 || s.peersPerHost > kMaxPeersPerHost) problem = "peersPerHost must be 1 to 4095";
   else if (listens && (s.listenPort < 0 || s.listenPort > 65535)) problem = "the listen port must be 0 to 65535";
+  else if (listens && (s.webSocketPort < -1 || s.webSocketPort > 65535))
+    problem = "the WebSocket port must be -1 (none) or 0 to 65535";
   else if (!(s.connectsPerSecondPerAddress >= 0) || s.connectBurstPerAddress < 0 ||
            (s.connectsPerSecondPerAddress > 0) != (s.connectBurstPerAddress > 0))
     problem = "the connection requests per address need both a rate and a burst above 0 (or neither)";
@@ -112,11 +114,6 @@ bool FreeUdpPort(sockaddr_in* addr, std::string* error) {
 }
 
 }  // namespace
-
-struct PeerCore::Counters {
-  std::atomic<std::uint64_t> received{0}, sent{0}, malformed{0}, oversized{0}, queueFull{0}, wrongApp{0}, full{0},
-      opened{0}, closed{0}, abandoned{0};
-};
 
 std::uint32_t AppHash(std::string_view identifier) {
   std::uint32_t h = 2166136261u;
@@ -200,7 +197,8 @@ bool PeerCore::Start(std::string* error) {
   {
     std::lock_guard lock(mutex_);
     if (running_) return true;
-    if (!OpenHosts(error)) {
+    if (!OpenHosts(error) || !StartWebSockets(error)) {
+      StopWebSockets();
       for (int fd : sockets_) StopLimitingConnectRequests(fd);
       for (ENetHost* host : hosts_) enet_host_destroy(host);
       hosts_.clear();
@@ -223,6 +221,7 @@ void PeerCore::Shutdown(std::string_view reason) {
     shuttingDown_ = true;
     std::vector<std::shared_ptr<ConnectionState>> all;
     for (auto& [peer, state] : live_) all.push_back(state);
+    AddWebSocketStatesLocked(all);
     for (auto& state : all) DisconnectLocked(*state, reason);
     for (ENetHost* host : hosts_) enet_host_flush(host);
     SendHeldLocked();
@@ -232,7 +231,7 @@ void PeerCore::Shutdown(std::string_view reason) {
   while (std::chrono::steady_clock::now() < deadline) {
     {
       std::lock_guard lock(mutex_);
-      if (live_.empty()) break;
+      if (live_.empty() && webSocketLive_ == 0) break;
     }
     if (settings_.ownThread) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     else Pump(std::chrono::milliseconds(2));
@@ -242,7 +241,9 @@ void PeerCore::Shutdown(std::string_view reason) {
   std::lock_guard lock(mutex_);
   std::vector<std::shared_ptr<ConnectionState>> rest;
   for (auto& [peer, state] : live_) rest.push_back(state);
+  AddWebSocketStatesLocked(rest);
   for (auto& state : rest) Finish(*state, state->closedLocally ? state->localReason : std::string(reason));
+  StopWebSockets();
   for (auto& state : std::exchange(resolving_, {})) Failed(state, std::string(reason));
   for (int fd : sockets_) {
     LetGoOfSocket(fd);
@@ -315,6 +316,10 @@ void PeerCore::WaitForDatagrams(std::chrono::milliseconds wait) {
   }
   std::vector<pollfd> fds;
   for (int fd : sockets_) fds.push_back({fd, POLLIN, 0});
+  {
+    std::lock_guard lock(mutex_);
+    AddWebSocketFdsLocked(fds);
+  }
   if (poll(fds.data(), fds.size(), unread ? 0 : static_cast<int>(wait.count())) <= 0) return;
   std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < fds.size() && i < readable_.size(); ++i)
@@ -362,7 +367,7 @@ int PeerCore::ServiceLocked() {
     if (TakePassedConnectRequests(sockets_[i]) > 0)
       counters_->abandoned += halfOpen_.KeepFree(host);
   }
-  return events;
+  return events + ServiceWebSocketsLocked();
 }
 
 void PeerCore::ConfigurePeer(ENetPeer* peer) const {
@@ -395,7 +400,7 @@ void PeerCore::HandleConnect(const ENetEvent& event) {
   std::uint32_t refuse = kCodeNone;
   if (shuttingDown_) refuse = kCodeShutdown;
   else if (event.data != appHash_) refuse = kCodeWrongApp, ++counters_->wrongApp;
-  else if (static_cast<int>(live_.size()) >= settings_.maxConnections) refuse = kCodeFull, ++counters_->full;
+  else if (static_cast<int>(live_.size() + webSocketLive_) >= settings_.maxConnections) refuse = kCodeFull, ++counters_->full;
   if (refuse != kCodeNone) {
     enet_peer_disconnect(peer, refuse);
     return;
@@ -476,6 +481,7 @@ void PeerCore::Finish(ConnectionState& state, std::string reason) {
     }
     state.peer = nullptr;
   }
+  if (state.link) keep = UnlinkWebSocketLocked(state);
   if (state.accepted) ++counters_->closed;
   if (keep) PushStatus(keep, ConnectionStatus::Disconnected, reason);
 }
@@ -500,11 +506,16 @@ Connection PeerCore::Failed(std::shared_ptr<ConnectionState> state, const std::s
   return Connection(std::move(state));
 }
 
-Connection PeerCore::Connect(const std::string& host, int port) {
+Connection PeerCore::Connect(const std::string& hostOrUrl, int port) {
+  // "ws://HOST" goes over WebSocket; a bare host over UDP.
+  const bool overWebSocket = hostOrUrl.rfind("ws://", 0) == 0;
+  const std::string host = overWebSocket ? hostOrUrl.substr(5) : hostOrUrl;
   ENetAddress address{};
   const bool numeric = enet_address_set_host_ip(&address, host.c_str()) == 0;
   std::lock_guard lock(mutex_);
   auto state = NewState(nullptr);
+  state->overWebSocket = overWebSocket;
+  if (hostOrUrl.rfind("wss://", 0) == 0) return Failed(state, "wss:// is for the browser build; use ws:// or UDP here");
   if (port <= 0 || port > 65535) return Failed(state, reasons::kCannotResolve);
   if (listens_ || !running_ || shuttingDown_) return Failed(state, "the client is not started");
   if (numeric) {
@@ -513,7 +524,7 @@ Connection PeerCore::Connect(const std::string& host, int port) {
   }
   // A name's lookup can take seconds: it runs on a thread of its own, never on the caller's.
   resolving_.push_back(state);
-  std::thread([core = weak_from_this(), state, host, port] {
+  std::thread([core = weak_from_this(), state, host = host, port] {
     ENetAddress found{};
     const bool ok = enet_address_set_host(&found, host.c_str()) == 0;
     if (auto alive = core.lock()) alive->Resolved(state, ok ? &found : nullptr, port);
@@ -522,6 +533,7 @@ Connection PeerCore::Connect(const std::string& host, int port) {
 }
 
 bool PeerCore::OpenLocked(const std::shared_ptr<ConnectionState>& state, const ENetAddress& to, int port) {
+  if (state->overWebSocket) return OpenWebSocketLocked(state, ntohl(to.host), port);
   ENetAddress address = to;
   address.port = static_cast<enet_uint16>(port);
   ENetPeer* peer = enet_host_connect(hosts_.front(), &address, kChannels, appHash_);
@@ -561,6 +573,7 @@ bool PeerCore::Send(ConnectionState& state, const MessageWriter& message, bool f
   const auto& bytes = message.bytes();
   if (bytes.size() > settings_.maxMessageBytes) return false;
   std::lock_guard lock(mutex_);
+  if (state.link) return SendWebSocketLocked(state, message, flush);
   if (!state.peer || state.status != ConnectionStatus::Connected) return false;
   SendFrame(state.peer, kFrameData, bytes.data(), bytes.size());
   if (flush) {
@@ -579,7 +592,8 @@ void PeerCore::Disconnect(ConnectionState& state, std::string_view reason) {
 void PeerCore::DisconnectLocked(ConnectionState& state, std::string_view reason) {
   ConnectionStatus status = state.status;
   const bool resolving = !state.peer && status == ConnectionStatus::Connecting;
-  if (!resolving && (!state.peer || status == ConnectionStatus::Disconnecting || status == ConnectionStatus::Disconnected))
+  if (!resolving && ((!state.peer && !state.link) || status == ConnectionStatus::Disconnecting ||
+                     status == ConnectionStatus::Disconnected))
     return;
   // A reason is a short text: cut at a character boundary so it stays valid UTF-8.
   std::size_t cut = std::min(reason.size(), kMaxReasonBytes);
@@ -590,6 +604,7 @@ void PeerCore::DisconnectLocked(ConnectionState& state, std::string_view reason)
     CloseResolving(state, state.localReason);
     return;
   }
+  if (state.link) return DisconnectWebSocketLocked(state);
   ENetPeer* peer = state.peer;
   if (peer->state != ENET_PEER_STATE_CONNECTED) {
     // Still opening: ENet drops such a peer without an event, so it closes here and now.
@@ -609,11 +624,13 @@ void PeerCore::DisconnectLocked(ConnectionState& state, std::string_view reason)
 
 std::uint32_t PeerCore::RoundTrip(ConnectionState& state) {
   std::lock_guard lock(mutex_);
+  if (state.link) return WebSocketRoundTripLocked(state);
   return state.peer ? state.peer->roundTripTime : 0;
 }
 
 std::uint32_t PeerCore::Quiet(ConnectionState& state) {
   std::lock_guard lock(mutex_);
+  if (state.link) return WebSocketQuietLocked(state);
   if (!state.peer) return 0;
   return ENET_TIME_DIFFERENCE(enet_time_get(), state.peer->lastReceiveTime);
 }
@@ -632,67 +649,11 @@ void PeerCore::FlushLocked() {
       enet_host_flush(hosts_[i]);
     }
   SendHeldLocked();
+  FlushWebSocketsLocked();
 }
 
 void PeerCore::SendHeldLocked() {
   for (int fd : sockets_) SendHeld(fd);
-}
-
-std::unique_ptr<Message> PeerCore::Acquire() {
-  std::unique_ptr<Message> message;
-  {
-    std::lock_guard lock(queueMutex_);
-    if (!pool_.empty()) {
-      message = std::move(pool_.back());
-      pool_.pop_back();
-    }
-  }
-  if (!message) message = std::make_unique<Message>();
-  return message;
-}
-
-void PeerCore::PushStatus(const std::shared_ptr<ConnectionState>& state, ConnectionStatus status,
-                          const std::string& reason) {
-  auto message = Acquire();
-  MessageWriter body;
-  body.WriteByte(static_cast<std::uint8_t>(status));
-  body.WriteString(reason);
-  message->kind_ = MessageKind::StatusChanged;
-  message->connection_ = Connection(state);
-  message->bytes_.assign(body.bytes().begin(), body.bytes().end());
-  message->status_ = status;
-  message->reason_ = reason;
-  std::lock_guard lock(queueMutex_);
-  queue_.push_back(std::move(message));
-  queueReady_.notify_one();
-}
-
-bool PeerCore::PushData(const std::shared_ptr<ConnectionState>& state, const std::uint8_t* data, std::size_t size) {
-  {
-    std::lock_guard lock(queueMutex_);
-    if (queuedData_ >= settings_.maxQueuedMessages) return false;
-  }
-  auto message = Acquire();
-  message->kind_ = MessageKind::Data;
-  message->connection_ = Connection(state);
-  message->bytes_.assign(data, data + size);
-  message->status_ = ConnectionStatus::None;
-  message->reason_.clear();
-  std::lock_guard lock(queueMutex_);
-  queue_.push_back(std::move(message));
-  ++queuedData_;
-  queueReady_.notify_one();
-  return true;
-}
-
-std::unique_ptr<Message> PeerCore::Read() {
-  std::lock_guard lock(queueMutex_);
-  if (queue_.empty()) return nullptr;
-  auto message = std::move(queue_.front());
-  queue_.pop_front();
-  if (message->kind_ == MessageKind::Data) --queuedData_;
-  message->reader_.Reset(message->bytes_);
-  return message;
 }
 
 std::unique_ptr<Message> PeerCore::Wait(std::chrono::milliseconds timeout) {
@@ -709,25 +670,8 @@ std::unique_ptr<Message> PeerCore::Wait(std::chrono::milliseconds timeout) {
   return Read();
 }
 
-void PeerCore::Recycle(std::unique_ptr<Message> message) {
-  if (!message) return;
-  message->connection_ = Connection();
-  std::lock_guard lock(queueMutex_);
-  if (pool_.size() < kMaxPooled) pool_.push_back(std::move(message));
-}
-
 NetStats PeerCore::stats() const {
-  NetStats s;
-  s.messagesReceived = counters_->received;
-  s.messagesSent = counters_->sent;
-  s.droppedMalformed = counters_->malformed;
-  s.droppedOversized = counters_->oversized;
-  s.droppedQueueFull = counters_->queueFull;
-  s.refusedWrongApp = counters_->wrongApp;
-  s.refusedFull = counters_->full;
-  s.connectionsOpened = counters_->opened;
-  s.connectionsClosed = counters_->closed;
-  s.abandonedHandshakes = counters_->abandoned;
+  NetStats s = counters_->Totals();
   std::lock_guard lock(mutex_);
   for (int fd : sockets_) {
     HeldTotals t = Totals(fd);
@@ -736,7 +680,14 @@ NetStats PeerCore::stats() const {
     s.sendCalls += t.sendCalls;
     s.droppedConnectRequests += DroppedConnectRequests(fd);
   }
+  AddWebSocketStatsLocked(s);
   return s;
 }
 
 }  // namespace net::detail
+
+namespace net {
+
+bool Peer::HasNetworkThreads() { return true; }
+
+}  // namespace net

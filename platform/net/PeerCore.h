@@ -22,6 +22,7 @@
 #include "platform/net/PeerSettings.h"
 
 struct _ENetHost;
+struct pollfd;
 struct _ENetPeer;
 struct _ENetEvent;
 struct _ENetAddress;
@@ -29,6 +30,7 @@ struct _ENetAddress;
 namespace net::detail {
 
 class PeerCore;
+class WebSocketLink;
 
 struct ConnectionState {
   std::weak_ptr<PeerCore> core;
@@ -36,8 +38,12 @@ struct ConnectionState {
   std::uint32_t ipv4 = 0;
   int port = 0;
   std::atomic<ConnectionStatus> status{ConnectionStatus::Connecting};
-  // The rest is guarded by the core's mutex. `peer` is none once the connection has closed.
+  // The rest is guarded by the core's mutex. `peer` (UDP) or `link` (WebSocket) is none once
+  // the connection has closed; `webSocket` is the browser's handle of its socket.
   _ENetPeer* peer = nullptr;
+  WebSocketLink* link = nullptr;
+  bool overWebSocket = false;
+  int webSocket = 0;
   bool countedOpen = false;
   bool accepted = false;
   bool closedLocally = false;
@@ -71,10 +77,41 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   NetStats stats() const;
   const PeerSettings& settings() const { return settings_; }
   int port() const { return boundPort_.load(); }
+  int webSocketPort() const { return boundWebSocketPort_.load(); }
   int hostCount() const;
 
  private:
-  struct Counters;
+  struct Counters {
+    std::atomic<std::uint64_t> received{0}, sent{0}, malformed{0}, oversized{0}, queueFull{0}, wrongApp{0}, full{0},
+        origin{0}, opened{0}, webSocketsOpened{0}, closed{0}, abandoned{0};
+    NetStats Totals() const;  // PeerCoreQueue.cpp
+  };
+  // The connections over WebSocket: a server's TCP listener and the links (PeerCoreWebSockets.cpp),
+  // or the browser's sockets (browser/PeerCore.cpp).
+  struct WebSockets;
+  struct DropWebSockets {
+    void operator()(WebSockets* webSockets) const;  // where WebSockets is defined
+  };
+  bool StartWebSockets(std::string* error);
+  void StopWebSockets();
+  int ServiceWebSocketsLocked();  // the events handled
+  void AddWebSocketFdsLocked(std::vector<pollfd>& fds) const;
+  bool OpenWebSocketLocked(const std::shared_ptr<ConnectionState>& state, std::uint32_t ipv4, int port);
+  bool SendWebSocketLocked(ConnectionState& state, const MessageWriter& message, bool flush);
+  void DisconnectWebSocketLocked(ConnectionState& state);
+  void FlushWebSocketsLocked();
+  void AddWebSocketStatsLocked(NetStats& stats) const;
+  void AddWebSocketStatesLocked(std::vector<std::shared_ptr<ConnectionState>>& states) const;
+  // Detaches a closing connection from its link; the connection's owning handle.
+  std::shared_ptr<ConnectionState> UnlinkWebSocketLocked(ConnectionState& state);
+  std::uint32_t WebSocketRoundTripLocked(const ConnectionState& state) const;
+  std::uint32_t WebSocketQuietLocked(const ConnectionState& state) const;
+  // The browser's socket events (browser/PeerCore.cpp).
+  friend struct BrowserSockets;
+  void BrowserOpened(int socket);
+  void BrowserReceived(int socket, const std::uint8_t* data, std::uint32_t size, bool isText);
+  void BrowserClosed(int socket, const char* reason);
+  void FinishBrowser(ConnectionState& state, const std::string& reason);
   bool OpenHosts(std::string* error);
   void ReleaseClaim();
   void ThreadMain();
@@ -130,7 +167,10 @@ class PeerCore : public std::enable_shared_from_this<PeerCore> {
   std::atomic<bool> running_{false};
   std::atomic<int> open_{0};
   std::atomic<int> boundPort_{0};
+  std::atomic<int> boundWebSocketPort_{0};
   std::unique_ptr<Counters> counters_;
+  std::unique_ptr<WebSockets, DropWebSockets> webSockets_;
+  std::size_t webSocketLive_ = 0;  // connections over WebSocket not yet finished
 };
 
 // FNV-1a of the application identifier: what a connection carries when it opens.

@@ -3,6 +3,7 @@
 // limits that keep one bad peer from costing the rest.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace net {
 
@@ -42,6 +43,15 @@ struct PeerSettings {
   // flood from many addresses, each within its allowance). 0: neither.
   double connectsPerSecondPerAddress = 0;
   int connectBurstPerAddress = 0;
+  // Server only: a TCP port where WebSocket clients (browsers) connect beside the UDP ones, to
+  // the same queue, with the same identifier and limits (a message per binary frame): -1 none,
+  // 0 a free one (Server::webSocketPort() tells which), on webSocketAddress (empty: the
+  // listenAddress).
+  int webSocketPort = -1;
+  std::string webSocketAddress;
+  // Server only: the browser origins ("https://play.example") whose pages may connect over
+  // WebSocket, "*" for any. A client that is no browser sends no origin and is not checked.
+  std::vector<std::string> allowedOrigins;
   // True: a network thread of the library's own services the connections, and the owner only
   // reads the queue. False: the owner calls Pump() often (a server's single-threaded loop).
   bool ownThread = true;

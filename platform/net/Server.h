@@ -12,6 +12,8 @@ class Server : public Peer {
 
   // The port listened on (the chosen one when the settings ask for port 0); 0 before Start.
   int port() const;
+  // The TCP port of WebSocket clients (settings.webSocketPort); 0 when none.
+  int webSocketPort() const;
   // ENet hosts behind the port.
   int hostCount() const;
 };

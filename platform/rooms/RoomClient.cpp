@@ -85,14 +85,15 @@ bool RoomClient::ConnectUsingSettings(const AppSettings& settings, const std::st
   }
   ConnectTo(settings.host, settings.port);
   running_ = true;
-  thread_ = std::thread([this] { NetworkLoop(); });
+  // Without threads (the browser) Service does the loop's work once a frame.
+  if (net::Peer::HasNetworkThreads()) thread_ = std::thread([this] { NetworkLoop(); });
   return true;
 }
 
 void RoomClient::StopNetwork() {
   if (running_) {
     running_ = false;
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
   if (client_) client_->Shutdown("bye");
   client_.reset();
@@ -136,16 +137,20 @@ void RoomClient::NetworkLoop() {
       client_->Pump(std::chrono::milliseconds(2));
       Drain();
     }
-    std::lock_guard lock(mutex_);
-    double now = LocalNow();
-    if (pinging_ && now >= nextPing_) {
-      net::MessageWriter ping;
-      protocol::Begin(ping, Op::Ping);
-      ping.WriteDouble(now);
-      connection_.Send(ping);
-      ++pingsSent_;
-      nextPing_ = now + (pingsSent_ < kBurstPings ? kBurstSpacing : kPingInterval);
-    }
+    PingIfDue();
+  }
+}
+
+void RoomClient::PingIfDue() {
+  std::lock_guard lock(mutex_);
+  double now = LocalNow();
+  if (pinging_ && now >= nextPing_) {
+    net::MessageWriter ping;
+    protocol::Begin(ping, Op::Ping);
+    ping.WriteDouble(now);
+    connection_.Send(ping);
+    ++pingsSent_;
+    nextPing_ = now + (pingsSent_ < kBurstPings ? kBurstSpacing : kPingInterval);
   }
 }
 
@@ -231,6 +236,7 @@ void RoomClient::Service() {
     lastService_ = LocalNow();
     client_->Pump(std::chrono::milliseconds(0));
     Drain();
+    if (!thread_.joinable()) PingIfDue();
   }
   for (;;) {
     Incoming in;
@@ -543,7 +549,10 @@ void RoomClient::OnRedirect(net::MessageReader& in) {
   }
   state_ = State::Redirecting;
   inLobby_ = false;
-  ConnectTo(host, port);
+  // The other instance is reached the way this one was ("ws://" before a WebSocket's host).
+  const auto scheme = roomHost_.find("://");
+  const bool bare = host.find("://") == std::string::npos;
+  ConnectTo(scheme != std::string::npos && bare ? roomHost_.substr(0, scheme + 3) + host : host, port);
 }
 
 void RoomClient::OnJoinedRoom(net::MessageReader& in) {

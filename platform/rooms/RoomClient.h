@@ -133,6 +133,8 @@ class RoomClient {
   // Signed in, or taking the seat back (what is sent then waits for it).
   bool SignedIn() const { return state_ == State::Ready || state_ == State::Resuming; }
   void NetworkLoop();
+  // Sends the clock's next ping when it is due.
+  void PingIfDue();
   void Drain();
   void StopNetwork();
   bool Send(const net::MessageWriter& message);

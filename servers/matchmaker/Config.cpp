@@ -11,6 +11,7 @@ bool LoadConfigFile(const std::string& path, Config* config, std::string* error)
   std::string e;
   bool ok = servers::ReadConfigString(doc, "listen", &c.listen, &e) &&
             servers::ReadConfigString(doc, "metricsListen", &c.metricsListen, &e) &&
+            servers::ReadConfigString(doc, "webSocketListen", &c.webSocketListen, &e) &&
             servers::ReadConfigString(doc, "pairingSecret", &c.pairingSecret, &e) &&
             servers::ReadConfigNumber(doc, "priorityAfterSeconds", &c.priorityAfterSeconds, 0.05, 3600, &e) &&
             servers::ReadConfigNumber(doc, "graceSeconds", &c.graceSeconds, 0.05, 3600, &e) &&

@@ -5,6 +5,7 @@
 //   {"priorityAfterSeconds": 20, "graceSeconds": 5, "maxWaiting": 50000,
 //    "connectionsPerSecondPerAddress": 5, "statsIntervalSeconds": 30}
 #include <string>
+#include <vector>
 
 namespace matchmaker {
 
@@ -14,6 +15,11 @@ struct Config {
   // the counters at /metrics over HTTP.
   std::string listen = "127.0.0.1:1946";
   std::string metricsListen;
+  // Where browsers connect over WebSocket (TCP "HOST:PORT"; port 0 a free one), with the same
+  // messages and limits as over UDP; empty: nowhere. Pages may connect from `allowedOrigins`
+  // only ("http://127.0.0.1:8000"; set from the command line, not from the file).
+  std::string webSocketListen;
+  std::vector<std::string> allowedOrigins;
   // A searcher left alone this long is sent back with "priority", to return with a higher one.
   double priorityAfterSeconds = 15;
   // A paired player closes with "bye" after its room message; one still open this long after

@@ -55,6 +55,12 @@ bool Matchmaker::Start(std::string* error) {
     *error = "the listen address must be HOST:PORT, not \"" + config_.listen + "\"";
     return false;
   }
+  if (!config_.webSocketListen.empty() &&
+      !servers::SplitHostPort(config_.webSocketListen, &settings.webSocketAddress, &settings.webSocketPort)) {
+    *error = "the WebSocket address must be HOST:PORT, not \"" + config_.webSocketListen + "\"";
+    return false;
+  }
+  settings.allowedOrigins = config_.allowedOrigins;
   net_ = std::make_unique<net::Server>(settings);
   if (!net_->Start(error)) return false;
 
@@ -76,6 +82,9 @@ bool Matchmaker::Start(std::string* error) {
   servers::LogInfo("matchmaker listening on UDP " + settings.listenAddress + ":" + std::to_string(net_->port()) +
                    " (" + std::to_string(net_->hostCount()) + " host" + (net_->hostCount() > 1 ? "s" : "") +
                    ", up to " + std::to_string(config_.maxConnections) + " connections)" +
+                   (net_->webSocketPort() ? ", WebSocket on " + settings.webSocketAddress + ":" +
+                                                std::to_string(net_->webSocketPort())
+                                          : "") +
                    (http_ ? ", metrics on http://" + config_.metricsListen.substr(0, config_.metricsListen.rfind(':')) +
                                 ":" + std::to_string(http_->port()) + "/metrics"
                           : ""));
@@ -83,6 +92,7 @@ bool Matchmaker::Start(std::string* error) {
 }
 
 int Matchmaker::port() const { return net_ ? net_->port() : 0; }
+int Matchmaker::webSocketPort() const { return net_ ? net_->webSocketPort() : 0; }
 int Matchmaker::metricsPort() const { return http_ ? http_->port() : 0; }
 net::NetStats Matchmaker::netStats() const { return net_ ? net_->stats() : net::NetStats{}; }
 

@@ -59,6 +59,8 @@ class Matchmaker {
   void Stop() { stop_ = true; }
 
   int port() const;
+  // The TCP port of WebSocket clients; 0 when none.
+  int webSocketPort() const;
   int metricsPort() const;
   const Counters& counters() const { return counters_; }
   // The messaging library's own counts: oversized messages, packets that were no message.

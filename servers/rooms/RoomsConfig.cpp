@@ -34,7 +34,9 @@ bool LoadRoomsConfig(const std::string& path, RoomsConfig* config, std::string* 
   RoomsConfig c = *config;
   std::string e, listen;
   bool ok = servers::ReadConfigString(doc, "listen", &listen, &e) && ReadList(doc, "instances", &c.instances, &e) &&
-            servers::ReadConfigString(doc, "self", &c.self, &e) && servers::ReadConfigString(doc, "authUrl", &c.authUrl, &e) &&
+            ReadList(doc, "webSocketInstances", &c.webSocketInstances, &e) &&
+            servers::ReadConfigString(doc, "self", &c.self, &e) &&
+            servers::ReadConfigString(doc, "webSocketListen", &c.webSocketListen, &e) && servers::ReadConfigString(doc, "authUrl", &c.authUrl, &e) &&
             servers::ReadConfigString(doc, "authSecret", &c.authSecret, &e) && servers::ReadConfigString(doc, "hookUrl", &c.hookUrl, &e) &&
             servers::ReadConfigString(doc, "hookSecret", &c.hookSecret, &e) &&
             servers::ReadConfigString(doc, "pairingSecret", &c.pairingSecret, &e) &&
@@ -76,6 +78,18 @@ bool FinishRoomsConfig(RoomsConfig* config, std::string* error) {
     int port = 0;
     if (!servers::SplitHostPort(instance, &host, &port) || port == 0) {
       *error = "instance \"" + instance + "\" must be HOST:PORT with a port from 1 to 65535";
+      return false;
+    }
+  }
+  if (!config->webSocketInstances.empty() && config->webSocketInstances.size() != config->instances.size()) {
+    *error = "webSocketInstances must name one WebSocket address for each of the instances, in their order";
+    return false;
+  }
+  for (const std::string& instance : config->webSocketInstances) {
+    std::string host;
+    int port = 0;
+    if (!servers::SplitHostPort(instance, &host, &port) || port == 0) {
+      *error = "WebSocket instance \"" + instance + "\" must be HOST:PORT with a port from 1 to 65535";
       return false;
     }
   }

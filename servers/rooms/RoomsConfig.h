@@ -13,6 +13,14 @@ namespace rooms_server {
 struct RoomsConfig {
   std::string listenHost = "127.0.0.1";
   int listenPort = 5055;
+  // Where browsers connect over WebSocket (TCP "HOST:PORT"; port 0 a free one), with the same
+  // messages, sign-in and limits as over UDP; empty: nowhere. Pages may connect from
+  // `allowedOrigins` only ("http://127.0.0.1:8000"; set from the command line, not the file).
+  std::string webSocketListen;
+  std::vector<std::string> allowedOrigins;
+  // Every instance's WebSocket address as browsers reach it, in the order of `instances`, where a
+  // WebSocket client is redirected; empty: such a client is refused a room of another instance.
+  std::vector<std::string> webSocketInstances;
   // Every instance as clients reach it ("host:port"), in the same order on every instance;
   // empty: this instance alone. `self` is this instance's entry (default: the listen address).
   std::vector<std::string> instances;

@@ -99,26 +99,36 @@ bool RoomsServer::Start(std::string* error) {
   settings.maxMessageBytes = kMaxMessageBytes;
   settings.connectsPerSecondPerAddress = config_.connectsPerSecondPerAddress;
   settings.connectBurstPerAddress = config_.connectBurstPerAddress;
+  if (!config_.webSocketListen.empty() &&
+      !servers::SplitHostPort(config_.webSocketListen, &settings.webSocketAddress, &settings.webSocketPort)) {
+    *error = "the WebSocket address must be HOST:PORT, not \"" + config_.webSocketListen + "\"";
+    return false;
+  }
+  settings.allowedOrigins = config_.allowedOrigins;
   net_ = std::make_unique<net::Server>(settings);
   if (!net_->Start(error)) return false;
   config_.listenPort = net_->port();
   if (!FinishRoomsConfig(&config_, error)) return false;
-  if (!SetCluster(config_.instances, config_.self, error)) return false;
+  if (!SetCluster(config_.instances, config_.self, error, config_.webSocketInstances)) return false;
   auth_ = std::make_unique<AuthRelay>(config_.authUrl, config_.authSecret, config_.authWorkers, config_.maxPendingAuth);
   hooks_ = std::make_unique<HookSender>(config_.hookUrl, config_.hookSecret, config_.maxPendingHooks);
   if (config_.authUrl.empty()) servers::LogWarning("no authUrl: every sign-in is refused");
   if (!hooks_->enabled()) servers::LogInfo("no hookUrl or hookSecret: forwarded properties go nowhere");
-  servers::LogInfo("room service listening on " + config_.listenHost + ":" + std::to_string(port()) + " (instance " +
-                   std::to_string(selfIndex_ + 1) + " of " + std::to_string(config_.instances.size()) + ")");
+  servers::LogInfo("room service listening on " + config_.listenHost + ":" + std::to_string(port()) +
+                   (webSocketPort() ? ", WebSocket on " + settings.webSocketAddress + ":" + std::to_string(webSocketPort()) : "") +
+                   " (instance " + std::to_string(selfIndex_ + 1) + " of " + std::to_string(config_.instances.size()) + ")");
   return true;
 }
 
 int RoomsServer::port() const { return net_ ? net_->port() : 0; }
+int RoomsServer::webSocketPort() const { return net_ ? net_->webSocketPort() : 0; }
 
-bool RoomsServer::SetCluster(std::vector<std::string> instances, std::string self, std::string* error) {
+bool RoomsServer::SetCluster(std::vector<std::string> instances, std::string self, std::string* error,
+                             std::vector<std::string> webSocketInstances) {
   RoomsConfig c = config_;
   c.instances = std::move(instances);
   c.self = std::move(self);
+  c.webSocketInstances = std::move(webSocketInstances);
   if (!FinishRoomsConfig(&c, error)) return false;
   config_ = c;
   cluster_ = std::make_unique<ConsistentHash>(config_.instances);
@@ -402,9 +412,13 @@ void RoomsServer::OnJoinOrCreate(Session& s, net::MessageReader& in) {
   if (s.room) return fail(rooms::protocol::JoinError::AlreadyInRoom, "already in a room: leave it first");
   int owner = cluster_->InstanceFor(request.room);
   if (owner != selfIndex_) {
+    // A browser reaches the other instance at its WebSocket address, a UDP client at its own.
+    const bool web = s.connection.overWebSocket();
+    if (web && config_.webSocketInstances.empty())
+      return fail(rooms::protocol::JoinError::Busy, "this room's instance is not listed for WebSocket clients");
     std::string host;
     int port = 0;
-    servers::SplitHostPort(config_.instances[owner], &host, &port);
+    servers::SplitHostPort(web ? config_.webSocketInstances[owner] : config_.instances[owner], &host, &port);
     ++counters_.redirects;
     rooms::protocol::Begin(out_, Op::Redirect);
     out_.WriteString(request.room);

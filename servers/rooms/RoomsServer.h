@@ -50,9 +50,12 @@ class RoomsServer {
   // Opens the port and checks the settings (the cluster's list must name this instance).
   bool Start(std::string* error);
   int port() const;
-  // Replaces the instances and this instance's entry (tests that learn their ports at Start);
-  // call before Run.
-  bool SetCluster(std::vector<std::string> instances, std::string self, std::string* error);
+  // The TCP port of WebSocket clients; 0 when none.
+  int webSocketPort() const;
+  // Replaces the instances, this instance's entry and the instances' WebSocket addresses (tests
+  // that learn their ports at Start); call before Run.
+  bool SetCluster(std::vector<std::string> instances, std::string self, std::string* error,
+                  std::vector<std::string> webSocketInstances = {});
   // Serves until Stop, then closes every connection with "server shutting down" and gives
   // pending hooks a few seconds.
   void Run();

@@ -2,10 +2,12 @@
 // room service and matchmaking server on 127.0.0.1: both reach the duel and count down from one
 // stamp of the room's clock, fight the same waves in the same order, agree on the outcome and
 // the new ratings, and the game server's stored ratings are the rating update of the values
-// before the duel. Duels that lose their link: a blackout within the seat's grace changes
-// nothing of that, one past it ends that player's duel as lost while the other plays it out,
-// and the room service stopped mid-fight ends both as lost and settles nothing.
+// before the duel, also when one of them reaches the servers over WebSocket as a browser does.
+// Duels that lose their link: a blackout within the seat's grace (or a WebSocket link reset)
+// changes nothing of that, one past it ends that player's duel as lost while the other plays
+// it out, and the room service stopped mid-fight ends both as lost and settles nothing.
 #include "../support/GameProgram.h"
+#include "../support/TcpProxy.h"
 #include "../support/TempDir.h"
 #include "../support/UdpProxy.h"
 #include "DuelHarness.h"
@@ -135,6 +137,18 @@ TEST(DuelEndToEnd, TwoBotsMeetFightTheSameWavesAndAgreeOnTheResultAndTheRatings)
   DuelAndAgree(servers, servers.Environment());
 }
 
+// One player reaches the room service and the matchmaker over WebSocket (as a browser does),
+// the other over UDP: they are paired, meet in one room and end the same duel alike.
+TEST(DuelEndToEnd, AWebSocketPlayerAndAUdpPlayerDuelToTheSameSettledResult) {
+  const test_support::TempDir dir("dravo-duel-ws");
+  Servers servers(dir.path());
+  DuelAndAgree(servers, servers.WebSocketEnvironment(), servers.Environment());
+  const net::NetStats net = servers.matchmakerNetStats();
+  // A search sent back to come again with a higher priority opens another connection.
+  EXPECT_GE(net.webSocketsOpened, 1u);
+  EXPECT_LT(net.webSocketsOpened, net.connectionsOpened);
+}
+
 // The same duel over a bad link: datagrams to and from the room service and the matchmaker lost,
 // duplicated, reordered and delayed.
 TEST(DuelEndToEnd, ALossyDelayingLinkStillEndsTheDuelTheSameOnBothSides) {
@@ -175,6 +189,23 @@ TEST(DuelEndToEnd, ABlackoutWithinTheSeatsGraceAndTheDuelFinishesAsIfNothingHapp
   EXPECT_TRUE(test_support::Logged(dumps[0], "room service: the seat is back")) << "the link was taken up again";
   EXPECT_TRUE(test_support::Logged(dumps[1], "duel: the opponent's link is down")) << "the opponent saw it reconnect";
   EXPECT_TRUE(test_support::Logged(dumps[1], "duel: the opponent's link is back"));
+}
+
+// The WebSocket player's link cut mid-fight (reset, as when a phone changes networks): it takes
+// its held seat back over a new connection and the duel finishes as if nothing happened.
+TEST(DuelEndToEnd, AWebSocketLinkCutMidFightTakesItsSeatBackAndTheDuelFinishes) {
+  const test_support::TempDir dir("dravo-duel-ws-cut");
+  Servers servers(dir.path());
+  test_support::TcpProxy rooms(servers.roomsWebSocketPort());
+  const During cut = [&rooms](const std::filesystem::path& logA, const std::filesystem::path&) {
+    ASSERT_TRUE(test_support::WaitForLogLine(logA, "duel: the fight begins"));
+    rooms.Cut();
+  };
+  const auto dumps = DuelAndAgree(servers, servers.WebSocketEnvironment(rooms.port()), servers.Environment(), cut);
+  EXPECT_TRUE(test_support::Logged(dumps[0], "room service: the seat is back")) << "the link was taken up again";
+  EXPECT_TRUE(test_support::Logged(dumps[1], "duel: the opponent's link is down"));
+  EXPECT_TRUE(test_support::Logged(dumps[1], "duel: the opponent's link is back"));
+  EXPECT_GE(rooms.accepted(), 2u);
 }
 
 TEST(DuelEndToEnd, ABlackoutPastTheSeatsGraceEndsThatDuelAsLostWhileTheOtherPlaysItOut) {

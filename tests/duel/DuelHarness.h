@@ -54,6 +54,7 @@ class Servers {
     rooms.hookSecret = kHookSecret;
     rooms.pairingSecret = kPairingSecret;
     rooms.statsSeconds = 0;
+    rooms.webSocketListen = "127.0.0.1:0";
     // Room to spare on a loaded machine: a link back after an 8 s blackout (noticed after the
     // link's 5 s time-out, retried each second) comes well within it, and a 15 s blackout cannot
     // come back before it ends, however slow the machine.
@@ -64,6 +65,7 @@ class Servers {
     matchmaker::Config mm;
     mm.listen = "127.0.0.1:0";
     mm.statsIntervalSeconds = 0;
+    mm.webSocketListen = "127.0.0.1:0";
     mm.priorityAfterSeconds = priorityAfterSeconds;
     mm.pairingSecret = kPairingSecret;
     matchmaker_ = std::make_unique<matchmaker::Matchmaker>(mm);
@@ -83,13 +85,25 @@ class Servers {
   }
   int roomsPort() const { return rooms_->port(); }
   int matchmakerPort() const { return matchmaker_->port(); }
+  int roomsWebSocketPort() const { return rooms_->webSocketPort(); }
+  int matchmakerWebSocketPort() const { return matchmaker_->webSocketPort(); }
   const matchmaker::Counters& matchmakerCounters() const { return matchmaker_->counters(); }
+  net::NetStats matchmakerNetStats() const { return matchmaker_->netStats(); }
   std::string gameUrl() const { return "http://127.0.0.1:" + std::to_string(game_->port()); }
   int gamePort() const { return game_->port(); }
   // What a game needs to find all three.
   std::string Environment() const {
     return "DRAVO_SERVER=" + gameUrl() + " DRAVO_ROOMS=127.0.0.1:" + std::to_string(rooms_->port()) +
            " DRAVO_MATCHMAKER=127.0.0.1:" + std::to_string(matchmaker_->port());
+  }
+  // The same, reaching the room service and the matchmaker over WebSocket, as the browser does.
+  std::string WebSocketEnvironment() const {
+    return WebSocketEnvironment(rooms_->webSocketPort());
+  }
+  // The same, reaching the room service's WebSocket port at `roomsPort` (a proxy before it).
+  std::string WebSocketEnvironment(int roomsPort) const {
+    return "DRAVO_SERVER=" + gameUrl() + " DRAVO_ROOMS=ws://127.0.0.1:" + std::to_string(roomsPort) +
+           " DRAVO_MATCHMAKER=ws://127.0.0.1:" + std::to_string(matchmaker_->webSocketPort());
   }
 
  private:

@@ -1,5 +1,5 @@
 // Two instances of the room service on loopback: a room's name leads every player to the one
-// instance that holds it, whichever instance they entered the lobby on.
+// instance that holds it, whichever instance they entered the lobby on and over UDP or WebSocket.
 #include "RoomsHarness.h"
 #include "servers/rooms/ConsistentHash.h"
 
@@ -45,6 +45,40 @@ TEST(RoomsClusterTest, PlayersFromEitherLobbyMeetOnTheInstanceThatHoldsTheRoom) 
   }
 }
 
+// A browser on the wrong instance is sent to the WebSocket address of the one that holds the
+// room, and meets a UDP player there; without the instances' WebSocket addresses it is refused
+// that room with the reason rather than sent to a UDP port it cannot reach.
+TEST(RoomsClusterTest, AWebSocketPlayerIsRedirectedToTheWebSocketAddressOfTheRoomsInstance) {
+  FakeGameServer game;
+  rooms_server::RoomsConfig config;
+  config.webSocketListen = "127.0.0.1:0";
+  Instance one(game, config), two(game, config);
+  const std::vector<std::string> list{one.address(), two.address()};
+  const std::vector<std::string> webList{one.webSocketAddress(), two.webSocketAddress()};
+  std::string error;
+  ASSERT_TRUE(one.server().SetCluster(list, one.address(), &error, webList)) << error;
+  ASSERT_TRUE(two.server().SetCluster(list, two.address(), &error)) << error;
+  one.Run();
+  two.Run();
+  rooms_server::ConsistentHash hash(list);
+  const std::string onTwo = NameOn(hash, 1), onOne = NameOn(hash, 0);
+
+  TestPlayer web("alda", one.server().webSocketPort(), "", "ws://127.0.0.1"), udp("brun", two.port());
+  SignInAndJoin(web, onTwo);
+  SignInAndJoin(udp, onTwo);
+  ASSERT_TRUE(Until({&web, &udp}, [&] { return web.Has("entered brun"); })) << ::testing::PrintToString(web.events);
+  EXPECT_EQ(one.server().stats().redirects, 1u);
+  EXPECT_EQ(two.server().stats().rooms, 1u);
+
+  TestPlayer lost("cara", two.server().webSocketPort(), "", "ws://127.0.0.1");
+  ASSERT_TRUE(Until({&lost}, [&] { return lost.client.IsConnectedAndReady(); }));
+  lost.client.JoinLobby();
+  ASSERT_TRUE(Until({&lost}, [&] { return lost.client.InLobby(); }));
+  ASSERT_TRUE(lost.client.JoinOrCreateRoom(onOne, {}));
+  ASSERT_TRUE(Until({&lost}, [&] { return lost.events.back().rfind("joinFailed", 0) == 0; })) << ::testing::PrintToString(lost.events);
+  EXPECT_NE(lost.events.back().find("not listed for WebSocket"), std::string::npos) << lost.events.back();
+}
+
 TEST(RoomsClusterTest, TheHashIsStableAndMovesLittleWhenAnInstanceIsAdded) {
   rooms_server::ConsistentHash two({"10.0.0.1:5055", "10.0.0.2:5055"});
   rooms_server::ConsistentHash swapped({"10.0.0.2:5055", "10.0.0.1:5055"});
@@ -70,16 +104,21 @@ TEST(RoomsClusterTest, AClusterThatDoesNotNameThisInstanceIsRefused) {
     std::vector<std::string> instances;
     std::string self, authUrl;
     bool ok;
+    std::vector<std::string> webSocketInstances = {};
   } cases[] = {
       {{"10.0.0.1:5055", "10.0.0.2:5055"}, "10.0.0.2:5055", "http://10.0.0.9:8080/", true},
       {{"10.0.0.1:5055", "10.0.0.2:5055"}, "10.0.0.3:5055", "", false},
       {{"10.0.0.1:5055", "10.0.0.2"}, "10.0.0.1:5055", "", false},
       {{"10.0.0.1:0"}, "10.0.0.1:0", "", false},
       {{}, "", "ftp://10.0.0.9", false},
+      {{"10.0.0.1:5055", "10.0.0.2:5055"}, "10.0.0.2:5055", "http://10.0.0.9:8080/", true, {"10.0.0.1:443", "10.0.0.2:443"}},
+      {{"10.0.0.1:5055", "10.0.0.2:5055"}, "10.0.0.2:5055", "http://10.0.0.9:8080/", false, {"10.0.0.1:443"}},
+      {{"10.0.0.1:5055", "10.0.0.2:5055"}, "10.0.0.2:5055", "http://10.0.0.9:8080/", false, {"10.0.0.1:443", "10.0.0.2"}},
   };
   for (const auto& c : cases) {
     rooms_server::RoomsConfig config;
     config.instances = c.instances;
+    config.webSocketInstances = c.webSocketInstances;
     config.self = c.self;
     config.authUrl = c.authUrl;
     std::string error;

@@ -75,7 +75,7 @@ Instance::~Instance() {
   if (thread_.joinable()) thread_.join();
 }
 
-TestPlayer::TestPlayer(std::string userId, int port, std::string token) : user(std::move(userId)) {
+TestPlayer::TestPlayer(std::string userId, int port, std::string token, std::string host) : user(std::move(userId)) {
   client.AddListener(this);
   rooms::AuthValues auth;
   auth.AddParameter("user", user);
@@ -83,6 +83,7 @@ TestPlayer::TestPlayer(std::string userId, int port, std::string token) : user(s
   auth.AddParameter("ticket", token.empty() ? "ticket-" + user : token);
   client.SetAuthValues(auth);
   rooms::AppSettings settings;
+  settings.host = host;
   settings.port = port;
   EXPECT_TRUE(client.ConnectUsingSettings(settings, "1.0"));
 }

@@ -57,6 +57,7 @@ class Instance {
   rooms_server::RoomsServer& server() { return *server_; }
   int port() const { return server_->port(); }
   std::string address() const { return "127.0.0.1:" + std::to_string(port()); }
+  std::string webSocketAddress() const { return "127.0.0.1:" + std::to_string(server_->webSocketPort()); }
 
  private:
   std::unique_ptr<rooms_server::RoomsServer> server_;
@@ -67,7 +68,8 @@ class Instance {
 // ("joined", "props room team1Score=5", ...).
 class TestPlayer : public rooms::RoomListener {
  public:
-  TestPlayer(std::string user, int port, std::string token = "");
+  // `host`: "ws://127.0.0.1" reaches the service over WebSocket.
+  TestPlayer(std::string user, int port, std::string token = "", std::string host = "127.0.0.1");
   ~TestPlayer() override;
   rooms::RoomClient client;
   std::vector<std::string> events;
