@@ -82,16 +82,16 @@ class SqlStore : public Store {
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
       auto rows = db->Run(
-                        "UPDATE players SET token_hash = ?, name = CASE WHEN ? = '' THEN name ELSE ? END "
+                        "UPDATE players SET token_hash = ?, name = CASE WHEN ? = '' THEN name ELSE ? END, signed_in_ms = ? "
                         "WHERE device_hash = ? RETURNING id, public_id, name",
-                        {tokenHash, name, name, deviceHash})
+                        {tokenHash, name, name, nowMs, deviceHash})
                       .rows;
       if (rows.empty() && mayCreate && !mayCreate()) return std::nullopt;
       if (rows.empty())
         rows = db->Run(
-                     "INSERT INTO players (public_id, device_hash, token_hash, name, mu, sigma, created_ms) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id, public_id, name",
-                     {newPlayerId, deviceHash, tokenHash, name, kInitialMu, kInitialSigma, nowMs})
+                     "INSERT INTO players (public_id, device_hash, token_hash, name, mu, sigma, created_ms, signed_in_ms) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id, public_id, name",
+                     {newPlayerId, deviceHash, tokenHash, name, kInitialMu, kInitialSigma, nowMs, nowMs})
                    .rows;
       Announce(*db, std::to_string(rows[0].Int(0)));
       tx.Commit();
@@ -259,7 +259,9 @@ class SqlStore : public Store {
       // Both rows are locked in key order before reading, so two rooms of one player settle
       // one after the other and neither update is lost.
       std::string lock = db->dialect() == sql::Dialect::Postgres ? " ORDER BY id FOR UPDATE" : " ORDER BY id";
-      auto rows = db->Run("SELECT id, public_id, mu, sigma FROM players WHERE public_id IN (?, ?)" + lock,
+      // A banned player counts as unknown: their duels neither rate nor put them back on a board.
+      auto rows = db->Run("SELECT id, public_id, mu, sigma FROM players WHERE public_id IN (?, ?)"
+                          " AND NOT EXISTS (SELECT 1 FROM bans WHERE bans.player = players.id)" + lock,
                           {duel.playerIds[0], duel.playerIds[1]})
                       .rows;
       std::array<I, 2> keys{};
@@ -449,6 +451,7 @@ class SqlStore : public Store {
       I total = static_cast<I>(players.size()), rewarded = 0;
       I kind = board == Board::WeeklyDuel ? 1 : 0;
       std::vector<std::pair<I, std::string>> batch;
+      std::map<std::string, I> given;  // players by reward, which outlives their acknowledgements
       auto flush = [&] {
         if (batch.empty()) return;
         std::string statement = "INSERT INTO rewards (player, kind, period, reward, id) VALUES ";
@@ -463,12 +466,16 @@ class SqlStore : public Store {
       for (I i = 0; i < total; ++i) {
         std::string reward = rewardOf(i + 1, total);
         if (reward.empty()) continue;
+        ++given[reward];
         batch.emplace_back(players[i].Int(0), std::move(reward));
         ++rewarded;
         if (batch.size() == 500) flush();
       }
       flush();
       db->Run("UPDATE resets SET rewarded = ? WHERE board = ? AND period = ?", {rewarded, BoardId(board), period});
+      for (const auto& [reward, n] : given)
+        db->Run("INSERT INTO period_rewards (board, period, reward, players) VALUES (?, ?, ?, ?)",
+                {BoardId(board), period, reward, n});
       // Older periods were closed before; the one just closed stays for a look afterwards.
       db->Run("DELETE FROM entries WHERE board = ? AND period < ?", {BoardId(board), period});
       db->Run("DELETE FROM buckets WHERE board = ? AND period < ?", {BoardId(board), period});
@@ -571,6 +578,104 @@ class SqlStore : public Store {
     });
   }
 
+  bool Ban(I key, const std::string& reason, const AuditRecord& audit) override {
+    const bool banned = Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      // The periods' locks first, as every write to a board takes them.
+      const auto periods = LockedPeriods(*db);
+      if (db->Run("INSERT INTO bans (player, reason, by_operator, at_ms) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING",
+                  {key, reason, audit.operatorName, audit.atMs})
+              .affected == 0)
+        return false;
+      // A token nobody holds: the player's requests fail until a sign-in, which is refused.
+      db->Run("UPDATE players SET token_hash = ? WHERE id = ?", {HashSecret(NewToken()), key});
+      BucketDeltas buckets;
+      for (const auto& [board, period] : periods) {
+        auto own = OwnKey(*db, static_cast<Board>(board), period, key);
+        if (!own) continue;
+        db->Run("INSERT INTO banned_entries (player, board, period, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?) "
+                "ON CONFLICT DO NOTHING",
+                {key, board, period, own->score, own->tie, own->nid});
+        db->Run("DELETE FROM entries WHERE board = ? AND period = ? AND player = ?", {board, period, key});
+        for (int level = 0; level < kLevels; ++level) buckets[{board, period, level, own->score >> (kBits * level)}] -= 1;
+      }
+      AddToBuckets(*db, buckets);
+      InsertAudit(*db, audit);
+      Announce(*db, std::to_string(key));
+      tx.Commit();
+      return true;
+    });
+    Forget(key);
+    return banned;
+  }
+
+  bool Unban(I key, const AuditRecord& audit) override {
+    const bool unbanned = Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      const auto periods = LockedPeriods(*db);
+      if (db->Run("DELETE FROM bans WHERE player = ?", {key}).affected == 0) return false;
+      // Periods closed and cleared meanwhile are gone from the boards; their entries stay out.
+      BucketDeltas buckets;
+      for (const auto& [board, period] : periods) {
+        auto kept = db->Run("SELECT score, tie, nid FROM banned_entries WHERE player = ? AND board = ? AND period = ?",
+                            {key, board, period})
+                        .rows;
+        if (kept.empty()) continue;
+        const I score = kept[0].Int(0);
+        if (db->Run("INSERT INTO entries (board, period, player, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?) "
+                    "ON CONFLICT DO NOTHING",
+                    {board, period, key, score, kept[0].Int(1), kept[0].Int(2)})
+                .affected == 0)
+          continue;
+        for (int level = 0; level < kLevels; ++level) buckets[{board, period, level, score >> (kBits * level)}] += 1;
+      }
+      db->Run("DELETE FROM banned_entries WHERE player = ?", {key});
+      AddToBuckets(*db, buckets);
+      InsertAudit(*db, audit);
+      Announce(*db, std::to_string(key));
+      tx.Commit();
+      return true;
+    });
+    Forget(key);
+    return unbanned;
+  }
+
+  void Rename(I key, const std::string& name, const AuditRecord& audit) override {
+    Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      db->Run("UPDATE players SET name = ? WHERE id = ?", {name, key});
+      InsertAudit(*db, audit);
+      Announce(*db, std::to_string(key));
+      tx.Commit();
+      return 0;
+    });
+    Forget(key);
+  }
+
+  std::optional<std::string> BanOf(I key) override {
+    auto db = pool_.Acquire();
+    auto rows = db->Run("SELECT reason FROM bans WHERE player = ?", {key}).rows;
+    if (rows.empty()) return std::nullopt;
+    return rows[0].Text(0);
+  }
+
+  void CountHour(const std::string& name, I hour) override {
+    Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      db->Run("INSERT INTO hourly_counts (name, hour, n) VALUES (?, ?, 1) "
+              "ON CONFLICT (name, hour) DO UPDATE SET n = hourly_counts.n + 1",
+              {name, hour});
+      return 0;
+    });
+  }
+
   void ProbeWrite() override {
     auto writer = Writer();
     auto db = WriteConnection();
@@ -649,6 +754,22 @@ class SqlStore : public Store {
     }
   }
   static I PeriodLockKey(Board board, I period) { return period * 4 + BoardId(board); }
+
+  // Every (board, period) on show, with the periods' locks held shared as a score post holds
+  // them, so a ban or unban never changes a board while it is being closed. A few rows: the
+  // server keeps the open period and the last closed one of each board.
+  static std::vector<std::pair<I, I>> LockedPeriods(sql::Connection& db) {
+    std::vector<std::pair<I, I>> out;
+    for (const auto& r : db.Run("SELECT DISTINCT board, period FROM buckets WHERE lvl = ? ORDER BY board, period",
+                                {I{kTopLevel}})
+                             .rows)
+      out.emplace_back(r.Int(0), r.Int(1));
+    if (db.dialect() == sql::Dialect::Postgres)
+      for (const auto& [board, period] : out)
+        db.Run("SELECT pg_advisory_xact_lock_shared(?, ?)",
+               {kPeriodLocks, PeriodLockKey(static_cast<Board>(board), period)});
+    return out;
+  }
 
   // The new rating, a point on the week's duel board for a win (joining the board in any case)
   // and the overall duel board's score, inside the caller's transaction; the bucket counts into
