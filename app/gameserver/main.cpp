@@ -21,6 +21,7 @@
 #include "servers/gameserver/PromotionServer.h"
 #include "servers/gameserver/PromotionStore.h"
 #include "servers/gameserver/RateCommand.h"
+#include "servers/gameserver/console/ConsoleStore.h"
 #include "servers/gameserver/console/OperatorCommand.h"
 
 namespace {
@@ -102,6 +103,13 @@ int main(int argc, char** argv) {
                                                                          !http.certFile.empty()));
     } catch (const std::exception& e) {
       return Fail(std::string("cannot open the database for promotions: ") + e.what());
+    }
+  }
+  if (config.console) {
+    try {
+      server.EnableConsole(std::make_shared<gameserver::ConsoleStore>(db, 4));
+    } catch (const std::exception& e) {
+      return Fail(std::string("cannot open the database for the console: ") + e.what());
     }
   }
   if (!server.Start(&error)) return Fail(error);
