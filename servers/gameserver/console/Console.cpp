@@ -232,7 +232,7 @@ void Console::SignOut(const httplib::Request& req, httplib::Response& res, const
   Redirect(res, "/console/signin");
 }
 
-PageContext Console::Context() { return PageContext{queries_, consoleStore_, config_, clock_, history_}; }
+PageContext Console::Context() { return PageContext{queries_, consoleStore_, config_, clock_, history_, metrics_}; }
 
 void Console::Show(httplib::Response& res, const Session& s, const char* title, html::Nav nav, const std::string& body) {
   SendHtml(res, 200, html::Page(title, nav, s.operatorName, s.csrf, body));

@@ -45,13 +45,14 @@ std::string PeriodText(Board board, I period) {
 }  // namespace
 
 std::string RewardText(const std::string& reward) {
-  static const char* kTypes[] = {"souls", "jades", "packs of kind 0", "packs of kind 1", "packs of kind 2",
-                                 "packs of kind 3"};
+  static const char* kTypes[][2] = {{"soul", "souls"},           {"jade", "jades"},
+                                    {"pack of kind 0", "packs of kind 0"}, {"pack of kind 1", "packs of kind 1"},
+                                    {"pack of kind 2", "packs of kind 2"}, {"pack of kind 3", "packs of kind 3"}};
   const auto semi = reward.find(';');
-  if (semi == std::string::npos || semi == 0) return reward;
-  const int type = reward[0] - '0';
+  const int type = reward.empty() ? -1 : reward[0] - '0';
   if (semi != 1 || type < 0 || type > 5) return reward;
-  return reward.substr(semi + 1) + " " + kTypes[type];
+  const std::string amount = reward.substr(semi + 1);
+  return amount + " " + kTypes[type][amount == "1" ? 0 : 1];
 }
 
 std::string OverviewBody(PageContext& c) {
@@ -71,13 +72,14 @@ std::string OverviewBody(PageContext& c) {
   body += Tile(pending ? html::Count(*pending) : "—", pending ? "runs waiting for verification"
                                                               : "runs waiting for verification (no queue yet)");
   body += Tile(html::Count(c.queries.BannedPlayers()), "banned players");
-  auto minutes = c.history.Minutes();
+  auto minutes = c.history.Minutes(now, c.metrics.Sum());
   std::uint64_t answers = 0, errors = 0;
   for (const auto& m : minutes) {
     answers += m.answers;
     errors += m.clientErrors + m.serverErrors;
   }
-  body += Tile(minutes.empty() ? "—" : html::Fixed(static_cast<double>(answers) / (minutes.size() * 60.0), 1),
+  const double seconds = minutes.empty() ? 0 : (now - minutes.front().startMs) / 1000.0;
+  body += Tile(seconds < 1 ? "—" : html::Fixed(static_cast<double>(answers) / seconds, 1),
                "requests per second, last hour");
   body += Tile(minutes.empty() || answers == 0 ? "—" : html::Percent(static_cast<double>(errors) / answers),
                "answered with an error, last hour");
@@ -93,8 +95,8 @@ std::string OverviewBody(PageContext& c) {
   body += html::BarChart("Requests per minute (this server)", requests, 10);
   body += html::BarChart("Errors per minute: 4xx and 5xx (this server)", failures, 10);
   body += "</div>";
-  if (minutes.empty())
-    body += "<p class=\"note\">The request charts fill in as the server samples its counters, once a minute.</p>";
+  body += "<p class=\"note\">Requests count this server's answers, sampled once a minute; the last bar is the "
+          "minute in progress.</p>";
   return body;
 }
 
@@ -247,12 +249,12 @@ std::string PlayerBody(PageContext& c, const httplib::Request& req, const std::s
   body += "</table>";
 
   body += "<h2>Rating history</h2><table id=\"ratings\"><tr><th>Settled</th><th>Opponent</th><th class=\"n\">Score"
-          "</th><th class=\"n\">Rating before</th><th class=\"n\">after</th><th>Room</th></tr>";
+          "</th><th class=\"n\">Rating before</th><th class=\"n\">Rating after</th><th>Room</th></tr>";
   auto duels = c.queries.Duels({}, p.publicId, 20);
   for (const DuelRow& d : duels) {
     const int side = d.players[0] == p.publicId ? 0 : 1;
-    body += "<tr><td>" + html::Time(d.settledMs) + "</td><td><a href=\"/console/player?id=" +
-            html::Url(d.players[1 - side]) + "\"><code>" + html::Esc(d.players[1 - side]) + "</code></a></td>"
+    body += "<tr><td>" + html::Time(d.settledMs) + "</td><td>" + PlayerLink(d.players[1 - side], d.names[1 - side]) +
+            "</td>"
             "<td class=\"n\">" + std::to_string(d.scores[side]) + " – " + std::to_string(d.scores[1 - side]) + "</td>";
     if (d.hasRatings)
       body += "<td class=\"n\">" + html::Count(DisplayedRating(d.muBefore[side], d.sigmaBefore[side])) +

@@ -20,6 +20,7 @@ struct PageContext {
   const Config& config;
   const Clock& clock;
   const RequestHistory& history;
+  const Metrics& metrics;
 };
 
 std::string OverviewBody(PageContext& c);

@@ -31,6 +31,23 @@ DuelRow ReadDuel(const sql::Row& r) {
   return d;
 }
 
+// The players' names, in one statement for the whole page.
+void NameDuels(sql::Connection& db, std::vector<DuelRow>& duels) {
+  std::map<std::string, std::string> names;
+  for (const DuelRow& d : duels)
+    for (const std::string& id : d.players) names[id];
+  if (names.empty()) return;
+  std::string statement = "SELECT public_id, name FROM players WHERE public_id IN (";
+  Params params;
+  for (const auto& [id, name] : names) {
+    statement += params.empty() ? "?" : ", ?";
+    params.emplace_back(id);
+  }
+  for (const auto& r : db.Run(statement + ")", params).rows) names[r.Text(0)] = r.Text(1);
+  for (DuelRow& d : duels)
+    for (int side = 0; side < 2; ++side) d.names[side] = names[d.players[side]];
+}
+
 PlayerRow ReadPlayer(const sql::Row& r) {
   PlayerRow p;
   p.key = r.Int(0);
@@ -250,6 +267,7 @@ std::vector<DuelRow> ConsoleQueries::Duels(const DuelCursor& after, const std::s
   }
   std::vector<DuelRow> out;
   for (const auto& r : db->Run(statement, params).rows) out.push_back(ReadDuel(r));
+  NameDuels(*db, out);
   return out;
 }
 
@@ -257,7 +275,9 @@ std::optional<DuelRow> ConsoleQueries::Duel(const std::string& roomId) {
   auto db = pool_.Acquire();
   auto rows = db->Run(std::string("SELECT ") + kDuelColumns + " FROM duels WHERE room_id = ?", {roomId}).rows;
   if (rows.empty()) return std::nullopt;
-  return ReadDuel(rows[0]);
+  std::vector<DuelRow> one{ReadDuel(rows[0])};
+  NameDuels(*db, one);
+  return one[0];
 }
 
 std::vector<DayCount> ConsoleQueries::EventDays(I beforeDay, const std::string& afterName, const std::string& name,

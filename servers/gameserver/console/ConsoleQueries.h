@@ -45,7 +45,7 @@ struct PaidReward {
 
 struct DuelRow {
   std::string roomId;
-  std::array<std::string, 2> players;
+  std::array<std::string, 2> players, names;  // public ids, and the players' names now
   std::array<std::int64_t, 2> scores{};
   std::int64_t settledMs = 0;
   bool rated = false, hasRatings = false;

@@ -168,6 +168,7 @@ th, td { text-align: left; padding: 6px 10px; border-bottom: 1px solid var(--lin
 th { background: #eceff4; font-weight: 600; white-space: nowrap; }
 td.n, th.n { text-align: right; font-variant-numeric: tabular-nums; }
 tr.mismatch td { background: var(--warn); }
+code.id { display: block; color: var(--soft); font-size: 12px; }
 .mark { color: var(--bad); font-weight: bold; }
 .ok { color: #1e7b34; }
 .tiles { display: grid; grid-template-columns: repeat(auto-fill, minmax(200px, 1fr)); gap: 12px; }
@@ -199,6 +200,7 @@ dd { margin: 0; word-break: break-all; }
 .tabs a.on { background: var(--accent); color: #fff; border-color: var(--accent); }
 body.signin main { max-width: 360px; margin-top: 80px; }
 .card { display: flex; flex-direction: column; gap: 12px; background: #fff; border: 1px solid var(--line); border-radius: 6px; padding: 20px; }
+.card .error { margin: 0; }
 .card label { display: flex; flex-direction: column; gap: 4px; color: var(--soft); }
 )css";
 

@@ -33,6 +33,11 @@ std::string MuSigma(double mu, double sigma) {
          html::Count(DisplayedRating(mu, sigma)) + ")</span>";
 }
 
+// The player's name, linked to their page, with their id under it.
+std::string Side(const DuelRow& d, int side) {
+  return PlayerLink(d.players[side], d.names[side]) + " <code class=\"id\">" + html::Esc(d.players[side]) + "</code>";
+}
+
 std::string DuelRows(const DuelRow& d) {
   const rating::TwoPlayerCalculator calculator;
   std::string row0 = "<td rowspan=\"2\">" + html::Time(d.settledMs, true) + "<br><code>" + html::Esc(d.roomId) +
@@ -41,8 +46,7 @@ std::string DuelRows(const DuelRow& d) {
                                                             {d.muBefore[1], d.sigmaBefore[1]})) {
     std::string out;
     for (int side = 0; side < 2; ++side)
-      out += "<tr>" + (side == 0 ? row0 : "") + "<td><a href=\"/console/player?id=" + html::Url(d.players[side]) +
-             "\"><code>" + html::Esc(d.players[side]) + "</code></a></td><td class=\"n\">" +
+      out += "<tr>" + (side == 0 ? row0 : "") + "<td>" + Side(d, side) + "</td><td class=\"n\">" +
              std::to_string(d.scores[side]) + "</td>" +
              (side == 0 ? "<td colspan=\"4\" rowspan=\"2\" class=\"note\">" +
                               std::string(d.hasRatings ? "stored ratings cannot be rated" : "settled without rating") +
@@ -66,8 +70,7 @@ std::string DuelRows(const DuelRow& d) {
   const std::array<rating::Rating, 2> recomputed{update.first, update.second};
   for (int side = 0; side < 2; ++side) {
     out += std::string("<tr") + (ok ? "" : " class=\"mismatch\"") + ">" + (side == 0 ? row0 : "") +
-           "<td><a href=\"/console/player?id=" + html::Url(d.players[side]) + "\"><code>" + html::Esc(d.players[side]) +
-           "</code></a></td><td class=\"n\">" + std::to_string(d.scores[side]) + "</td><td class=\"n\">" +
+           "<td>" + Side(d, side) + "</td><td class=\"n\">" + std::to_string(d.scores[side]) + "</td><td class=\"n\">" +
            MuSigma(d.muBefore[side], d.sigmaBefore[side]) + "</td><td class=\"n\">" +
            MuSigma(d.muAfter[side], d.sigmaAfter[side]) + "</td><td class=\"n recomputed\">" +
            MuSigma(recomputed[side].mu, recomputed[side].sigma) + "</td>" +

@@ -9,15 +9,14 @@ void RequestHistory::Sample(std::int64_t nowMs, const Metrics::Totals& totals) {
   while (points_.size() > kMinutes + 1) points_.pop_front();
 }
 
-std::vector<RequestHistory::Minute> RequestHistory::Minutes() const {
+std::vector<RequestHistory::Minute> RequestHistory::Minutes(std::int64_t nowMs, const Metrics::Totals& totals) const {
   std::lock_guard lock(mutex_);
   std::vector<Minute> out;
-  for (std::size_t i = 1; i < points_.size(); ++i) {
-    const Metrics::Totals& a = points_[i - 1].totals;
-    const Metrics::Totals& b = points_[i].totals;
-    out.push_back({points_[i - 1].ms, b.answers - a.answers, b.clientErrors - a.clientErrors,
-                   b.serverErrors - a.serverErrors});
-  }
+  auto add = [&](std::int64_t startMs, const Metrics::Totals& a, const Metrics::Totals& b) {
+    out.push_back({startMs, b.answers - a.answers, b.clientErrors - a.clientErrors, b.serverErrors - a.serverErrors});
+  };
+  for (std::size_t i = 1; i < points_.size(); ++i) add(points_[i - 1].ms, points_[i - 1].totals, points_[i].totals);
+  if (!points_.empty() && nowMs > points_.back().ms) add(points_.back().ms, points_.back().totals, totals);
   return out;
 }
 

@@ -22,8 +22,9 @@ class RequestHistory {
 
   // Takes the totals at `nowMs`; a sample less than a minute after the last one is skipped.
   void Sample(std::int64_t nowMs, const Metrics::Totals& totals);
-  // What each whole minute between samples added, oldest first.
-  std::vector<Minute> Minutes() const;
+  // What each minute between samples added, oldest first, and last the minute in progress:
+  // what `totals` at `nowMs` add to the last sample.
+  std::vector<Minute> Minutes(std::int64_t nowMs, const Metrics::Totals& totals) const;
 
  private:
   struct Point {
