@@ -31,6 +31,10 @@ Metrics::Totals Metrics::Sum() const {
   return t;
 }
 
+std::uint64_t Metrics::Successes(std::size_t route) const {
+  return route < counters_.size() ? counters_[route].answers[0].load() : 0;
+}
+
 std::string Metrics::Text() const {
   static const char* kClassNames[kClasses] = {"2xx", "400", "401", "429", "4xx", "5xx"};
   std::string out =

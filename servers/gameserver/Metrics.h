@@ -22,6 +22,8 @@ class Metrics {
     std::uint64_t answers = 0, clientErrors = 0, serverErrors = 0;
   };
   Totals Sum() const;
+  // The route's answers below 400 since start.
+  std::uint64_t Successes(std::size_t route) const;
   std::string Text() const;
   // Text of another module's counters, appended to Text (set before serving).
   void AddSection(std::function<std::string()> section) { sections_.push_back(std::move(section)); }

@@ -12,7 +12,6 @@
 #include "servers/gameserver/Credentials.h"
 #include "servers/gameserver/DuelHook.h"
 #include "servers/gameserver/Validation.h"
-#include "servers/gameserver/console/Counters.h"
 
 namespace gameserver {
 namespace {
@@ -183,7 +182,6 @@ class Handlers {
     std::int64_t now = c_.clock.NowMs();
     Throttle(account, now);
     c_.store.PostScore(account.key, score, multiplier, items, PeriodAt(Board::DailySurvival, now), now);
-    c_.store.CountHour(kSurvivalRunsCounter, now / kHourMs);
     Ok(res);
   }
 

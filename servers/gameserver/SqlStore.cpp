@@ -665,17 +665,6 @@ class SqlStore : public Store {
     return rows[0].Text(0);
   }
 
-  void CountHour(const std::string& name, I hour) override {
-    Retry([&] {
-      auto writer = Writer();
-      auto db = WriteConnection();
-      db->Run("INSERT INTO hourly_counts (name, hour, n) VALUES (?, ?, 1) "
-              "ON CONFLICT (name, hour) DO UPDATE SET n = hourly_counts.n + 1",
-              {name, hour});
-      return 0;
-    });
-  }
-
   void ProbeWrite() override {
     auto writer = Writer();
     auto db = WriteConnection();

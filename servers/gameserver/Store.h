@@ -164,8 +164,6 @@ class Store {
   virtual void Rename(std::int64_t key, const std::string& name, const AuditRecord& audit) = 0;
   // Why the player is banned, or nothing when they are not.
   virtual std::optional<std::string> BanOf(std::int64_t key) = 0;
-  // Adds one to the hour's counter of `name` (the console's charts).
-  virtual void CountHour(const std::string& name, std::int64_t hour) = 0;
 
   // Runs a write transaction that changes nothing, as far as a write's own checks go; throws
   // sql::Error when the store does not take writes (a read-only file or database, a database

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   }
 
   for (int h = 0; h < 24; ++h)
-    for (int n = 0; n < (h * 7) % 11 + 2; ++n) store->CountHour(kSurvivalRunsCounter, now / kHourMs - h);
+    consoleStore.AddToHour(kSurvivalRunsCounter, now / kHourMs - h, (h * 7) % 11 + 2);
   for (int day = 0; day < 5; ++day) {
     std::vector<std::string> names;
     for (int n = 0; n < 20 + day * 3; ++n) names.push_back(n % 3 ? "GameOver" : "MenuOpened");

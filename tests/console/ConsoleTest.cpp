@@ -10,7 +10,9 @@
 #include "ServerHarness.h"
 #include "platform/rating/TwoPlayerCalculator.h"
 #include "servers/gameserver/Credentials.h"
+#include "servers/gameserver/console/ConsoleQueries.h"
 #include "servers/gameserver/console/ConsoleStore.h"
+#include "servers/gameserver/console/Counters.h"
 #include "servers/gameserver/console/Html.h"
 #include "servers/gameserver/console/OperatorCommand.h"
 #include "servers/gameserver/console/Password.h"
@@ -304,6 +306,18 @@ TEST_P(ConsoleTest, DuelsPageMarksTheSettlementWhoseStoredUpdateDiffers) {
                                                        {gameserver::kInitialMu, gameserver::kInitialSigma},
                                                        rating::Outcome::Win);
   EXPECT_NE(good.find(gameserver::html::Fixed(recomputed.first.mu, 3)), std::string::npos);
+}
+
+TEST_P(ConsoleTest, CountsTheScorePostsItTookAsSurvivalRunsOfTheHour) {
+  auto server = StartConsole();
+  Client game(server->port());
+  Player p = game.SignIn("device-of-the-running-player-0001", "Runner");
+  for (int score : {10, 20, 30}) ASSERT_EQ(game.PostScore(p, score).status, 200);
+  ASSERT_EQ(game.Get("/dailyScorePost.php", {{"playerId", p.id}, {"score", "x"}}, p.token).status, 400);
+  server->Stop();  // adds what the last minute took
+  const std::int64_t hour = clock_.NowMs() / gameserver::kHourMs;
+  gameserver::ConsoleQueries queries(consoleStore_->pool());
+  EXPECT_EQ(queries.HourlyCounter(gameserver::kSurvivalRunsCounter, hour, hour), std::vector<std::int64_t>{3});
 }
 
 // Every page answers with data in it, on both stores, and so does the page a "next" link leads to.

@@ -1,10 +1,14 @@
 #include "servers/gameserver/console/Console.h"
 
+#include <algorithm>
+
 #include "servers/common/Log.h"
 #include "servers/common/Options.h"
 #include "servers/gameserver/Credentials.h"
+#include "servers/gameserver/Routes.h"
 #include "servers/gameserver/Validation.h"
 #include "servers/gameserver/console/ConsolePages.h"
+#include "servers/gameserver/console/Counters.h"
 #include "servers/gameserver/console/Html.h"
 #include "servers/gameserver/console/OperatorCommand.h"
 #include "servers/gameserver/console/Password.h"
@@ -129,18 +133,39 @@ void Console::Stop() {
 
 void Console::SampleLoop() {
   std::unique_lock lock(mutex_);
-  for (int minute = 0; !stopping_; ++minute) {
+  for (int minute = 0;; ++minute) {
     history_.Sample(clock_.NowMs(), metrics_.Sum());
+    lock.unlock();
+    CountRuns();
     if (minute % 60 == 0) {
-      lock.unlock();
       try {
         consoleStore_.ForgetSessionsBefore(clock_.NowMs());
       } catch (const std::exception& e) {
         servers::LogError(std::string("console: forgetting expired sessions failed (retried later): ") + e.what());
       }
-      lock.lock();
     }
-    wake_.wait_for(lock, std::chrono::seconds(60), [this] { return stopping_; });
+    lock.lock();
+    if (stopping_ || wake_.wait_for(lock, std::chrono::seconds(60), [this] { return stopping_; })) break;
+  }
+  lock.unlock();
+  CountRuns();  // the last minute's
+}
+
+// Survival runs are the score posts this server took, added to the hour's counter once a
+// minute: one write a minute instead of one more per post, and the servers on one database
+// each add their own.
+void Console::CountRuns() {
+  static const std::size_t kScorePosts = [] {
+    const auto names = RouteNames();
+    return static_cast<std::size_t>(std::find(names.begin(), names.end(), "/dailyScorePost.php") - names.begin());
+  }();
+  const std::uint64_t runs = metrics_.Successes(kScorePosts);
+  if (runs == runsCounted_) return;
+  try {
+    consoleStore_.AddToHour(kSurvivalRunsCounter, clock_.NowMs() / kHourMs, static_cast<std::int64_t>(runs - runsCounted_));
+    runsCounted_ = runs;
+  } catch (const std::exception& e) {
+    servers::LogError(std::string("console: counting survival runs failed (retried in a minute): ") + e.what());
   }
 }
 

@@ -70,6 +70,7 @@ class Console {
   void Show(httplib::Response& res, const Session& s, const char* title, html::Nav nav, const std::string& body);
   std::string SessionCookie(const std::string& value, int maxAgeSeconds) const;
   void SampleLoop();
+  void CountRuns();
 
   const Config& config_;
   Store& store_;
@@ -85,6 +86,7 @@ class Console {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  std::uint64_t runsCounted_ = 0;  // the score posts already added to the hourly counter
 };
 
 }  // namespace gameserver

@@ -81,6 +81,13 @@ std::int64_t ConsoleStore::ForgetSessionsBefore(std::int64_t nowMs) {
   return db->Run("DELETE FROM console_sessions WHERE expires_ms <= ?", {nowMs}).affected;
 }
 
+void ConsoleStore::AddToHour(const std::string& name, std::int64_t hour, std::int64_t n) {
+  auto db = pool_.Acquire();
+  db->Run("INSERT INTO hourly_counts (name, hour, n) VALUES (?, ?, ?) "
+          "ON CONFLICT (name, hour) DO UPDATE SET n = hourly_counts.n + excluded.n",
+          {name, hour, n});
+}
+
 std::vector<AuditRow> ConsoleStore::Audit(const AuditCursor& after, const std::string& operatorName, int limit) {
   auto db = pool_.Acquire();
   std::string where = after.id.empty() ? "1 = 1" : "(at_ms, id) < (?, ?)";

@@ -57,6 +57,9 @@ class ConsoleStore {
   // Up to `limit` rows, newest first, of one operator when `operatorName` is not empty.
   std::vector<AuditRow> Audit(const AuditCursor& after, const std::string& operatorName, int limit);
 
+  // Adds `n` to the hour's counter of `name` (the console's charts).
+  void AddToHour(const std::string& name, std::int64_t hour, std::int64_t n);
+
   sql::ConnectionPool& pool() { return pool_; }
 
  private:

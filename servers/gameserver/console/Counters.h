@@ -1,5 +1,5 @@
 #pragma once
-// The names of the hourly counters the console charts, shared by the routes that count them.
+// The hourly counters the console keeps and charts, by name.
 #include <cstdint>
 
 namespace gameserver {
