@@ -505,6 +505,10 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
+      // Kept for the operator's console, which shows a player's acknowledged rewards too.
+      db->Run("INSERT INTO acked_rewards (player, id, kind, period, reward) SELECT player, id, kind, period, reward"
+              " FROM rewards WHERE player = ? AND id = ? ON CONFLICT DO NOTHING",
+              {key, rewardId});
       const bool any = db->Run("DELETE FROM rewards WHERE player = ? AND id = ?", {key, rewardId}).affected > 0;
       if (any) Announce(*db, std::to_string(key));
       tx.Commit();

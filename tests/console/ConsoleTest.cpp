@@ -320,6 +320,28 @@ TEST_P(ConsoleTest, CountsTheScorePostsItTookAsSurvivalRunsOfTheHour) {
   EXPECT_EQ(queries.HourlyCounter(gameserver::kSurvivalRunsCounter, hour, hour), std::vector<std::int64_t>{3});
 }
 
+TEST_P(ConsoleTest, PlayerPageListsRewardsPendingAndAcknowledged) {
+  auto server = StartConsole();
+  auto store = Store();
+  Client game(server->port());
+  Player p = game.SignIn("device-of-the-rewarded-player-001", "Winner");
+  const auto key = store->FindByPlayerId(p.id)->account.key;
+  const auto today = gameserver::PeriodAt(Board::DailySurvival, clock_.NowMs());
+  for (auto period : {today - 2, today - 1}) {
+    store->PostScore(key, 100, 1, "0;1;2;3;4;5", period, clock_.NowMs());
+    store->ClosePeriod(Board::DailySurvival, period, [](std::int64_t, std::int64_t) { return std::string("1;30"); },
+                       clock_.NowMs());
+  }
+  const std::string oldest = game.PlayerData(p).json["dailyRewardId"].AsString();
+  ASSERT_TRUE(game.PostForm("/ackReward", {{"id", oldest}}, p.token).json["acknowledged"].AsBool());
+  Browser browser(server->consolePort());
+  const std::string page = browser.Get("/console/player?id=" + p.id, browser.SignIn("alice", kPassword)).body;
+  const auto acked = page.find(oldest);
+  ASSERT_NE(acked, std::string::npos);
+  EXPECT_NE(page.find("acknowledged", acked), std::string::npos);
+  EXPECT_NE(page.find("<b>pending</b>"), std::string::npos) << "the newer reward is still pending";
+}
+
 // Every page answers with data in it, on both stores, and so does the page a "next" link leads to.
 TEST_P(ConsoleTest, EveryPageAnswersAndPagesOnWithData) {
   auto server = StartConsole();

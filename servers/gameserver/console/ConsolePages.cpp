@@ -266,14 +266,19 @@ std::string PlayerBody(PageContext& c, const httplib::Request& req, const std::s
   if (duels.empty()) body += "<tr><td colspan=\"6\" class=\"note\">No settled duels.</td></tr>";
   body += "</table><p><a href=\"/console/duels?player=" + html::Url(p.publicId) + "\">All of this player's duels</a></p>";
 
-  body += "<h2>Pending rewards</h2><table id=\"rewards\"><tr><th>Board</th><th>Period</th><th>Reward</th><th>Id</th></tr>";
-  auto rewards = c.queries.PendingRewardsOf(p.key);
-  for (const RewardRow& r : rewards) {
-    const Board b = r.kind == 1 ? Board::WeeklyDuel : Board::DailySurvival;
-    body += "<tr><td>" + std::string(BoardName(b)) + "</td><td>" + PeriodText(b, r.period) + "</td><td>" +
-            html::Esc(RewardText(r.reward)) + "</td><td><code>" + html::Esc(r.id) + "</code></td></tr>";
-  }
-  if (rewards.empty()) body += "<tr><td colspan=\"4\" class=\"note\">Nothing pending: every reward given was acknowledged.</td></tr>";
+  body += "<h2>Rewards</h2><table id=\"rewards\"><tr><th>Board</th><th>Period</th><th>Reward</th><th>Id</th>"
+          "<th>State</th></tr>";
+  auto pending = c.queries.PendingRewardsOf(p.key);
+  auto acknowledged = c.queries.AcknowledgedRewardsOf(p.key, 20);
+  for (const auto* list : {&pending, &acknowledged})
+    for (const RewardRow& r : *list) {
+      const Board b = r.kind == 1 ? Board::WeeklyDuel : Board::DailySurvival;
+      body += "<tr><td>" + std::string(BoardName(b)) + "</td><td>" + PeriodText(b, r.period) + "</td><td>" +
+              html::Esc(RewardText(r.reward)) + "</td><td><code>" + html::Esc(r.id) + "</code></td><td>" +
+              (list == &pending ? "<b>pending</b>" : "acknowledged") + "</td></tr>";
+    }
+  if (pending.empty() && acknowledged.empty())
+    body += "<tr><td colspan=\"5\" class=\"note\">No reward given yet.</td></tr>";
   body += "</table>";
 
   body += "<h2>Usage events</h2><table id=\"events\"><tr><th>Time (device)</th><th>Event</th><th>Arrived</th></tr>";

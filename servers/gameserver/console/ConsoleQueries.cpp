@@ -224,6 +224,17 @@ std::vector<RewardRow> ConsoleQueries::PendingRewardsOf(I key) {
   return out;
 }
 
+std::vector<RewardRow> ConsoleQueries::AcknowledgedRewardsOf(I key, int limit) {
+  auto db = pool_.Acquire();
+  std::vector<RewardRow> out;
+  for (const auto& r : db->Run("SELECT id, reward, kind, period FROM acked_rewards WHERE player = ?"
+                               " ORDER BY period DESC, kind LIMIT ?",
+                               {key, I{limit}})
+                           .rows)
+    out.push_back({r.Text(0), r.Text(1), static_cast<int>(r.Int(2)), r.Int(3)});
+  return out;
+}
+
 std::vector<EventRow> ConsoleQueries::EventsOf(I key, I beforeMs, const std::string& beforeId, int limit) {
   auto db = pool_.Acquire();
   Params params{key};

@@ -104,6 +104,8 @@ class ConsoleQueries {
   std::vector<PlayerRow> PlayersByName(const std::string& fromName, const std::string& afterId, int limit);
   std::vector<PlayerScore> ScoresOf(std::int64_t key, const std::vector<std::pair<Board, std::int64_t>>& periods);
   std::vector<RewardRow> PendingRewardsOf(std::int64_t key);
+  // The latest `limit` rewards the player acknowledged, newest period first.
+  std::vector<RewardRow> AcknowledgedRewardsOf(std::int64_t key, int limit);
   // The player's kept events before (atMs, id), newest first; an empty id: from the newest.
   std::vector<EventRow> EventsOf(std::int64_t key, std::int64_t beforeMs, const std::string& beforeId, int limit);
 
