@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "BulkLoad.h"
-#include "PostgresCluster.h"
 #include "servers/common/Log.h"
 #include "servers/common/Sql.h"
 #include "servers/gameserver/GameServer.h"
@@ -77,19 +76,10 @@ void FillConsoleTables(const std::string& url, I players, I nowMs, I dailyPeriod
 }
 
 void RunStore(const std::string& store, const Settings& s) {
-  std::string url;
   char folder[] = "/tmp/dravo-bench-XXXXXX";
-  if (store == "sqlite") {
-    if (!mkdtemp(folder)) return;
-    url = std::string("sqlite:") + folder + "/bench.sqlite";
-  } else {
-    auto& cluster = test_support::PostgresCluster::Shared(true);
-    if (!cluster.ok()) {
-      std::fprintf(stderr, "postgres: %s\n", cluster.error().c_str());
-      return;
-    }
-    url = cluster.NewDatabase();
-  }
+  if (store == "sqlite" && !mkdtemp(folder)) return;
+  const std::string url = bench::FreshDatabase(store, folder);
+  if (url.empty()) return;
   gameserver::SystemClock clock;
   gameserver::Config config;
   config.resetCheckSeconds = 0;
