@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "BulkLoad.h"
-#include "PostgresCluster.h"
 #include "servers/common/Log.h"
 #include "servers/gameserver/Boards.h"
 #include "servers/gameserver/Clock.h"
