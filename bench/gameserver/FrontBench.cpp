@@ -29,7 +29,6 @@
 
 #include "BulkLoad.h"
 #include "FreePort.h"
-#include "PostgresCluster.h"
 #include "servers/common/Log.h"
 #include "servers/gameserver/Boards.h"
 #include "servers/gameserver/Clock.h"
