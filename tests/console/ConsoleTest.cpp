@@ -346,7 +346,8 @@ TEST_P(ConsoleTest, PlayerPageListsRewardsPendingAndAcknowledged) {
 TEST_P(ConsoleTest, EveryPageAnswersAndPagesOnWithData) {
   auto server = StartConsole();
   auto store = Store();
-  for (int i = 0; i < 60; ++i) AddPlayer(*store, "player " + std::to_string(100 + i), 1000 + i * 7);
+  std::vector<Player> ranked;
+  for (int i = 0; i < 60; ++i) ranked.push_back(AddPlayer(*store, "player " + std::to_string(100 + i), 1000 + i * 7));
   Client game(server->port());
   Player p = game.SignIn("device-of-the-events-player-00001", "Eve");
   game.PostJson("/events", R"([{"id":"event-0001","name":"GameOver","time":1}, "MenuOpened"])", p.token);
@@ -370,6 +371,12 @@ TEST_P(ConsoleTest, EveryPageAnswersAndPagesOnWithData) {
   const std::string board = browser.Get("/console/boards?board=2", cookie).body;
   EXPECT_NE(board.find("id=\"next-page\""), std::string::npos) << "61 players fill more than a page";
   EXPECT_EQ(browser.Get("/console/player?id=00000000000000000000", cookie).status, 404);
+  // Finding a player on a board opens the page at them, with their rank.
+  const std::string found = browser.Get("/console/boards?board=2&find=" + ranked[20].id, cookie).body;
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(found, first, std::regex("<td class=\"n\">(\\d+)</td><td><a href=\"/console/player\\?id=(\\w+)")));
+  EXPECT_EQ(first[1], "40");
+  EXPECT_EQ(first[2], ranked[20].id);
 }
 
 DRAVO_ON_EVERY_STORE(ConsoleTest);

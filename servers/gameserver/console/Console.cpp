@@ -7,6 +7,7 @@
 #include "servers/gameserver/Credentials.h"
 #include "servers/gameserver/Routes.h"
 #include "servers/gameserver/Validation.h"
+#include "servers/gameserver/console/Answers.h"
 #include "servers/gameserver/console/ConsolePages.h"
 #include "servers/gameserver/console/Counters.h"
 #include "servers/gameserver/console/Html.h"
@@ -14,32 +15,12 @@
 #include "servers/gameserver/console/Password.h"
 
 namespace gameserver {
+
+using namespace console_answers;
+
 namespace {
 
 constexpr std::int64_t kSignInWindowMs = 15 * 60'000;
-constexpr std::size_t kMaxBanReason = 200;
-
-void Headers(httplib::Response& res) {
-  res.set_header("Cache-Control", "no-store");
-  res.set_header("X-Frame-Options", "DENY");
-  res.set_header("X-Content-Type-Options", "nosniff");
-  res.set_header("Referrer-Policy", "no-referrer");
-  res.set_header("Content-Security-Policy",
-                 "default-src 'none'; style-src 'self'; script-src 'self'; img-src 'self'; form-action 'self'; "
-                 "frame-ancestors 'none'; base-uri 'none'");
-}
-
-void SendHtml(httplib::Response& res, int status, const std::string& page) {
-  Headers(res);
-  res.status = status;
-  res.set_content(page, "text/html; charset=utf-8");
-}
-
-void Redirect(httplib::Response& res, const std::string& location) {
-  Headers(res);
-  res.status = 303;
-  res.set_header("Location", location);
-}
 
 // The value of cookie `name` in a Cookie header, or empty.
 std::string CookieValue(const std::string& header, std::string_view name) {
@@ -57,10 +38,6 @@ std::string CookieValue(const std::string& header, std::string_view name) {
 }
 
 }  // namespace
-
-struct Console::Session {
-  std::string idHash, operatorName, csrf;
-};
 
 Console::Console(const Config& config, Store& store, ConsoleStore& consoleStore, const Clock& clock,
                  const Metrics& metrics)
@@ -257,7 +234,7 @@ void Console::SignOut(const httplib::Request& req, httplib::Response& res, const
   Redirect(res, "/console/signin");
 }
 
-PageContext Console::Context() { return PageContext{queries_, consoleStore_, config_, clock_, history_, metrics_}; }
+PageContext Console::Context() { return PageContext{store_, queries_, consoleStore_, config_, clock_, history_, metrics_}; }
 
 void Console::Show(httplib::Response& res, const Session& s, const char* title, html::Nav nav, const std::string& body) {
   SendHtml(res, 200, html::Page(title, nav, s.operatorName, s.csrf, body));
@@ -299,64 +276,6 @@ void Console::Player(const httplib::Request& req, httplib::Response& res, const 
     return SendHtml(res, 404, html::Page("No such player", html::Nav::Players, s.operatorName, s.csrf,
                                          "<p class=\"error\">No player has this public id.</p>"));
   Show(res, s, "Player", html::Nav::Players, body);
-}
-
-namespace {
-
-// The player a change names, or a 404 page already sent.
-std::optional<Profile> Target(Store& store, const httplib::Request& req, httplib::Response& res) {
-  const std::string id = req.get_param_value("id");
-  auto profile = ValidPlayerId(id) ? store.FindByPlayerId(id) : std::nullopt;
-  if (!profile) SendHtml(res, 404, html::MessagePage("No such player", "No player has this public id.", "/console/players"));
-  return profile;
-}
-
-std::string Who(const Profile& p) { return "player " + p.account.playerId + " (\"" + p.account.name + "\")"; }
-
-void Done(httplib::Response& res, const Profile& p, const std::string& what) {
-  Redirect(res, "/console/player?id=" + html::Url(p.account.playerId) + "&done=" + html::Url(what));
-}
-
-void Invalid(httplib::Response& res, const Profile& p, const std::string& why) {
-  SendHtml(res, 400, html::MessagePage("Not changed", why, "/console/player?id=" + html::Url(p.account.playerId)));
-}
-
-}  // namespace
-
-void Console::Rename(const httplib::Request& req, httplib::Response& res, const Session& s) {
-  auto p = Target(store_, req, res);
-  if (!p) return;
-  const std::string name = req.get_param_value("name");
-  if (name.empty() || !ValidText(name, kMaxNameBytes))
-    return Invalid(res, *p, "A name is UTF-8 text of 1 to 64 bytes without control characters.");
-  store_.Rename(p->account.key, name, {s.operatorName, "rename", Who(*p) + " renamed to \"" + name + "\"", clock_.NowMs()});
-  Done(res, *p, "renamed");
-}
-
-void Console::ResetName(const httplib::Request& req, httplib::Response& res, const Session& s) {
-  auto p = Target(store_, req, res);
-  if (!p) return;
-  store_.Rename(p->account.key, "", {s.operatorName, "reset name", Who(*p), clock_.NowMs()});
-  Done(res, *p, "name reset");
-}
-
-void Console::Ban(const httplib::Request& req, httplib::Response& res, const Session& s) {
-  auto p = Target(store_, req, res);
-  if (!p) return;
-  const std::string reason = req.get_param_value("reason");
-  if (reason.empty() || !ValidText(reason, kMaxBanReason))
-    return Invalid(res, *p, "A ban needs a reason the player is shown: 1 to 200 bytes of text.");
-  if (!store_.Ban(p->account.key, reason, {s.operatorName, "ban", Who(*p) + ": " + reason, clock_.NowMs()}))
-    return Invalid(res, *p, "This player is banned already.");
-  Done(res, *p, "banned");
-}
-
-void Console::Unban(const httplib::Request& req, httplib::Response& res, const Session& s) {
-  auto p = Target(store_, req, res);
-  if (!p) return;
-  if (!store_.Unban(p->account.key, {s.operatorName, "unban", Who(*p), clock_.NowMs()}))
-    return Invalid(res, *p, "This player is not banned.");
-  Done(res, *p, "unbanned");
 }
 
 }  // namespace gameserver

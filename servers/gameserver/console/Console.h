@@ -44,7 +44,9 @@ class Console {
   static constexpr const char* kCookie = "dravo_console";
 
  private:
-  struct Session;
+  struct Session {
+    std::string idHash, operatorName, csrf;
+  };
   using Handler = void (Console::*)(const httplib::Request&, httplib::Response&, const Session&);
   httplib::Server::Handler Page(Handler handler);
   httplib::Server::Handler Change(Handler handler);

@@ -145,8 +145,25 @@ std::string BoardsBody(PageContext& c, const httplib::Request& req) {
   }
   BoardCursor after;
   I rank = 1;
-  if (auto s = IntParam(req, "score"), t = IntParam(req, "tie"), n = IntParam(req, "nid"), r = IntParam(req, "rank");
-      s && t && n && r && *r > 1) {
+  const std::string find = TextParam(req, "find");
+  body += "<form class=\"search\" method=\"get\" action=\"/console/boards\"><input type=\"hidden\" name=\"board\" "
+          "value=\"" + std::to_string(static_cast<int>(board)) + "\"><input type=\"hidden\" name=\"period\" value=\"" +
+          std::to_string(period) + "\"><input name=\"find\" placeholder=\"player id\" size=\"24\" value=\"" +
+          html::Esc(find) + "\"><button>Find on this board</button></form>";
+  if (!find.empty()) {
+    auto profile = c.store.FindByPlayerId(find);
+    auto entry = profile ? c.queries.EntryOf(board, period, profile->account.key) : std::nullopt;
+    auto window = entry ? c.store.Window(board, period, profile->account.key, 1, PeriodAt(Board::WeeklyDuel, now))
+                        : std::vector<BoardEntry>{};
+    if (window.empty() || window[0].playerId != find) {
+      body += "<p class=\"error\">This player is not on this board.</p>";
+    } else {
+      // The page starts at the player: the cursor sits just above them.
+      after = {entry->score, entry->tie, entry->nid + 1, true};
+      rank = window[0].ranking;
+    }
+  } else if (auto s = IntParam(req, "score"), t = IntParam(req, "tie"), n = IntParam(req, "nid"), r = IntParam(req, "rank");
+             s && t && n && r && *r > 1) {
     after = {*s, *t, *n, true};
     rank = *r;
   }

@@ -8,6 +8,7 @@
 
 #include "servers/gameserver/Clock.h"
 #include "servers/gameserver/Config.h"
+#include "servers/gameserver/Store.h"
 #include "servers/gameserver/console/ConsoleQueries.h"
 #include "servers/gameserver/console/ConsoleStore.h"
 #include "servers/gameserver/console/RequestHistory.h"
@@ -15,6 +16,7 @@
 namespace gameserver {
 
 struct PageContext {
+  Store& store;
   ConsoleQueries& queries;
   ConsoleStore& consoleStore;
   const Config& config;

@@ -136,6 +136,16 @@ I ConsoleQueries::BoardSize(Board board, I period) {
       .Int(0);
 }
 
+std::optional<BoardRow> ConsoleQueries::EntryOf(Board board, I period, I key) {
+  auto db = pool_.Acquire();
+  auto rows = db->Run("SELECT e.score, e.tie, e.nid, p.public_id, p.name FROM entries e JOIN players p ON p.id = e.player"
+                      " WHERE e.board = ? AND e.period = ? AND e.player = ?",
+                      {static_cast<I>(board), period, key})
+                  .rows;
+  if (rows.empty()) return std::nullopt;
+  return BoardRow{rows[0].Int(0), rows[0].Int(1), rows[0].Int(2), rows[0].Text(3), rows[0].Text(4)};
+}
+
 std::vector<BoardRow> ConsoleQueries::BoardPage(Board board, I period, const BoardCursor& after, int limit) {
   auto db = pool_.Acquire();
   Params params{static_cast<I>(board), period};

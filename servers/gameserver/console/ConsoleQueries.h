@@ -94,6 +94,8 @@ class ConsoleQueries {
 
   // Boards.
   std::int64_t BoardSize(Board board, std::int64_t period);
+  // The player's entry on the board, or nothing.
+  std::optional<BoardRow> EntryOf(Board board, std::int64_t period, std::int64_t key);
   std::vector<BoardRow> BoardPage(Board board, std::int64_t period, const BoardCursor& after, int limit);
   std::vector<ClosedPeriod> ClosedPeriods(Board board, int limit);
   std::vector<PaidReward> PaidRewards(Board board, std::int64_t period);
