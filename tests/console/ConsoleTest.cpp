@@ -381,4 +381,41 @@ TEST_P(ConsoleTest, EveryPageAnswersAndPagesOnWithData) {
 
 DRAVO_ON_EVERY_STORE(ConsoleTest);
 
+// Under HTTPS the cookie is Secure, and with consoleListen the console has an address of its
+// own: the game's address no longer serves it.
+TEST(ConsoleTls, OwnListenerUnderHttpsSetsASecureCookie) {
+  TempDir dir("dravo-console-tls");
+  std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+  std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + key + " -out " + cert +
+                     " -days 1 -subj /CN=127.0.0.1 > /dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "openssl could not make a test certificate";
+  servers::HttpSettings http;
+  http.certFile = cert;
+  http.keyFile = key;
+  gameserver::ManualClock clock(0);
+  gameserver::Config config;
+  config.resetCheckSeconds = 0;
+  config.consoleListen = "127.0.0.1:0";
+  const std::string url = "sqlite:" + (dir / "db.sqlite").string();
+  gameserver::GameServer server(config, gameserver::OpenStore(url, 2), clock, http);
+  auto consoleStore = std::make_shared<gameserver::ConsoleStore>(url, 1);
+  consoleStore->AddOperator("alice", gameserver::HashPassword(kPassword), {"test", "operator add", "alice", 1});
+  server.EnableConsole(consoleStore);
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  ASSERT_NE(server.consolePort(), server.port());
+
+  httplib::SSLClient game("127.0.0.1", server.port());
+  game.enable_server_certificate_verification(false);
+  auto onGamePort = game.Get("/console/signin");
+  ASSERT_TRUE(onGamePort);
+  EXPECT_EQ(onGamePort->status, 404);
+  httplib::SSLClient console("127.0.0.1", server.consolePort());
+  console.enable_server_certificate_verification(false);
+  auto signedIn = console.Post("/console/signin", httplib::Params{{"name", "alice"}, {"password", kPassword}});
+  ASSERT_TRUE(signedIn);
+  EXPECT_EQ(signedIn->status, 303);
+  EXPECT_NE(signedIn->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+}
+
 }  // namespace
