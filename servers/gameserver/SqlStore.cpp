@@ -81,8 +81,10 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
+      // A banned player keeps the name they had (their sign-in is refused after this).
       auto rows = db->Run(
-                        "UPDATE players SET token_hash = ?, name = CASE WHEN ? = '' THEN name ELSE ? END, signed_in_ms = ? "
+                        "UPDATE players SET token_hash = ?, name = CASE WHEN ? = '' OR EXISTS (SELECT 1 FROM bans b"
+                        " WHERE b.player = players.id) THEN name ELSE ? END, signed_in_ms = ? "
                         "WHERE device_hash = ? RETURNING id, public_id, name",
                         {tokenHash, name, name, nowMs, deviceHash})
                       .rows;

@@ -206,9 +206,10 @@ TEST_P(ConsoleTest, ABanTakesThePlayerOffTheBoardsAndRefusesTheirSignInUntilUnba
     EXPECT_EQ(r.json[0]["totalCount"].AsInt64(), 1);
   }
   EXPECT_EQ(game.PlayerData(cheat).status, 401) << "the banned player's token still works";
-  Reply refused = game.PostForm("/signin", {{"device", device}});
+  Reply refused = game.PostForm("/signin", {{"device", device}, {"name", "Renamed"}});
   EXPECT_EQ(refused.status, 403);
   EXPECT_EQ(refused.json["banReason"].AsString(), "impossible scores");
+  EXPECT_EQ(Store()->FindByPlayerId(cheat.id)->account.name, "Cheat") << "a banned player renamed themselves";
   EXPECT_NE(browser.Get("/console/player?id=" + cheat.id, cookie).body.find("held off the board"), std::string::npos);
   EXPECT_EQ(browser.Post("/console/player/ban", {{"id", cheat.id}, {"reason", "again"}, {"csrf", csrf}}, cookie).status,
             400);
