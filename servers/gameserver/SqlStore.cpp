@@ -207,6 +207,9 @@ class SqlStore : public Store {
       const I day = OpenPeriod(*db, Board::DailySurvival, dailyPeriod);
       // The update takes the player's row lock next, so one player's posts never interleave.
       db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
+      // A post let in just before a ban: once the ban holds the row it has taken the player off
+      // the boards, and the post keeps them off (read under the row's lock, it sees the ban).
+      if (!db->Run("SELECT 1 FROM bans WHERE player = ?", {key}).rows.empty()) return 0;  // rolls back
       BucketDeltas buckets;
       const bool newBest = SetEntry(*db, buckets, Board::DailySurvival, day, key, score, nowMs, true);
       SetEntry(*db, buckets, Board::OverallSurvival, 0, key, score, nowMs, true);
@@ -261,9 +264,7 @@ class SqlStore : public Store {
       // Both rows are locked in key order before reading, so two rooms of one player settle
       // one after the other and neither update is lost.
       std::string lock = db->dialect() == sql::Dialect::Postgres ? " ORDER BY id FOR UPDATE" : " ORDER BY id";
-      // A banned player counts as unknown: their duels neither rate nor put them back on a board.
-      auto rows = db->Run("SELECT id, public_id, mu, sigma FROM players WHERE public_id IN (?, ?)"
-                          " AND NOT EXISTS (SELECT 1 FROM bans WHERE bans.player = players.id)" + lock,
+      auto rows = db->Run("SELECT id, public_id, mu, sigma FROM players WHERE public_id IN (?, ?)" + lock,
                           {duel.playerIds[0], duel.playerIds[1]})
                       .rows;
       std::array<I, 2> keys{};
@@ -277,6 +278,10 @@ class SqlStore : public Store {
             ++found;
           }
       if (found != 2 || keys[0] == keys[1]) return SettleResult::UnknownPlayer;  // rolls the row back
+      // A banned player counts as unknown: their duels neither rate nor put them back on a board.
+      // Asked under the rows' locks, so a ban committed meanwhile is seen.
+      if (!db->Run("SELECT 1 FROM bans WHERE player IN (?, ?)", {keys[0], keys[1]}).rows.empty())
+        return SettleResult::UnknownPlayer;
       // Counted under both players' row locks: two rooms of the pair settle one after the other.
       const bool capped =
           duel.ratedPerDay >= 0 &&

@@ -213,6 +213,19 @@ TEST_P(ConsoleTest, ABanTakesThePlayerOffTheBoardsAndRefusesTheirSignInUntilUnba
   EXPECT_NE(browser.Get("/console/player?id=" + cheat.id, cookie).body.find("held off the board"), std::string::npos);
   EXPECT_EQ(browser.Post("/console/player/ban", {{"id", cheat.id}, {"reason", "again"}, {"csrf", csrf}}, cookie).status,
             400);
+  // A post or a duel let in just before the ban lands after it: neither puts the player back.
+  auto store = Store();
+  const auto cheatKey = store->FindByPlayerId(cheat.id)->account.key;
+  store->PostScore(cheatKey, 9500, 1, "0;1;2;3;4;5", gameserver::PeriodAt(Board::DailySurvival, clock_.NowMs()),
+                   clock_.NowMs());
+  EXPECT_EQ(store->SettleDuel({"room-after-ban", {cheat.id, fair.id}, {3, 0}},
+                              [](const std::array<gameserver::MuSigma, 2>& b) { return b; },
+                              gameserver::PeriodAt(Board::WeeklyDuel, clock_.NowMs()), clock_.NowMs()),
+            gameserver::SettleResult::UnknownPlayer);
+  for (const char* path : {"/getDailyLeaderboardData.php", "/getWeeklyLeaderboardData.php"}) {
+    const Reply r = game.Board(path, fair);
+    for (const auto& entry : r.json.Items()) EXPECT_NE(entry["playerId"].AsString(), cheat.id) << path;
+  }
 
   clock_.Advance(1000);
   EXPECT_EQ(browser.Post("/console/player/unban", {{"id", cheat.id}, {"csrf", csrf}}, cookie).status, 303);
