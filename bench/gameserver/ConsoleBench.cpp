@@ -118,6 +118,7 @@ void RunStore(const std::string& store, const Settings& s) {
       {"overview", "/console/overview"},
       {"daily board, top", "/console/boards?board=0"},
       {"overall board, deep page", deepBoard},
+      {"overall board, a player found", "/console/boards?board=2&find=" + middle},
       {"closed day with rewards", "/console/boards?board=0&period=" + std::to_string(day - 1)},
       {"players from a name", "/console/players?q=player+5"},
       {"players, later page", "/console/players?q=player+5&name=player+555555&after=b555555"},
@@ -132,7 +133,7 @@ void RunStore(const std::string& store, const Settings& s) {
       {"usage events of a name", "/console/events?q=Event7"},
       {"audit", "/console/audit"},
   };
-  std::printf("%-28s %10s %10s\n", "page", "median ms", "max ms");
+  std::printf("%-30s %10s %10s\n", "page", "median ms", "max ms");
   for (const auto& [name, path] : pages) {
     std::vector<double> ms;
     int status = 0;
@@ -143,7 +144,7 @@ void RunStore(const std::string& store, const Settings& s) {
       status = r ? r->status : 0;
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("%-28s %10.2f %10.2f%s%s\n", name, ms[ms.size() / 2], ms.back(), ms[ms.size() / 2] > 100 ? "  OVER 100 ms" : "",
+    std::printf("%-30s %10.2f %10.2f%s%s\n", name, ms[ms.size() / 2], ms.back(), ms[ms.size() / 2] > 100 ? "  OVER 100 ms" : "",
                 status == 200 ? "" : ("  answered " + std::to_string(status)).c_str());
   }
   server.Stop();
