@@ -57,6 +57,7 @@ bool GameServer::Start(std::string* error) {
       res.set_content(R"({"result":false})", "application/json");
     });
   }
+  if (console_ && promotions_) console_->CountOffersFrom([p = promotions_] { return p->OffersByApp(); });
   if (console_ && !console_->HasOwnListener()) console_->Install(http_->routes(), http_->tls());
   if (!http_->Bind(error)) {
     http_.reset();

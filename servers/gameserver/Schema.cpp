@@ -85,7 +85,8 @@ const char* kSchemaV8 =
 // the hash of the cookie's value, every change an operator makes, and the bans. A banned
 // player's entries move to `banned_entries`, so an unban puts them back on the boards. The
 // pages count from `hourly_counts`, `period_rewards` (what each closed period gave, kept after
-// the players acknowledge it), `acked_rewards` (each player's acknowledged ones) and the indexes below, which keep every page to a walk of an index.
+// the players acknowledge it), `acked_rewards` (each player's acknowledged ones),
+// `promotion_offers` (each day's, which the devices never report) and the indexes below, which keep every page to a walk of an index.
 const char* kSchemaV10 =
     "CREATE TABLE operators (name TEXT PRIMARY KEY, password_hash TEXT NOT NULL, created_ms BIGINT NOT NULL);"
     "CREATE TABLE console_sessions (id_hash TEXT PRIMARY KEY, operator TEXT NOT NULL, csrf TEXT NOT NULL,"
@@ -101,6 +102,8 @@ const char* kSchemaV10 =
     " PRIMARY KEY (name, hour));"
     "CREATE TABLE period_rewards (board INTEGER NOT NULL, period BIGINT NOT NULL, reward TEXT NOT NULL,"
     " players BIGINT NOT NULL, PRIMARY KEY (board, period, reward));"
+    "CREATE TABLE promotion_offers (day BIGINT NOT NULL, ad_app_id BIGINT NOT NULL, n BIGINT NOT NULL,"
+    " PRIMARY KEY (day, ad_app_id));"
     "CREATE TABLE acked_rewards (player BIGINT NOT NULL, id TEXT NOT NULL, kind INTEGER NOT NULL,"
     " period BIGINT NOT NULL, reward TEXT NOT NULL, PRIMARY KEY (player, id));"
     "ALTER TABLE players ADD COLUMN signed_in_ms BIGINT NOT NULL DEFAULT 0;"

@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
   }
   store->RecordEvents(target.key, {{"fixture-event-01", "GameOver", now - 7200'000}, {"fixture-event-02", "ShopVisited", now - 3600'000}},
                       now / kDayMs, now);
+  for (int day = 0; day < 4; ++day)
+    for (int app : {7, 9}) consoleStore.AddOffers(app, now / kDayMs - day, 40 + day * 3 + app);
   PromotionStore promotions(url, 1);
   for (int day = 0; day < 4; ++day)
     for (int n = 0; n < 30; ++n)

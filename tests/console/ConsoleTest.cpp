@@ -5,11 +5,15 @@
 #include <httplib.h>
 
 #include <cstdio>
+#include <fstream>
 #include <regex>
 
 #include "ServerHarness.h"
 #include "platform/rating/TwoPlayerCalculator.h"
 #include "servers/gameserver/Credentials.h"
+#include "servers/gameserver/PromotionConfig.h"
+#include "servers/gameserver/PromotionServer.h"
+#include "servers/gameserver/PromotionStore.h"
 #include "servers/gameserver/console/ConsoleQueries.h"
 #include "servers/gameserver/console/ConsoleStore.h"
 #include "servers/gameserver/console/Counters.h"
@@ -69,10 +73,12 @@ class Browser {
 
 class ConsoleTest : public GameServerTest {
  protected:
-  std::unique_ptr<gameserver::GameServer> StartConsole(gameserver::Config config = TestConfig()) {
+  std::unique_ptr<gameserver::GameServer> StartConsole(
+      gameserver::Config config = TestConfig(), std::shared_ptr<gameserver::PromotionServer> promotions = nullptr) {
     servers::HttpSettings http;
     http.threads = config.threads;
     auto server = std::make_unique<gameserver::GameServer>(config, gameserver::OpenStore(dbUrl_, 4), clock_, http);
+    if (promotions) server->SetPromotions(promotions);
     consoleStore_ = std::make_shared<gameserver::ConsoleStore>(dbUrl_, 2);
     consoleStore_->AddOperator("alice", gameserver::HashPassword(kPassword), {"test", "operator add", "alice", 1});
     server->EnableConsole(consoleStore_);
@@ -354,6 +360,34 @@ TEST_P(ConsoleTest, PlayerPageListsRewardsPendingAndAcknowledged) {
   ASSERT_NE(acked, std::string::npos);
   EXPECT_NE(page.find("acknowledged", acked), std::string::npos);
   EXPECT_NE(page.find("<b>pending</b>"), std::string::npos) << "the newer reward is still pending";
+}
+
+TEST_P(ConsoleTest, CountsEachPromotionsOffersShowsAndTapsByDay) {
+  const auto file = dir_ / "promotions.json";
+  std::ofstream(file) << R"({"apps": [{"appId": 1, "bundleId": "com.dravo.game"}, {"appId": 2, "bundleId": "com.example.sky"}],
+      "promotions": [{"promote": "com.example.sky", "pictureUrl": "https://cdn.example/sky.png"}]})";
+  gameserver::PromotionConfig promotionConfig;
+  std::string error;
+  ASSERT_TRUE(gameserver::LoadPromotionConfig(file.string(), &promotionConfig, &error)) << error;
+  auto promotions = std::make_shared<gameserver::PromotionServer>(
+      std::move(promotionConfig), std::make_shared<gameserver::PromotionStore>(dbUrl_, 1), clock_, false);
+  auto server = StartConsole(TestConfig(), promotions);
+  Client device(server->port());
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(device.Get("/registerApp.php", {{"bundleId", "com.dravo.game"}, {"adShowCount", std::to_string(i)},
+                                              {"test", "0"}, {"platform", "1"}}).status, 200);
+  for (const char* type : {"0", "0", "1"})
+    ASSERT_EQ(device.Get("/sendAction.php", {{"appId", "1"}, {"adAppId", "2"}, {"actionType", type}, {"lifetime", "30"},
+                                             {"platform", "0"}}).status, 200);
+  server->Stop();  // adds what the last minute offered
+  const std::int64_t today = clock_.NowMs() / gameserver::kDayMs;
+  auto days = gameserver::ConsoleQueries(consoleStore_->pool()).PromotionDays(today - 1, today);
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_EQ(days[0].adAppId, 2);
+  EXPECT_EQ(days[0].day, today);
+  EXPECT_EQ(days[0].offers, 3);
+  EXPECT_EQ(days[0].shows, 3);
+  EXPECT_EQ(days[0].taps, 1);
 }
 
 // Every page answers with data in it, on both stores, and so does the page a "next" link leads to.

@@ -114,6 +114,7 @@ void Console::SampleLoop() {
     history_.Sample(clock_.NowMs(), metrics_.Sum());
     lock.unlock();
     CountRuns();
+    CountOffers();
     if (minute % 60 == 0) {
       try {
         consoleStore_.ForgetSessionsBefore(clock_.NowMs());
@@ -126,6 +127,23 @@ void Console::SampleLoop() {
   }
   lock.unlock();
   CountRuns();  // the last minute's
+  CountOffers();
+}
+
+// Devices report the shows and taps of promotions, never the offers: those are what this server
+// answered, added to the day's count once a minute like the runs.
+void Console::CountOffers() {
+  if (!offers_) return;
+  for (const auto& [app, offered] : offers_()) {
+    std::uint64_t& counted = offersCounted_[app];
+    if (offered == counted) continue;
+    try {
+      consoleStore_.AddOffers(app, clock_.NowMs() / kDayMs, static_cast<std::int64_t>(offered - counted));
+      counted = offered;
+    } catch (const std::exception& e) {
+      servers::LogError(std::string("console: counting promotion offers failed (retried in a minute): ") + e.what());
+    }
+  }
 }
 
 // Survival runs are the score posts this server took, added to the hour's counter once a

@@ -7,6 +7,8 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +35,9 @@ class Console {
   ~Console();
 
   bool HasOwnListener() const { return !config_.consoleListen.empty(); }
+  // Where the promotions' offers are counted (PromotionServer::OffersByApp); set before serving.
+  using OfferCounts = std::function<std::vector<std::pair<int, std::uint64_t>>()>;
+  void CountOffersFrom(OfferCounts offers) { offers_ = std::move(offers); }
   // Adds the routes to `server`; `tls` says whether it speaks HTTPS. Starts the sampling.
   void Install(httplib::Server& server, bool tls);
   // Serves on the settings' consoleListen with the rest of `http` (threads, certificate). False
@@ -73,6 +78,7 @@ class Console {
   std::string SessionCookie(const std::string& value, int maxAgeSeconds) const;
   void SampleLoop();
   void CountRuns();
+  void CountOffers();
 
   const Config& config_;
   Store& store_;
@@ -89,6 +95,8 @@ class Console {
   std::condition_variable wake_;
   bool stopping_ = false;
   std::uint64_t runsCounted_ = 0;  // the score posts already added to the hourly counter
+  OfferCounts offers_;
+  std::map<int, std::uint64_t> offersCounted_;  // by promoted application, as runsCounted_
 };
 
 }  // namespace gameserver

@@ -319,16 +319,31 @@ std::vector<DayCount> ConsoleQueries::EventDays(I beforeDay, const std::string& 
 
 std::vector<PromotionDay> ConsoleQueries::PromotionDays(I fromDay, I toDay) {
   auto db = pool_.Acquire();
-  if (!HasTable(*db, "promotion_actions")) return {};
-  const std::string day = "at_ms / " + std::to_string(86'400'000);
-  std::vector<PromotionDay> out;
-  for (const auto& r : db->Run("SELECT ad_app_id, " + day +
-                                   ", COUNT(*), SUM(CASE WHEN action_type = 1 THEN 1 ELSE 0 END) FROM promotion_actions"
-                                   " WHERE at_ms >= ? AND at_ms < ? GROUP BY ad_app_id, " + day +
-                                   " ORDER BY 2 DESC, 1",
-                               {fromDay * 86'400'000, (toDay + 1) * 86'400'000})
+  std::map<std::pair<I, I>, PromotionDay> days;  // by (-day, application): newest first
+  auto at = [&](I day, I app) -> PromotionDay& {
+    PromotionDay& d = days[{-day, app}];
+    d.day = day;
+    d.adAppId = app;
+    return d;
+  };
+  for (const auto& r : db->Run("SELECT day, ad_app_id, n FROM promotion_offers WHERE day >= ? AND day <= ?",
+                               {fromDay, toDay})
                            .rows)
-    out.push_back({r.Int(0), r.Int(1), r.Int(2), r.Int(3)});
+    at(r.Int(0), r.Int(1)).offers = r.Int(2);
+  if (HasTable(*db, "promotion_actions")) {
+    const std::string day = "at_ms / " + std::to_string(kDayMs);
+    for (const auto& r : db->Run("SELECT ad_app_id, " + day +
+                                     ", COUNT(*), SUM(CASE WHEN action_type = 1 THEN 1 ELSE 0 END) FROM promotion_actions"
+                                     " WHERE at_ms >= ? AND at_ms < ? GROUP BY ad_app_id, " + day,
+                                 {fromDay * kDayMs, (toDay + 1) * kDayMs})
+                             .rows) {
+      PromotionDay& d = at(r.Int(1), r.Int(0));
+      d.shows = r.Int(2);
+      d.taps = r.Int(3);
+    }
+  }
+  std::vector<PromotionDay> out;
+  for (auto& [key, d] : days) out.push_back(d);
   return out;
 }
 

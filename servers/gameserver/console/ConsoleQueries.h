@@ -76,7 +76,7 @@ struct DayCount {
   std::int64_t day = 0, n = 0;
 };
 struct PromotionDay {
-  std::int64_t adAppId = 0, day = 0, shows = 0, taps = 0;
+  std::int64_t adAppId = 0, day = 0, offers = 0, shows = 0, taps = 0;
 };
 
 class ConsoleQueries {
@@ -118,8 +118,7 @@ class ConsoleQueries {
   // Usage events per name per day, newest day first; one name when `name` is not empty.
   std::vector<DayCount> EventDays(std::int64_t beforeDay, const std::string& afterName, const std::string& name,
                                   int limit);
-  // Shows and taps per promotion per day in [fromDay, toDay], newest first; empty when no
-  // promotion was ever reported.
+  // Offers, shows and taps per promotion per day in [fromDay, toDay], newest first.
   std::vector<PromotionDay> PromotionDays(std::int64_t fromDay, std::int64_t toDay);
 
  private:

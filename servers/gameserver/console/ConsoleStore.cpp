@@ -88,6 +88,13 @@ void ConsoleStore::AddToHour(const std::string& name, std::int64_t hour, std::in
           {name, hour, n});
 }
 
+void ConsoleStore::AddOffers(std::int64_t adAppId, std::int64_t day, std::int64_t n) {
+  auto db = pool_.Acquire();
+  db->Run("INSERT INTO promotion_offers (day, ad_app_id, n) VALUES (?, ?, ?) "
+          "ON CONFLICT (day, ad_app_id) DO UPDATE SET n = promotion_offers.n + excluded.n",
+          {day, adAppId, n});
+}
+
 std::vector<AuditRow> ConsoleStore::Audit(const AuditCursor& after, const std::string& operatorName, int limit) {
   auto db = pool_.Acquire();
   std::string where = after.id.empty() ? "1 = 1" : "(at_ms, id) < (?, ?)";

@@ -59,6 +59,8 @@ class ConsoleStore {
 
   // Adds `n` to the hour's counter of `name` (the console's charts).
   void AddToHour(const std::string& name, std::int64_t hour, std::int64_t n);
+  // Adds `n` to the day's offers of the promotion of application `adAppId`.
+  void AddOffers(std::int64_t adAppId, std::int64_t day, std::int64_t n);
 
   sql::ConnectionPool& pool() { return pool_; }
 

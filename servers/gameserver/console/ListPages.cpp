@@ -117,15 +117,17 @@ std::string PromotionsBody(PageContext& c, const httplib::Request& req) {
   const I to = std::min(IntParam(req, "to").value_or(today), today);
   const I from = to - kDays + 1;
   auto days = c.queries.PromotionDays(from, to);
-  std::string body = "<p class=\"note\">Each show ends in a report from the device, with or without a tap. Days " +
-                     html::Day(from) + " to " + html::Day(to) + " (UTC).</p>";
-  body += "<table id=\"promotions\"><tr><th>Day</th><th>Promotion (application id)</th><th class=\"n\">Shows</th>"
-          "<th class=\"n\">Taps</th><th class=\"n\">Tap rate</th></tr>";
+  std::string body = "<p class=\"note\">Offers are the promotions the servers answered devices with; each show ends "
+                     "in a report from the device, with or without a tap. Days " + html::Day(from) + " to " +
+                     html::Day(to) + " (UTC).</p>";
+  body += "<table id=\"promotions\"><tr><th>Day</th><th>Promotion (application id)</th><th class=\"n\">Offers</th>"
+          "<th class=\"n\">Shows</th><th class=\"n\">Taps</th><th class=\"n\">Tap rate</th></tr>";
   for (const PromotionDay& d : days)
     body += "<tr><td>" + html::Day(d.day) + "</td><td>" + std::to_string(d.adAppId) + "</td><td class=\"n\">" +
-            html::Count(d.shows) + "</td><td class=\"n\">" + html::Count(d.taps) + "</td><td class=\"n\">" +
+            html::Count(d.offers) + "</td><td class=\"n\">" + html::Count(d.shows) + "</td><td class=\"n\">" +
+            html::Count(d.taps) + "</td><td class=\"n\">" +
             (d.shows ? html::Percent(static_cast<double>(d.taps) / d.shows) : "—") + "</td></tr>";
-  if (days.empty()) body += "<tr><td colspan=\"5\" class=\"note\">No promotion was reported in these days.</td></tr>";
+  if (days.empty()) body += "<tr><td colspan=\"6\" class=\"note\">No promotion was offered or reported in these days.</td></tr>";
   body += "</table>";
   return body + Pager(true, "/console/promotions?to=" + std::to_string(from - 1), "/console/promotions");
 }
