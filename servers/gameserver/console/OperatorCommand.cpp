@@ -55,7 +55,9 @@ std::optional<std::string> ReadHidden(std::FILE* in, std::FILE* err, const char*
   return line;
 }
 
-std::optional<std::string> AskPassword(std::FILE* in, std::FILE* err) {
+// The password, or nothing with the reason in `why`.
+std::optional<std::string> AskPassword(std::FILE* in, std::FILE* err, const char** why) {
+  *why = "no password given";
   if (!isatty(fileno(in))) {
     auto line = ReadLine(in);
     if (line && !line->empty() && line->back() == '\r') line->pop_back();
@@ -65,7 +67,7 @@ std::optional<std::string> AskPassword(std::FILE* in, std::FILE* err) {
   if (!first) return std::nullopt;
   auto second = ReadHidden(in, err, "again: ");
   if (!second || *second != *first) {
-    std::fputs("operator: the two passwords differ; nothing was changed\n", err);
+    *why = "the two passwords differ";
     return std::nullopt;
   }
   return first;
@@ -76,9 +78,10 @@ AuditRecord CommandAudit(const char* action, const std::string& name) {
 }
 
 int Add(ConsoleStore& store, const std::string& name, std::FILE* in, std::FILE* out, std::FILE* err) {
-  auto password = AskPassword(in, err);
+  const char* why = "";
+  auto password = AskPassword(in, err, &why);
   if (!password) {
-    std::fputs("operator: no password given; nothing was changed\n", err);
+    std::fprintf(err, "operator: %s; nothing was changed\n", why);
     return 1;
   }
   if (password->size() < kMinPasswordBytes || password->size() > kMaxPasswordBytes) {
