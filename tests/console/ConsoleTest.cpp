@@ -93,20 +93,27 @@ class ConsoleTest : public GameServerTest {
 };
 
 TEST_P(ConsoleTest, SignsInOnlyWithTheRightPasswordAndSetsACookieScriptsCannotRead) {
-  auto server = StartConsole();
+  auto config = TestConfig();
+  config.consoleSignInFailures = 100;  // the limit has a case of its own
+  auto server = StartConsole(config);
   Browser browser(server->consolePort());
   const struct {
     const char* name;
     const char* password;
     int status;
   } cases[] = {{"alice", "wrong password!", 401}, {"bob", kPassword, 401}, {"alice", "", 401},
-               {"Alice", kPassword, 401},        {"alice", kPassword, 303}};
+               {"Alice", kPassword, 401},        {"alice", kPassword, 303}, {kPassword, "typed in the name box", 401}};
+  ::testing::internal::CaptureStderr();
   for (const auto& c : cases) {
     int status = 0;
     const std::string cookie = browser.SignIn(c.name, c.password, &status);
     EXPECT_EQ(status, c.status) << c.name << " / " << c.password;
     EXPECT_EQ(cookie.empty(), c.status != 303) << c.name;
   }
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("sign-in from 127.0.0.1 was refused"), std::string::npos) << log;
+  for (const char* secret : {kPassword, "wrong password!", "typed in the name box"})
+    EXPECT_EQ(log.find(secret), std::string::npos) << "the log holds \"" << secret << "\"";
   Answer a = browser.Post("/console/signin", {{"name", "alice"}, {"password", kPassword}});
   EXPECT_NE(a.cookie.find("HttpOnly"), std::string::npos) << a.cookie;
   EXPECT_NE(a.cookie.find("SameSite=Strict"), std::string::npos) << a.cookie;
