@@ -412,7 +412,7 @@ TEST_P(ConsoleTest, EveryPageAnswersAndPagesOnWithData) {
   const std::string cookie = browser.SignIn("alice", kPassword);
   for (const std::string& path : std::vector<std::string>{"/console/overview", "/console/boards", "/console/boards?board=1", "/console/boards?board=2",
         "/console/boards?board=3", "/console/players", "/console/players?q=player%2011", "/console/player?id=" + p.id,
-        "/console/duels", "/console/duels?player=" + p.id, "/console/promotions", "/console/events",
+        "/console/duels", "/console/duels?player=" + p.id, "/console/promotions", "/console/promotions?app=7&to=1", "/console/events",
         "/console/events?q=GameOver", "/console/audit", "/console/boards?board=0&period=bad&score=x"}) {
     Answer a = browser.Get(path, cookie);
     EXPECT_EQ(a.status, 200) << path;

@@ -117,7 +117,12 @@ std::string PromotionsBody(PageContext& c, const httplib::Request& req) {
   const I to = std::min(IntParam(req, "to").value_or(today), today);
   const I from = to - kDays + 1;
   auto days = c.queries.PromotionDays(from, to);
-  std::string body = "<p class=\"note\">Offers are the promotions the servers answered devices with; each show ends "
+  const auto app = IntParam(req, "app");
+  if (app) std::erase_if(days, [&](const PromotionDay& d) { return d.adAppId != *app; });
+  std::string body =
+      "<form class=\"search\" method=\"get\" action=\"/console/promotions\"><input name=\"app\" "
+      "placeholder=\"promoted application id\" value=\"" + (app ? std::to_string(*app) : std::string()) +
+      "\"><button>Find</button></form><p class=\"note\">Offers are the promotions the servers answered devices with; each show ends "
                      "in a report from the device, with or without a tap. Days " + html::Day(from) + " to " +
                      html::Day(to) + " (UTC).</p>";
   body += "<table id=\"promotions\"><tr><th>Day</th><th>Promotion (application id)</th><th class=\"n\">Offers</th>"
@@ -129,7 +134,8 @@ std::string PromotionsBody(PageContext& c, const httplib::Request& req) {
             (d.shows ? html::Percent(static_cast<double>(d.taps) / d.shows) : "—") + "</td></tr>";
   if (days.empty()) body += "<tr><td colspan=\"6\" class=\"note\">No promotion was offered or reported in these days.</td></tr>";
   body += "</table>";
-  return body + Pager(true, "/console/promotions?to=" + std::to_string(from - 1), "/console/promotions");
+  const std::string first = "/console/promotions" + (app ? "?app=" + std::to_string(*app) : std::string());
+  return body + Pager(true, first + (app ? "&" : "?") + "to=" + std::to_string(from - 1), first);
 }
 
 std::string EventsBody(PageContext& c, const httplib::Request& req) {
