@@ -147,6 +147,19 @@ void RunStore(const std::string& store, const Settings& s) {
     std::printf("%-30s %10.2f %10.2f%s%s\n", name, ms[ms.size() / 2], ms.back(), ms[ms.size() / 2] > 100 ? "  OVER 100 ms" : "",
                 status == 200 ? "" : ("  answered " + std::to_string(status)).c_str());
   }
+  // The changes that walk the boards: a ban and an unban of a player on both survival boards.
+  std::smatch token;
+  const std::string page = client.Get("/console/overview", cookie)->body;
+  if (std::regex_search(page, token, std::regex("name=\"csrf\" value=\"([0-9a-f]+)\""))) {
+    for (const char* change : {"ban", "unban"}) {
+      const httplib::Params form{{"id", middle}, {"reason", "bench"}, {"csrf", token[1]}};
+      auto start = std::chrono::steady_clock::now();
+      auto r = client.Post((std::string("/console/player/") + change).c_str(), cookie, form);
+      std::printf("%-30s %10.2f %10s%s\n", change,
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), "",
+                  r && r->status == 303 ? "" : "  refused");
+    }
+  }
   server.Stop();
 }
 
