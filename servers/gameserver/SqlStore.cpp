@@ -610,7 +610,7 @@ class SqlStore : public Store {
                 "ON CONFLICT DO NOTHING",
                 {key, board, period, own->score, own->tie, own->nid});
         db->Run("DELETE FROM entries WHERE board = ? AND period = ? AND player = ?", {board, period, key});
-        for (int level = 0; level < kLevels; ++level) buckets[{board, period, level, own->score >> (kBits * level)}] -= 1;
+        CountIn(buckets, board, period, own->score, -1);
       }
       AddToBuckets(*db, buckets);
       InsertAudit(*db, audit);
@@ -642,7 +642,7 @@ class SqlStore : public Store {
                     {board, period, key, score, kept[0].Int(1), kept[0].Int(2)})
                 .affected == 0)
           continue;
-        for (int level = 0; level < kLevels; ++level) buckets[{board, period, level, score >> (kBits * level)}] += 1;
+        CountIn(buckets, board, period, score, +1);
       }
       db->Run("DELETE FROM banned_entries WHERE player = ?", {key});
       AddToBuckets(*db, buckets);
@@ -798,10 +798,8 @@ class SqlStore : public Store {
                        bool onlyHigher) {
     auto old = OwnKey(db, board, period, key);
     if (old && (score == old->score || (onlyHigher && score < old->score))) return false;
-    for (int level = 0; level < kLevels; ++level) {
-      if (old) buckets[{BoardId(board), period, level, old->score >> (kBits * level)}] -= 1;
-      buckets[{BoardId(board), period, level, score >> (kBits * level)}] += 1;
-    }
+    if (old) CountIn(buckets, BoardId(board), period, old->score, -1);
+    CountIn(buckets, BoardId(board), period, score, +1);
     if (old)
       db.Run("UPDATE entries SET score = ?, tie = ? WHERE board = ? AND period = ? AND player = ?",
              {score, -nowMs, BoardId(board), period, key});
@@ -809,6 +807,11 @@ class SqlStore : public Store {
       db.Run("INSERT INTO entries (board, period, player, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?)",
              {BoardId(board), period, key, score, -nowMs, -key});
     return true;
+  }
+
+  // An entry of `score` coming onto (+1) or leaving (-1) the board's bucket counts, at every level.
+  static void CountIn(BucketDeltas& buckets, I board, I period, I score, I delta) {
+    for (int level = 0; level < kLevels; ++level) buckets[{board, period, level, score >> (kBits * level)}] += delta;
   }
 
   // One statement, rows in key order.
