@@ -226,8 +226,10 @@ std::string PlayerBody(PageContext& c, const httplib::Request& req, const std::s
   const PlayerRow& p = *player;
   const I now = c.clock.NowMs();
   std::string body;
+  // Only the console's own words: a link from elsewhere cannot put a message of its choosing here.
   const std::string done = TextParam(req, "done");
-  if (!done.empty()) body += "<p class=\"banner\" id=\"done\">Done: " + html::Esc(done) + ".</p>";
+  for (const char* known : {"renamed", "name reset", "banned", "unbanned"})
+    if (done == known) body += "<p class=\"banner\" id=\"done\">Done: " + done + ".</p>";
   body += "<dl id=\"player\"><dt>Name</dt><dd>" + html::Esc(p.name.empty() ? "(no name)" : p.name) +
           "</dd><dt>Public id</dt><dd><code>" + html::Esc(p.publicId) + "</code></dd><dt>Rating</dt><dd>" +
           html::Count(DisplayedRating(p.mu, p.sigma)) + " (mean " + html::Fixed(p.mu, 3) + ", deviation " +
