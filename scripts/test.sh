@@ -20,5 +20,8 @@ ninja -C build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
+# The operator's console, used in headless chromium against the built game server.
+tests/console/run.sh build
+
 # The browser build, played by touch in headless chromium at a phone's viewport.
 tests/web/run.sh

@@ -1,6 +1,7 @@
 // dravo-gameserver --listen HOST:PORT --db URL [--config FILE] [--promotions FILE]
 // dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT
 // dravo-gameserver migrate --db URL
+// dravo-gameserver operator add NAME | remove NAME | list [--db URL]
 // Every option may instead come from DRAVO_GAMESERVER_LISTEN, _DB, _CONFIG and _PROMOTIONS; the
 // room service's secrets also from DRAVO_GAMESERVER_ROOM_SECRET and _ROOM_HOOK_SECRET, and the
 // matchmaker's from _PAIRING_SECRET, so they need not sit in a file.
@@ -22,6 +23,8 @@
 #include "servers/gameserver/PromotionServer.h"
 #include "servers/gameserver/PromotionStore.h"
 #include "servers/gameserver/RateCommand.h"
+#include "servers/gameserver/console/ConsoleStore.h"
+#include "servers/gameserver/console/OperatorCommand.h"
 
 namespace {
 
@@ -42,7 +45,11 @@ const char* kUsage =
     "   or: dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT\n"
     "  prints both players' new mean and deviation after a duel (RESULT 1, -1 or 0 for the first)\n"
     "   or: dravo-gameserver migrate --db URL\n"
-    "  upgrades a database an older server made to this server's schema\n";
+    "  upgrades a database an older server made to this server's schema\n"
+    "   or: dravo-gameserver operator add NAME | remove NAME | list [--db URL]\n"
+    "  the console's operators; add asks for the password (one line on stdin when not a terminal)\n";
+
+std::string DefaultDb() { return "sqlite:" + servers::UserDataDir() + "/gameserver.sqlite"; }
 
 int Fail(const std::string& message) {
   servers::LogError(message);
@@ -55,6 +62,8 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "rate") return gameserver::RunRateCommand(argc - 2, argv + 2, stdout, stderr);
   if (argc >= 2 && std::string(argv[1]) == "migrate")
     return gameserver::RunMigrateCommand(argc - 2, argv + 2, stdout, stderr);
+  if (argc >= 2 && std::string(argv[1]) == "operator")
+    return gameserver::RunOperatorCommand(argc - 2, argv + 2, DefaultDb(), stdin, stdout, stderr);
   servers::BlockShutdownSignals();
   servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "room-hook-secret", "pairing-secret",
                                          "promotions", "cors-origins"});
@@ -82,7 +91,7 @@ int main(int argc, char** argv) {
   if (!servers::SplitHostPort(listen, &http.host, &http.port))
     return Fail("--listen must be HOST:PORT with a port from 0 (any free one) to 65535, not \"" + listen + "\"");
 
-  std::string db = options.Get("db").value_or("sqlite:" + servers::UserDataDir() + "/gameserver.sqlite");
+  std::string db = options.Get("db").value_or(DefaultDb());
   if (!sql::IsKnownUrl(db)) return Fail("--db must be sqlite:PATH or postgresql://...");
 
   std::shared_ptr<gameserver::Store> store;
@@ -100,6 +109,13 @@ int main(int argc, char** argv) {
                                                                          !http.certFile.empty()));
     } catch (const std::exception& e) {
       return Fail(std::string("cannot open the database for promotions: ") + e.what());
+    }
+  }
+  if (config.console) {
+    try {
+      server.EnableConsole(std::make_shared<gameserver::ConsoleStore>(db, 4));
+    } catch (const std::exception& e) {
+      return Fail(std::string("cannot open the database for the console: ") + e.what());
     }
   }
   if (!server.Start(&error)) return Fail(error);

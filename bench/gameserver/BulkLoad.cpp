@@ -1,9 +1,22 @@
 #include "BulkLoad.h"
 
+#include <cstdio>
+
+#include "PostgresCluster.h"
 #include "servers/common/Sql.h"
 #include "servers/gameserver/Credentials.h"
 
 namespace bench {
+
+std::string FreshDatabase(const std::string& store, const std::string& folder) {
+  if (store == "sqlite") return "sqlite:" + folder + "/bench.sqlite";
+  auto& cluster = test_support::PostgresCluster::Shared(true);
+  if (!cluster.ok()) {
+    std::fprintf(stderr, "postgres: %s\n", cluster.error().c_str());
+    return {};
+  }
+  return cluster.NewDatabase();
+}
 
 std::vector<BenchPlayer> BulkLoad(const std::string& url, std::int64_t players, int sampled, std::int64_t dailyPeriod) {
   auto db = sql::Open(url);

@@ -29,7 +29,6 @@
 
 #include "BulkLoad.h"
 #include "FreePort.h"
-#include "PostgresCluster.h"
 #include "servers/common/Log.h"
 #include "servers/gameserver/Boards.h"
 #include "servers/gameserver/Clock.h"
@@ -202,17 +201,8 @@ Latency Measure(int port, const std::vector<bench::BenchPlayer>& players, int se
 }
 
 void RunStore(const std::string& store, const Settings& s, const std::string& folder) {
-  std::string url;
-  if (store == "sqlite") {
-    url = "sqlite:" + folder + "/bench.sqlite";
-  } else {
-    auto& cluster = test_support::PostgresCluster::Shared(true);
-    if (!cluster.ok()) {
-      std::fprintf(stderr, "postgres: %s\n", cluster.error().c_str());
-      return;
-    }
-    url = cluster.NewDatabase();
-  }
+  const std::string url = bench::FreshDatabase(store, folder);
+  if (url.empty()) return;
   gameserver::SystemClock clock;
   gameserver::Config config;
   config.resetCheckSeconds = 0;

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "BulkLoad.h"
-#include "PostgresCluster.h"
 #include "servers/common/Log.h"
 #include "servers/gameserver/Boards.h"
 #include "servers/gameserver/Clock.h"
@@ -83,19 +82,10 @@ Sample Load(int port, const Settings& s, const Request& request) {
 }
 
 void RunStore(const std::string& store, const Settings& s) {
-  std::string url;
   char folder[] = "/tmp/dravo-bench-XXXXXX";
-  if (store == "sqlite") {
-    if (!mkdtemp(folder)) return;
-    url = std::string("sqlite:") + folder + "/bench.sqlite";
-  } else {
-    auto& cluster = test_support::PostgresCluster::Shared(true);
-    if (!cluster.ok()) {
-      std::fprintf(stderr, "postgres: %s\n", cluster.error().c_str());
-      return;
-    }
-    url = cluster.NewDatabase();
-  }
+  if (store == "sqlite" && !mkdtemp(folder)) return;
+  const std::string url = bench::FreshDatabase(store, folder);
+  if (url.empty()) return;
   gameserver::SystemClock clock;
   gameserver::Config config;
   config.postsPerMinute = 1e5;

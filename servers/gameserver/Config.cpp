@@ -26,6 +26,17 @@ bool ReadRewards(const json::Value& doc, const char* key, std::array<std::string
   return true;
 }
 
+bool ReadBool(const json::Value& doc, const char* key, bool* out, std::string* error) {
+  const json::Value* v = doc.Find(key);
+  if (!v) return true;
+  if (!v->IsBool()) {
+    *error = std::string("\"") + key + "\" must be true or false";
+    return false;
+  }
+  *out = v->AsBool();
+  return true;
+}
+
 }  // namespace
 
 bool ValidRewardString(const std::string& reward) {
@@ -65,6 +76,10 @@ bool LoadConfigFile(const std::string& path, Config* config, std::string* error)
             servers::ReadConfigNumber(doc, "eventLogDays", &c.eventLogDays, 0, 100000, &e) &&
             servers::ReadConfigNumber(doc, "roomTicketSeconds", &c.roomTicketSeconds, 1, 3600, &e) &&
             servers::ReadConfigNumber(doc, "duelSettleWindowSeconds", &c.duelSettleWindowSeconds, 1, 86400, &e) &&
+            ReadBool(doc, "console", &c.console, &e) && ReadBool(doc, "consoleHttpsFront", &c.consoleHttpsFront, &e) &&
+            servers::ReadConfigString(doc, "consoleListen", &c.consoleListen, &e) &&
+            servers::ReadConfigNumber(doc, "consoleSessionMinutes", &c.consoleSessionMinutes, 1, 43200, &e) &&
+            servers::ReadConfigNumber(doc, "consoleSignInFailures", &c.consoleSignInFailures, 1, 1000, &e) &&
             ReadRewards(doc, "dailyRewards", &c.dailyRewards, &e) && ReadRewards(doc, "weeklyRewards", &c.weeklyRewards, &e);
   if (!ok) {
     *error = path + ": " + e;

@@ -67,6 +67,18 @@ struct Config {
   // the result is settled this long after the first of them, from what was published: a side
   // that never published its final loses by forfeit. Looked for at each period check.
   int duelSettleWindowSeconds = 120;
+  // The operator's console at /console (sign-in with `dravo-gameserver operator add`).
+  bool console = true;
+  // "HOST:PORT" to serve the console on a listener of its own (such as a private address);
+  // empty: on the game server's address.
+  std::string consoleListen;
+  // The console sits behind a front (a proxy, a load balancer) that speaks HTTPS to browsers:
+  // its cookie is then marked Secure as when this server speaks HTTPS itself.
+  bool consoleHttpsFront = false;
+  // How long a console sign-in lasts.
+  int consoleSessionMinutes = 480;
+  // Failed console sign-ins one address may make in 15 minutes before it must wait.
+  int consoleSignInFailures = 5;
 };
 
 // Reads the file over `config`. False and `error` on unreadable text, a value of the wrong kind

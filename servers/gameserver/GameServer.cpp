@@ -20,6 +20,12 @@ GameServer::GameServer(Config config, std::shared_ptr<Store> store, const Clock&
 
 GameServer::~GameServer() { Stop(); }
 
+void GameServer::EnableConsole(std::shared_ptr<ConsoleStore> consoleStore) {
+  if (!config_.console) return;
+  consoleStore_ = std::move(consoleStore);
+  console_ = std::make_unique<Console>(config_, *store_, *consoleStore_, clock_, metrics_);
+}
+
 bool GameServer::Start(std::string* error) {
   // A store that reads but refuses writes would answer every post with a 500.
   try {
@@ -51,7 +57,13 @@ bool GameServer::Start(std::string* error) {
       res.set_content(R"({"result":false})", "application/json");
     });
   }
+  if (console_ && promotions_) console_->CountOffersFrom([p = promotions_] { return p->OffersByApp(); });
+  if (console_ && !console_->HasOwnListener()) console_->Install(http_->routes(), http_->tls());
   if (!http_->Bind(error)) {
+    http_.reset();
+    return false;
+  }
+  if (console_ && console_->HasOwnListener() && !console_->Start(httpSettings_, error)) {
     http_.reset();
     return false;
   }
@@ -76,6 +88,7 @@ void GameServer::Stop() {
   if (http_) http_->Stop();
   if (httpThread_.joinable()) httpThread_.join();
   if (promotions_) promotions_->Stop();
+  if (console_) console_->Stop();
   if (resetThread_.joinable()) resetThread_.join();
 }
 

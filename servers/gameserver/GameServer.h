@@ -17,6 +17,7 @@
 #include "servers/gameserver/PromotionServer.h"
 #include "servers/gameserver/RateLimiter.h"
 #include "servers/gameserver/Store.h"
+#include "servers/gameserver/console/Console.h"
 
 namespace gameserver {
 
@@ -34,6 +35,10 @@ class GameServer {
   // The cross-promotion endpoints, served from Start on this server's address or on their own
   // (see PromotionServer); set before Start. Stop stops them too.
   void SetPromotions(std::shared_ptr<PromotionServer> promotions) { promotions_ = std::move(promotions); }
+  // The operator's console, on this server's address or on the settings' consoleListen; set
+  // before Start (unless the settings turn it off). Stop stops it too.
+  void EnableConsole(std::shared_ptr<ConsoleStore> consoleStore);
+  int consolePort() const { return console_ ? (console_->HasOwnListener() ? console_->port() : port()) : 0; }
   // Stops taking requests, lets those in progress finish, and stops the reset checks.
   void Stop();
 
@@ -64,6 +69,8 @@ class GameServer {
   Metrics metrics_;
   DuelHook duelHook_;
   std::shared_ptr<PromotionServer> promotions_;
+  std::shared_ptr<ConsoleStore> consoleStore_;
+  std::unique_ptr<Console> console_;
   std::thread httpThread_, resetThread_;
   std::mutex stopMutex_;
   std::condition_variable stopSignal_;

@@ -19,6 +19,22 @@ void Metrics::Count(std::size_t route, int status, double seconds) {
   counters_[route].micros += static_cast<std::uint64_t>(seconds * 1e6);
 }
 
+Metrics::Totals Metrics::Sum() const {
+  Totals t;
+  for (const RouteCounters& r : counters_)
+    for (int c = 0; c < kClasses; ++c) {
+      const std::uint64_t n = r.answers[c].load();
+      t.answers += n;
+      if (c == kClasses - 1) t.serverErrors += n;
+      else if (c > 0) t.clientErrors += n;
+    }
+  return t;
+}
+
+std::uint64_t Metrics::Successes(std::size_t route) const {
+  return route < counters_.size() ? counters_[route].answers[0].load() : 0;
+}
+
 std::string Metrics::Text() const {
   static const char* kClassNames[kClasses] = {"2xx", "400", "401", "429", "4xx", "5xx"};
   std::string out =

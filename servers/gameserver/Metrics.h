@@ -16,6 +16,14 @@ class Metrics {
   // `route` is an index into the constructor's list.
   void Count(std::size_t route, int status, double seconds);
   void CountReset() { ++resets_; }
+  // Every route's answers since start: all of them, and those refused as bad requests (4xx) and
+  // failed (5xx).
+  struct Totals {
+    std::uint64_t answers = 0, clientErrors = 0, serverErrors = 0;
+  };
+  Totals Sum() const;
+  // The route's answers below 400 since start.
+  std::uint64_t Successes(std::size_t route) const;
   std::string Text() const;
   // Text of another module's counters, appended to Text (set before serving).
   void AddSection(std::function<std::string()> section) { sections_.push_back(std::move(section)); }

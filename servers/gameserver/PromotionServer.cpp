@@ -189,6 +189,14 @@ void PromotionServer::Action(const httplib::Request& req, httplib::Response& res
   Answer(res, 200, body);
 }
 
+std::vector<std::pair<int, std::uint64_t>> PromotionServer::OffersByApp() const {
+  std::vector<std::pair<int, std::uint64_t>> out;
+  for (std::size_t i = 0; i < config_.promotions.size(); ++i)
+    if (const PromotedApp* app = config_.AppByBundle(config_.promotions[i].promote))
+      out.emplace_back(app->appId, counters_[i].offers.load());
+  return out;
+}
+
 std::string PromotionServer::MetricsText() const {
   struct Family {
     const char* name;

@@ -39,6 +39,8 @@ class PromotionServer {
   void Stop();
 
   std::string MetricsText() const;
+  // Offers answered since start, by the promoted application's id.
+  std::vector<std::pair<int, std::uint64_t>> OffersByApp() const;
 
  private:
   struct Counters {

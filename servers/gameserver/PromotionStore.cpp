@@ -10,7 +10,9 @@ void Migrate(sql::Connection& db) {
   db.RunScript(
       "CREATE TABLE IF NOT EXISTS promotion_actions (app_id BIGINT NOT NULL, ad_app_id BIGINT NOT NULL,"
       " action_type INTEGER NOT NULL, lifetime BIGINT NOT NULL, platform INTEGER NOT NULL, at_ms BIGINT NOT NULL);"
-      "CREATE INDEX IF NOT EXISTS promotion_actions_by_app ON promotion_actions (ad_app_id, action_type)");
+      "CREATE INDEX IF NOT EXISTS promotion_actions_by_app ON promotion_actions (ad_app_id, action_type);"
+      // The console's counts by day read a range of time.
+      "CREATE INDEX IF NOT EXISTS promotion_actions_at ON promotion_actions (at_ms)");
   tx.Commit();
 }
 

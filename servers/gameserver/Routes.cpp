@@ -214,6 +214,14 @@ class Handlers {
     auto account = c_.store.SignIn(HashSecret(device), HashSecret(token), NewPlayerId(), name, now,
                                    [&] { return c_.newDeviceLimiter.Allow(req.remote_addr, now); });
     if (!account) throw Refusal{429, "too many new players from this address: wait a little"};
+    // Asked after the sign-in, so a ban that lands meanwhile is seen here or has ended its token.
+    if (auto reason = c_.store.BanOf(account->key)) {
+      json::Value body = json::Value::MakeObject();
+      body.Set("error", "this player is banned");
+      body.Set("banReason", *reason);
+      Answer(res, 403, body);
+      return;
+    }
     json::Value body = json::Value::MakeObject();
     body.Set("playerId", account->playerId);
     body.Set("token", token);

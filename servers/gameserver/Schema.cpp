@@ -79,6 +79,41 @@ const char* kSchemaV8 =
     "UPDATE duels SET rated = 1 WHERE mu1_after IS NOT NULL;"
     "CREATE INDEX duels_pair ON duels (player1, player2, settled_ms);";
 
+// (version 9 goes here)
+
+// The operator's console: operators by the Argon2id hash of their password, their sessions by
+// the hash of the cookie's value, every change an operator makes, and the bans. A banned
+// player's entries move to `banned_entries`, so an unban puts them back on the boards. The
+// pages count from `hourly_counts`, `period_rewards` (what each closed period gave, kept after
+// the players acknowledge it), `acked_rewards` (each player's acknowledged ones),
+// `promotion_offers` (each day's, which the devices never report) and the indexes below, which keep every page to a walk of an index.
+const char* kSchemaV10 =
+    "CREATE TABLE operators (name TEXT PRIMARY KEY, password_hash TEXT NOT NULL, created_ms BIGINT NOT NULL);"
+    "CREATE TABLE console_sessions (id_hash TEXT PRIMARY KEY, operator TEXT NOT NULL, csrf TEXT NOT NULL,"
+    " expires_ms BIGINT NOT NULL);"
+    "CREATE INDEX console_sessions_expiry ON console_sessions (expires_ms);"
+    "CREATE TABLE audit (at_ms BIGINT NOT NULL, id TEXT NOT NULL, operator TEXT NOT NULL, action TEXT NOT NULL,"
+    " details TEXT NOT NULL, PRIMARY KEY (at_ms, id));"
+    "CREATE TABLE bans (player BIGINT PRIMARY KEY, reason TEXT NOT NULL, by_operator TEXT NOT NULL,"
+    " at_ms BIGINT NOT NULL);"
+    "CREATE TABLE banned_entries (player BIGINT NOT NULL, board INTEGER NOT NULL, period BIGINT NOT NULL,"
+    " score BIGINT NOT NULL, tie BIGINT NOT NULL, nid BIGINT NOT NULL, PRIMARY KEY (player, board, period));"
+    "CREATE TABLE hourly_counts (name TEXT NOT NULL, hour BIGINT NOT NULL, n BIGINT NOT NULL,"
+    " PRIMARY KEY (name, hour));"
+    "CREATE TABLE period_rewards (board INTEGER NOT NULL, period BIGINT NOT NULL, reward TEXT NOT NULL,"
+    " players BIGINT NOT NULL, PRIMARY KEY (board, period, reward));"
+    "CREATE TABLE promotion_offers (day BIGINT NOT NULL, ad_app_id BIGINT NOT NULL, n BIGINT NOT NULL,"
+    " PRIMARY KEY (day, ad_app_id));"
+    "CREATE TABLE acked_rewards (player BIGINT NOT NULL, id TEXT NOT NULL, kind INTEGER NOT NULL,"
+    " period BIGINT NOT NULL, reward TEXT NOT NULL, PRIMARY KEY (player, id));"
+    "ALTER TABLE players ADD COLUMN signed_in_ms BIGINT NOT NULL DEFAULT 0;"
+    "CREATE INDEX players_signed_in ON players (signed_in_ms);"
+    "CREATE INDEX players_name ON players (name, public_id);"
+    "CREATE INDEX duels_settled ON duels (settled_ms, room_id);"
+    "CREATE INDEX duels_player1 ON duels (player1, settled_ms);"
+    "CREATE INDEX duels_player2 ON duels (player2, settled_ms);"
+    "CREATE INDEX events_by_day ON events (day, name);";
+
 }  // namespace
 
 void MigrateSchema(sql::Connection& connection, int target) {
@@ -101,6 +136,8 @@ void MigrateSchema(sql::Connection& connection, int target) {
   if (version < 6 && target >= 6) connection.RunScript(kSchemaV6);
   if (version < 7 && target >= 7) connection.RunScript(kSchemaV7);
   if (version < 8 && target >= 8) connection.RunScript(kSchemaV8);
+  // (version 9's step goes here)
+  if (version < 10 && target >= 10) connection.RunScript(kSchemaV10);
   // Later versions add their steps here, each guarded by `version < N && target >= N`.
   if (version < target) {
     connection.Run("DELETE FROM schema_version");

@@ -81,17 +81,19 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
+      // A banned player keeps the name they had (their sign-in is refused after this).
       auto rows = db->Run(
-                        "UPDATE players SET token_hash = ?, name = CASE WHEN ? = '' THEN name ELSE ? END "
+                        "UPDATE players SET token_hash = ?, name = CASE WHEN ? = '' OR EXISTS (SELECT 1 FROM bans b"
+                        " WHERE b.player = players.id) THEN name ELSE ? END, signed_in_ms = ? "
                         "WHERE device_hash = ? RETURNING id, public_id, name",
-                        {tokenHash, name, name, deviceHash})
+                        {tokenHash, name, name, nowMs, deviceHash})
                       .rows;
       if (rows.empty() && mayCreate && !mayCreate()) return std::nullopt;
       if (rows.empty())
         rows = db->Run(
-                     "INSERT INTO players (public_id, device_hash, token_hash, name, mu, sigma, created_ms) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id, public_id, name",
-                     {newPlayerId, deviceHash, tokenHash, name, kInitialMu, kInitialSigma, nowMs})
+                     "INSERT INTO players (public_id, device_hash, token_hash, name, mu, sigma, created_ms, signed_in_ms) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id, public_id, name",
+                     {newPlayerId, deviceHash, tokenHash, name, kInitialMu, kInitialSigma, nowMs, nowMs})
                    .rows;
       Announce(*db, std::to_string(rows[0].Int(0)));
       tx.Commit();
@@ -205,6 +207,9 @@ class SqlStore : public Store {
       const I day = OpenPeriod(*db, Board::DailySurvival, dailyPeriod);
       // The update takes the player's row lock next, so one player's posts never interleave.
       db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {multiplier, itemsList, key});
+      // A post let in just before a ban: once the ban holds the row it has taken the player off
+      // the boards, and the post keeps them off (read under the row's lock, it sees the ban).
+      if (!db->Run("SELECT 1 FROM bans WHERE player = ?", {key}).rows.empty()) return 0;  // rolls back
       BucketDeltas buckets;
       const bool newBest = SetEntry(*db, buckets, Board::DailySurvival, day, key, score, nowMs, true);
       SetEntry(*db, buckets, Board::OverallSurvival, 0, key, score, nowMs, true);
@@ -273,6 +278,10 @@ class SqlStore : public Store {
             ++found;
           }
       if (found != 2 || keys[0] == keys[1]) return SettleResult::UnknownPlayer;  // rolls the row back
+      // A banned player counts as unknown: their duels neither rate nor put them back on a board.
+      // Asked under the rows' locks, so a ban committed meanwhile is seen.
+      if (!db->Run("SELECT 1 FROM bans WHERE player IN (?, ?)", {keys[0], keys[1]}).rows.empty())
+        return SettleResult::UnknownPlayer;
       // Counted under both players' row locks: two rooms of the pair settle one after the other.
       const bool capped =
           duel.ratedPerDay >= 0 &&
@@ -449,6 +458,7 @@ class SqlStore : public Store {
       I total = static_cast<I>(players.size()), rewarded = 0;
       I kind = board == Board::WeeklyDuel ? 1 : 0;
       std::vector<std::pair<I, std::string>> batch;
+      std::map<std::string, I> given;  // players by reward, which outlives their acknowledgements
       auto flush = [&] {
         if (batch.empty()) return;
         std::string statement = "INSERT INTO rewards (player, kind, period, reward, id) VALUES ";
@@ -463,12 +473,16 @@ class SqlStore : public Store {
       for (I i = 0; i < total; ++i) {
         std::string reward = rewardOf(i + 1, total);
         if (reward.empty()) continue;
+        ++given[reward];
         batch.emplace_back(players[i].Int(0), std::move(reward));
         ++rewarded;
         if (batch.size() == 500) flush();
       }
       flush();
       db->Run("UPDATE resets SET rewarded = ? WHERE board = ? AND period = ?", {rewarded, BoardId(board), period});
+      for (const auto& [reward, n] : given)
+        db->Run("INSERT INTO period_rewards (board, period, reward, players) VALUES (?, ?, ?, ?)",
+                {BoardId(board), period, reward, n});
       // Older periods were closed before; the one just closed stays for a look afterwards.
       db->Run("DELETE FROM entries WHERE board = ? AND period < ?", {BoardId(board), period});
       db->Run("DELETE FROM buckets WHERE board = ? AND period < ?", {BoardId(board), period});
@@ -498,6 +512,10 @@ class SqlStore : public Store {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
+      // Kept for the operator's console, which shows a player's acknowledged rewards too.
+      db->Run("INSERT INTO acked_rewards (player, id, kind, period, reward) SELECT player, id, kind, period, reward"
+              " FROM rewards WHERE player = ? AND id = ? ON CONFLICT DO NOTHING",
+              {key, rewardId});
       const bool any = db->Run("DELETE FROM rewards WHERE player = ? AND id = ?", {key, rewardId}).affected > 0;
       if (any) Announce(*db, std::to_string(key));
       tx.Commit();
@@ -569,6 +587,93 @@ class SqlStore : public Store {
       tx.Commit();
       return removed;
     });
+  }
+
+  bool Ban(I key, const std::string& reason, const AuditRecord& audit) override {
+    const bool banned = Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      // The periods' locks first, as every write to a board takes them.
+      const auto periods = LockedPeriods(*db);
+      if (db->Run("INSERT INTO bans (player, reason, by_operator, at_ms) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING",
+                  {key, reason, audit.operatorName, audit.atMs})
+              .affected == 0)
+        return false;
+      // A token nobody holds: the player's requests fail until a sign-in, which is refused.
+      db->Run("UPDATE players SET token_hash = ? WHERE id = ?", {HashSecret(NewToken()), key});
+      BucketDeltas buckets;
+      for (const auto& [board, period] : periods) {
+        auto own = OwnKey(*db, static_cast<Board>(board), period, key);
+        if (!own) continue;
+        db->Run("INSERT INTO banned_entries (player, board, period, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?) "
+                "ON CONFLICT DO NOTHING",
+                {key, board, period, own->score, own->tie, own->nid});
+        db->Run("DELETE FROM entries WHERE board = ? AND period = ? AND player = ?", {board, period, key});
+        CountIn(buckets, board, period, own->score, -1);
+      }
+      AddToBuckets(*db, buckets);
+      InsertAudit(*db, audit);
+      Announce(*db, std::to_string(key));
+      tx.Commit();
+      return true;
+    });
+    Forget(key);
+    return banned;
+  }
+
+  bool Unban(I key, const AuditRecord& audit) override {
+    const bool unbanned = Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      const auto periods = LockedPeriods(*db);
+      if (db->Run("DELETE FROM bans WHERE player = ?", {key}).affected == 0) return false;
+      // Periods closed and cleared meanwhile are gone from the boards; their entries stay out.
+      BucketDeltas buckets;
+      for (const auto& [board, period] : periods) {
+        auto kept = db->Run("SELECT score, tie, nid FROM banned_entries WHERE player = ? AND board = ? AND period = ?",
+                            {key, board, period})
+                        .rows;
+        if (kept.empty()) continue;
+        const I score = kept[0].Int(0);
+        if (db->Run("INSERT INTO entries (board, period, player, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?) "
+                    "ON CONFLICT DO NOTHING",
+                    {board, period, key, score, kept[0].Int(1), kept[0].Int(2)})
+                .affected == 0)
+          continue;
+        CountIn(buckets, board, period, score, +1);
+      }
+      db->Run("DELETE FROM banned_entries WHERE player = ?", {key});
+      AddToBuckets(*db, buckets);
+      InsertAudit(*db, audit);
+      Announce(*db, std::to_string(key));
+      tx.Commit();
+      return true;
+    });
+    Forget(key);
+    return unbanned;
+  }
+
+  void Rename(I key, const std::string& name, const AuditRecord& audit) override {
+    Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      db->Run("UPDATE players SET name = ? WHERE id = ?", {name, key});
+      InsertAudit(*db, audit);
+      Announce(*db, std::to_string(key));
+      tx.Commit();
+      return 0;
+    });
+    Forget(key);
+  }
+
+  std::optional<std::string> BanOf(I key) override {
+    auto db = pool_.Acquire();
+    auto rows = db->Run("SELECT reason FROM bans WHERE player = ?", {key}).rows;
+    if (rows.empty()) return std::nullopt;
+    return rows[0].Text(0);
   }
 
   void ProbeWrite() override {
@@ -650,6 +755,22 @@ class SqlStore : public Store {
   }
   static I PeriodLockKey(Board board, I period) { return period * 4 + BoardId(board); }
 
+  // Every (board, period) on show, with the periods' locks held shared as a score post holds
+  // them, so a ban or unban never changes a board while it is being closed. A few rows: the
+  // server keeps the open period and the last closed one of each board.
+  static std::vector<std::pair<I, I>> LockedPeriods(sql::Connection& db) {
+    std::vector<std::pair<I, I>> out;
+    for (const auto& r : db.Run("SELECT DISTINCT board, period FROM buckets WHERE lvl = ? ORDER BY board, period",
+                                {I{kTopLevel}})
+                             .rows)
+      out.emplace_back(r.Int(0), r.Int(1));
+    if (db.dialect() == sql::Dialect::Postgres)
+      for (const auto& [board, period] : out)
+        db.Run("SELECT pg_advisory_xact_lock_shared(?, ?)",
+               {kPeriodLocks, PeriodLockKey(static_cast<Board>(board), period)});
+    return out;
+  }
+
   // The new rating, a point on the week's duel board for a win (joining the board in any case)
   // and the overall duel board's score, inside the caller's transaction; the bucket counts into
   // `buckets`.
@@ -677,10 +798,8 @@ class SqlStore : public Store {
                        bool onlyHigher) {
     auto old = OwnKey(db, board, period, key);
     if (old && (score == old->score || (onlyHigher && score < old->score))) return false;
-    for (int level = 0; level < kLevels; ++level) {
-      if (old) buckets[{BoardId(board), period, level, old->score >> (kBits * level)}] -= 1;
-      buckets[{BoardId(board), period, level, score >> (kBits * level)}] += 1;
-    }
+    if (old) CountIn(buckets, BoardId(board), period, old->score, -1);
+    CountIn(buckets, BoardId(board), period, score, +1);
     if (old)
       db.Run("UPDATE entries SET score = ?, tie = ? WHERE board = ? AND period = ? AND player = ?",
              {score, -nowMs, BoardId(board), period, key});
@@ -688,6 +807,11 @@ class SqlStore : public Store {
       db.Run("INSERT INTO entries (board, period, player, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?)",
              {BoardId(board), period, key, score, -nowMs, -key});
     return true;
+  }
+
+  // An entry of `score` coming onto (+1) or leaving (-1) the board's bucket counts, at every level.
+  static void CountIn(BucketDeltas& buckets, I board, I period, I score, I delta) {
+    for (int level = 0; level < kLevels; ++level) buckets[{board, period, level, score >> (kBits * level)}] += delta;
   }
 
   // One statement, rows in key order.

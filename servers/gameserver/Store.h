@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "servers/gameserver/Boards.h"
+#include "servers/gameserver/console/Audit.h"
 
 namespace gameserver {
 
@@ -153,6 +154,16 @@ class Store {
   // Forgets the events that arrived before `beforeMs` one by one (the day's counters keep them);
   // returns how many.
   virtual std::int64_t ForgetEventsBefore(std::int64_t beforeMs) = 0;
+
+  // Operators' changes, each with its audit row in the same transaction. A ban takes the
+  // player's entries off every board (kept aside for an unban, which puts back those whose
+  // period is still on show), ends their token and keeps duels from rating them; false when the
+  // player was banned already (Unban: was not banned).
+  virtual bool Ban(std::int64_t key, const std::string& reason, const AuditRecord& audit) = 0;
+  virtual bool Unban(std::int64_t key, const AuditRecord& audit) = 0;
+  virtual void Rename(std::int64_t key, const std::string& name, const AuditRecord& audit) = 0;
+  // Why the player is banned, or nothing when they are not.
+  virtual std::optional<std::string> BanOf(std::int64_t key) = 0;
 
   // Runs a write transaction that changes nothing, as far as a write's own checks go; throws
   // sql::Error when the store does not take writes (a read-only file or database, a database

@@ -432,10 +432,8 @@ TEST_P(AccessTest, ReadyFollowsTheStore) {
 
 TEST(GameServerTls, ServesHttpsWithTheGivenCertificate) {
   TempDir dir("dravo-tls");
-  std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
-  std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + key + " -out " + cert +
-                     " -days 1 -subj /CN=127.0.0.1 > /dev/null 2>&1";
-  ASSERT_EQ(std::system(make.c_str()), 0) << "openssl could not make a test certificate";
+  std::string cert, key;
+  ASSERT_TRUE(MakeTestCertificate(dir, &cert, &key)) << "openssl could not make a test certificate";
   servers::HttpSettings http;
   http.certFile = cert;
   http.keyFile = key;

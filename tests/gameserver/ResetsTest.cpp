@@ -147,9 +147,13 @@ TEST_P(ResetsTest, EveryOlderSchemaMigratesToTheCurrentOne) {
     auto db = sql::Open(url);
     gameserver::MigrateSchema(*db, from);
     if (from < 6) db->Run("INSERT INTO rewards (player, kind, period, reward) VALUES (1, 0, 20850, '0;500')");
-    if (from >= 3)
+    // From version 8 on a server writes whether the duel rated itself.
+    if (from >= 3 && from < 8)
       db->Run("INSERT INTO duels (room_id, player1, player2, score1, score2, settled_ms, mu1_after) "
               "VALUES ('old', 'a', 'b', 3, 1, 0, 26)");
+    if (from >= 8)
+      db->Run("INSERT INTO duels (room_id, player1, player2, score1, score2, settled_ms, mu1_after, rated) "
+              "VALUES ('old', 'a', 'b', 3, 1, 0, 26, 1)");
     if (from >= 5)
       db->Run("INSERT INTO duel_finals (room_id, side, player1, player2, score, other_score, at_ms) "
               "VALUES ('kept', 0, 'a', 'b', 7, 2, 0)");

@@ -151,4 +151,12 @@ Player GameServerTest::AddPlayer(gameserver::Store& store, const std::string& na
 
 std::string StoreName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 
+bool MakeTestCertificate(const TempDir& dir, std::string* cert, std::string* key) {
+  *cert = (dir / "cert.pem").string();
+  *key = (dir / "key.pem").string();
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + *key + " -out " + *cert +
+                           " -days 1 -subj /CN=127.0.0.1 > /dev/null 2>&1";
+  return std::system(make.c_str()) == 0;
+}
+
 }  // namespace test_support

@@ -79,6 +79,10 @@ class GameServerTest : public ::testing::TestWithParam<std::string> {
 
 std::string StoreName(const ::testing::TestParamInfo<std::string>& info);
 
+// A self-signed certificate and key for 127.0.0.1 in `dir`, made with openssl; false when it
+// cannot be made.
+bool MakeTestCertificate(const TempDir& dir, std::string* cert, std::string* key);
+
 #define DRAVO_ON_EVERY_STORE(Suite) \
   INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::Values("sqlite", "postgres"), test_support::StoreName)
 
