@@ -61,8 +61,10 @@ void RunChecks::Post(HeldRun::Run run, bool fromHeld) {
     return;
   }
   TheLatest() = Check{Status::Sending, {}, {}, run.score, 0};
+  const int score = run.score, multiplier = run.multiplier;
+  const std::string itemsList = run.itemsList;
   std::string replay = run.replay;
-  http->PostRun(run.score, run.multiplier, run.itemsList, std::move(replay),
+  http->PostRun(score, multiplier, itemsList, std::move(replay),
                 [run = std::move(run), fromHeld](long status, const std::string& body) {
                   TakePostAnswer(status, body, run, fromHeld);
                 });

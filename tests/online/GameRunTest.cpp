@@ -80,7 +80,7 @@ TEST(GameAgainstServer, SignsInFromRankingsAndPostsTheScoreAtGameOverWithItsToke
   const json::Value offline = RunGame(tmp.path(), FakeGameServer::ClosedUrl(), "--scene 3 --seed 5 --seconds 15");
   for (const char* part : {"fight", "survival", "wallet"})
     EXPECT_EQ(json::Write(offline[part]), json::Write(fight[part])) << part;
-  EXPECT_TRUE(LogHas(offline, "GET /dailyScorePost.php failed")) << "the failure is logged";
+  EXPECT_TRUE(LogHas(offline, "POST /dailyScorePost.php failed")) << "the failure is logged";
 }
 
 TEST(GameAgainstServer, TheMainMenuTakesThePlayerDataAndPaysTheWeeklyRewardFirst) {
