@@ -182,8 +182,9 @@ void SurvivalManager::OnPlayerKilledReceived(int) {
   EconomyManager::GetInstance().SaveSouls();
   Invoke("GameOverScreen", kGameOverDelay);
   if (waves) SM::UpdateMastery(waves->numberOfWaves);
-  if (WatchMode::Active()) return;  // someone else's run: nothing is posted, held or kept as a best
-  StartCoroutine(PostRun(score));
+  // Someone else's run is neither posted nor held; its best stays in memory, which the watch
+  // puts back as it was.
+  if (!WatchMode::Active()) StartCoroutine(PostRun(score));
   if (SM::socialId) {
     if (score > SM::dailyHighScore) SM::dailyHighScore = score;
   } else if (score > SM::tempHighScore) {

@@ -5,7 +5,14 @@
 
 #include "game/online/RunChecks.h"
 
-void RunStatusLabel::Start() { StartCoroutine(Poll()); }
+void RunStatusLabel::OnEnable() {
+  if (!polling_) polling_ = StartCoroutine(Poll());
+}
+
+void RunStatusLabel::OnDisable() {
+  if (polling_) StopCoroutine(*polling_);
+  polling_.reset();
+}
 
 void RunStatusLabel::Update() {
   ui::Label* text = label.get();

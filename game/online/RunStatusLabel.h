@@ -2,6 +2,8 @@
 // Shows where the latest posted run stands (RunChecks) on `label`, and while the screen that
 // holds it is open asks the server again about a pending run, waiting RunChecks::kFirstPollSeconds
 // after the first question and twice as long after each later one, up to kLastPollSeconds.
+#include <optional>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/GameObject.h"
@@ -14,9 +16,12 @@ class RunStatusLabel : public engine::Component {
   // Shown only while there is something to say; may be unset.
   engine::Ref<engine::GameObject> caption;
 
-  void Start() override;
+  // The questions go on while the label is shown (a popup that hides it stops them).
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:
   engine::Coroutine Poll();
+  std::optional<engine::CoroutineId> polling_;
 };

@@ -284,4 +284,5 @@ void Spectator::RunFrame(float dt) {
   input::Input::BeginFrame();  // the watcher's own input, for the controls only
   Controls();
   StepRun(dt);
+  SpectatorHud::Refresh();
 }

@@ -18,11 +18,17 @@ void SpectatorHud::OnDestroy() {
   if (instance.get() == this) instance = nullptr;
 }
 
+void SpectatorHud::Refresh() {
+  if (SpectatorHud* hud = instance.get()) hud->Update();
+}
+
 void SpectatorHud::Update() {
   const Spectator::Run& run = Spectator::run();
   Put(title, Translator::TranslateText("watching") + "  " + run.name + "  \u00B7  " + ToolManager::SetNumberFormat(run.score));
   Put(speedText, Spectator::speed() == 2 ? "\u00D72" : "\u00D71");
-  Put(stateText, Spectator::state() == Spectator::State::Ended ? Translator::TranslateText("runOver") : "");
+  Put(stateText, Spectator::state() == Spectator::State::Ended ? Translator::TranslateText("runOver")
+                 : Spectator::paused()                          ? "\u275A\u275A"
+                                                                : "");
 }
 
 void SpectatorHud::TakePointer(bool on) {

@@ -18,6 +18,8 @@ class SpectatorHud : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
   void Update() override;
+  // Writes the texts now: a paused or ended run takes no steps, so no Update comes.
+  static void Refresh();
   // On while the watcher's input is read, off while the run's recorded frames play.
   static void TakePointer(bool on);
 };
