@@ -20,6 +20,8 @@ void LeaderboardPlayerPopup::Open() {
 }
 
 void LeaderboardPlayerPopup::Close() {
+  // A card closed while its run downloads (its close button, the back key) gives the run up.
+  if (Spectator::state() == Spectator::State::Fetching) Spectator::Leave();
   PopUp::Close();
   engine::SetActive(go, false);
   engine::SetActive(behind, true);

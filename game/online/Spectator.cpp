@@ -36,6 +36,7 @@ struct Session {
   std::optional<WatcherState> watcher;
   int speed = 1;
   bool paused = false, leaving = false, starting = false, inRun = false;
+  bool swapped = false;  // the run's input is the one in use
   double unscaledAtStart = 0;
   int frameAtStart = 0;
   std::optional<ReplayFile::Summary> played;
@@ -169,6 +170,7 @@ void Spectator::Begin() {
   pressAllowed = [](const ui::Button& button) { return S().inRun || Holds(button); };
   // The watcher's pauses hold the run still; only its own recorded ones reach the scene.
   engine::Engine::SetPauseInterceptor([](bool paused) {
+    if (S().paused != paused) engine::Debug::Log(paused ? "watch: paused" : "watch: resumed");
     S().paused = paused;
     return true;
   });
@@ -198,6 +200,9 @@ void Spectator::End() {
   WatchMode::SetActive(false);
   if (s.watcher) s.watcher->PutBack(watched, frames);
   s.watcher.reset();
+  // Ended from inside the run's frame (its scene replaced): the watcher's input comes back first.
+  if (s.swapped) input::Input::Swap(*s.runInput);
+  s.swapped = false;
   s.runInput.reset();
   ui::EventSystem::Reset();
   pressAllowed = nullptr;
@@ -235,6 +240,7 @@ void Spectator::Leave() {
   if (s.state == State::Fetching) {
     s.state = State::Off;  // the download's answer is dropped
     s.pending.reset();
+    engine::Debug::Log("watch: the download is given up");
     return;
   }
   if (!Active() || s.leaving) return;
@@ -244,12 +250,15 @@ void Spectator::Leave() {
 }
 
 void Spectator::ToggleSpeed() {
-  if (Active()) S().speed = S().speed == 1 ? 2 : 1;
+  if (!Active()) return;
+  S().speed = S().speed == 1 ? 2 : 1;
+  engine::Debug::Log(S().speed == 2 ? "watch: double speed" : "watch: normal speed");
 }
 
-void Spectator::StepRun(float dt) {
+void Spectator::StepRun() {
   Session& s = S();
   input::Input::Swap(*s.runInput);
+  s.swapped = true;
   if (s.leaving) {
     // One still frame, whose end loads the screen the watch began from.
     input::Input::BeginFrame();
@@ -268,8 +277,8 @@ void Spectator::StepRun(float dt) {
     SpectatorHud::TakePointer(true);
   }
   // Paused or over, the run holds still: no step at all, so nothing of it moves on.
-  input::Input::Swap(*s.runInput);
-  (void)dt;
+  if (s.swapped) input::Input::Swap(*s.runInput);
+  s.swapped = false;
 }
 
 void Spectator::RunFrame(float dt) {
@@ -283,6 +292,6 @@ void Spectator::RunFrame(float dt) {
   }
   input::Input::BeginFrame();  // the watcher's own input, for the controls only
   Controls();
-  StepRun(dt);
+  StepRun();
   SpectatorHud::Refresh();
 }

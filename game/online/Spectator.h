@@ -72,6 +72,6 @@ class Spectator {
   static void Begin();
   static void End();
   static void Controls();
-  static void StepRun(float dt);
+  static void StepRun();
   static bool Holds(const ui::Button& button);
 };
