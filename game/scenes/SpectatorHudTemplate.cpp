@@ -26,8 +26,8 @@ void SpectatorHudTemplate::Build() {
   ui::Button& speed = MakeButton(band, "SpeedButton", "\u00D71", Style::Secondary, {0, 0.5f}, {120, 60}, {82, 0},
                                  [] { Spectator::ToggleSpeed(); }, kKeySprite, 26);
   hud.speedText = speed.gameObject().GetComponentInChildren<ui::Label>();
-  hud.title = &TextAt(band, "Title", "", 22, colors::kPaper, {0.5f, 0.5f}, {400, 40}, {0, 0});
-  MakeButton(band, "LeaveButton", T("leaveWatch"), Style::Primary, {1, 0.5f}, {150, 60}, {-94, 0},
+  hud.title = &TextAt(band, "Title", "", 22, colors::kPaper, {0.5f, 0.5f}, {360, 40}, {-4, 0});
+  MakeButton(band, "LeaveButton", T("leaveWatch"), Style::Primary, {1, 0.5f}, {150, 60}, {-90, 0},
              [] { Spectator::Leave(); }, kKeySprite, 24);
   hud.stateText = &TextAt(root, "RunOver", "", 44, colors::kPaper, {0.5f, 0.5f}, {900, 70}, {0, 120});
 }
