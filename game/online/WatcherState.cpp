@@ -48,6 +48,7 @@ void WatcherState::PutBack(double secondsWatched, int framesWatched) const {
   SM::isColorBlindMode = isColorBlindMode;
   SM::isReducedFlash = isReducedFlash;
   SM::isFullScreen = isFullScreen;
+  engine::Screen::SetFullScreen(isFullScreen);
   SM::SetBackground(backgroundId);
   SM::tempHighScore = tempHighScore;
   SM::dailyHighScore = dailyHighScore;

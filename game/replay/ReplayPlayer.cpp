@@ -59,8 +59,15 @@ bool ReplayPlayer::Begin(int scene, std::string& error) {
     return false;
   }
   // A game that has loaded its data already (one that watches a run) takes the run's values up
-  // as a fresh process would read them.
-  if (SetupManager::data) SetupManager::ReadSavedState();
+  // as a fresh process would read them; a run that loaded the data inside its own scene, after
+  // its reseed, gets a fresh load there too, random draws and start-up settlement included.
+  if (SetupManager::data && replay_.gameDataLoaded) SetupManager::ReadSavedState();
+  if (SetupManager::data && !replay_.gameDataLoaded) {
+    for (engine::GameObject* root : engine::Engine::RootObjects()) {
+      if (root->GetComponent<SetupManager>()) engine::Destroy(root);
+    }
+    SetupManager::ResetState();
+  }
   if (EconomyManager* wallet = EconomyManager::Existing()) wallet->LoadData();
   if (replay_.build != ContentVersion::Build())
     engine::Debug::LogWarning("replay: recorded by build " + replay_.build + ", played by " + ContentVersion::Build() +

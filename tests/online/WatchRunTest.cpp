@@ -26,12 +26,12 @@ using game_process::RunScript;
 
 constexpr const char* kSignIn = R"([{"t":1,"click":"MainMenu/RankingsButton"},{"t":3,"quit":true}])";
 
-// From the main menu into a survival fight, a few taps to either side, then no more until the
-// fighter falls; quits well after the game over.
-std::string FightScript() {
-  std::string s = R"([{"t":1,"click":"MainMenu/SurvivalButton"})";
+// From the main menu into a survival fight (or, `fromMenu` false, straight in the fight), a few
+// taps to either side, then no more until the fighter falls; quits well after the game over.
+std::string FightScript(bool fromMenu = true) {
+  std::string s = fromMenu ? R"([{"t":1,"click":"MainMenu/SurvivalButton"})" : R"([{"t":0.5,"key":"up","name":"Left"})";
   int i = 0;
-  for (double t = 4; t < 14; t += 0.37, ++i) {
+  for (double t = fromMenu ? 4 : 1.2; t < 14; t += fromMenu ? 0.37 : 0.6, ++i) {
     const char* x = i % 2 ? "980" : "300";
     s += ",{\"t\":" + std::to_string(t) + ",\"touch\":\"down\",\"x\":" + x + ",\"y\":300,\"id\":0}";
     s += ",{\"t\":" + std::to_string(t + 0.08) + ",\"touch\":\"up\",\"id\":0}";
@@ -41,9 +41,9 @@ std::string FightScript() {
 
 json::Value SignIn(const fs::path& dir, const FakeGameServer& server) { return RunScript(dir, server.url(), kSignIn, "--seed 2"); }
 
-json::Value Fight(const fs::path& dir, const FakeGameServer& server) {
+json::Value Fight(const fs::path& dir, const FakeGameServer& server, bool fromMenu = true) {
   game_process::SkipTutorials(dir);
-  return RunScript(dir, server.url(), FightScript(), "--seed 7");
+  return RunScript(dir, server.url(), FightScript(fromMenu), fromMenu ? "--seed 7" : "--seed 4 --scene 3");
 }
 
 std::optional<ReplayFile> Unpack(const std::string& body) {
@@ -125,26 +125,31 @@ TEST(RunPosts, ARunPlayedSignedOutIsHeldWithItsReplayAndPostedAtTheNextSignIn) {
   EXPECT_EQ(signedIn["lastRun"]["status"].AsString(), "pending");
 }
 
-// A run recorded once for the watching tests: the body the game posted, and the row that names it.
+// Runs recorded once for the watching tests, as their games posted them: one played from the
+// menus (the game data loaded long before the fight), one started straight in the fight (the
+// data loaded inside the fight's own scene).
 class WatchedRun : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  static std::string Record(bool fromMenu) {
     const test_support::TempDir tmp("dravo-watched-source");
     FakeGameServer server;
     server.Answer("/dailyScorePost.php", {200, R"({"run":"r1","status":"pending"})"});
     SignIn(tmp.path(), server);
-    const json::Value fight = Fight(tmp.path(), server);
-    score_ = fight["survival"]["score"].AsInt();
+    const json::Value fight = Fight(tmp.path(), server, fromMenu);
+    EXPECT_GT(fight["survival"]["enemyKilled"].AsInt(), 0) << "a run with kills to replay";
     const auto posts = server.RequestsTo("/dailyScorePost.php");
-    ASSERT_EQ(posts.size(), 1u);
-    posted_ = posts[0].body;
+    EXPECT_EQ(posts.size(), 1u);
+    return posts.empty() ? std::string() : posts[0].body;
+  }
+  static void SetUpTestSuite() {
+    posted_ = Record(true);
+    straightIn_ = Record(false);
   }
 
   void SetUp() override {
     server.Answer("/getDailyLeaderboardData.php",
-                  {200, R"([{"playerId":"someone","playerName":"Ayla","rating":"1000","dailyHighScore":")" +
-                            std::to_string(score_) +
-                            R"(","itemsList":"1;fist1;;;cape0;skin0","multiplier":"0","ranking":1,"totalCount":1,"run":"r1"}])"});
+                  {200, R"([{"playerId":"someone","playerName":"Ayla","rating":"1000","dailyHighScore":"96",)"
+                        R"("itemsList":"1;fist1;;;cape0;skin0","multiplier":"0","ranking":1,"totalCount":1,"run":"r1"}])"});
     server.Answer("/replay.php", {200, posted_, "application/x-dravo-replay"});
     // The watcher, signed in, with saved values of their own that the watched run does not have.
     SignIn(tmp.path(), server);
@@ -175,8 +180,7 @@ class WatchedRun : public testing::Test {
                      "--scene 6 --seed 3");
   }
 
-  static inline std::string posted_;
-  static inline int score_ = 0;
+  static inline std::string posted_, straightIn_;
   test_support::TempDir tmp{"dravo-watcher"};
   FakeGameServer server;
 };
@@ -188,25 +192,29 @@ TEST_F(WatchedRun, ItPlaysFromTheLeaderboardsToItsEndAsItsReplayPlaysBack) {
   EXPECT_TRUE(card["leaderboards"]["playerCard"]["watchOffered"].AsBool());
   EXPECT_EQ(card["leaderboards"]["rows"][0]["run"].AsString(), "r1");
 
-  const json::Value watched = Watch(R"(,{"after":"watch: the run has been played to its end","quit":true})");
-  ASSERT_EQ(watched["watch"]["state"].AsString(), "ended");
-  EXPECT_TRUE(watched["watch"]["matched"].AsBool());
-  EXPECT_EQ(watched["watch"]["name"].AsString(), "Ayla");
-  EXPECT_EQ(server.RequestsTo("/replay.php").at(0).Param("run"), "r1");
+  for (const std::string* body : {&posted_, &straightIn_}) {
+    SCOPED_TRACE(body == &posted_ ? "played from the menus" : "started straight in the fight");
+    server.Answer("/replay.php", {200, *body, "application/x-dravo-replay"});
+    const json::Value watched = Watch(R"(,{"after":"watch: the run has been played to its end","quit":true})");
+    ASSERT_EQ(watched["watch"]["state"].AsString(), "ended");
+    EXPECT_TRUE(watched["watch"]["matched"].AsBool());
+    EXPECT_EQ(watched["watch"]["name"].AsString(), "Ayla");
+    EXPECT_EQ(server.RequestsTo("/replay.php").back().Param("run"), "r1");
 
-  std::string error;
-  const std::optional<std::string> document = web::Inflate(posted_, ReplayFile::kMaxFileBytes, error);
-  ASSERT_TRUE(document) << error;
-  std::ofstream(tmp / "run.replay", std::ios::binary) << *document;
-  const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo --headless --replay " + (tmp / "run.replay").string() +
-                          " --dump " + (tmp / "played.json").string() + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const json::Value played = game_process::ReadJson(tmp / "played.json");
-  EXPECT_EQ(json::Write(watched["watch"]["played"]), json::Write(played["replay"]["played"]));
-  for (const char* part : {"frame", "time", "scene", "fight", "survival", "state", "wallet", "items", "equipped", "packs",
-                           "stones", "achievements", "popups"})
-    EXPECT_EQ(json::Write(watched[part]), json::Write(played[part])) << part;
-  EXPECT_FALSE(LogHas(watched, "/dailyScorePost.php")) << "nothing of the watched run is posted";
+    std::string error;
+    const std::optional<std::string> document = web::Inflate(*body, ReplayFile::kMaxFileBytes, error);
+    ASSERT_TRUE(document) << error;
+    std::ofstream(tmp / "run.replay", std::ios::binary) << *document;
+    const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo --headless --replay " + (tmp / "run.replay").string() +
+                            " --dump " + (tmp / "played.json").string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const json::Value played = game_process::ReadJson(tmp / "played.json");
+    EXPECT_EQ(json::Write(watched["watch"]["played"]), json::Write(played["replay"]["played"]));
+    for (const char* part : {"frame", "time", "scene", "fight", "survival", "state", "wallet", "items", "equipped",
+                             "packs", "stones", "achievements", "popups"})
+      EXPECT_EQ(json::Write(watched[part]), json::Write(played[part])) << part;
+    EXPECT_TRUE(server.RequestsTo("/dailyScorePost.php").empty()) << "nothing of the watched run is posted";
+  }
 }
 
 TEST_F(WatchedRun, TheWatchersSavedStateAndFilesAreAsTheyWereHoweverTheWatchEnds) {
