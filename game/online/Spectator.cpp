@@ -10,6 +10,7 @@
 #include "game/replay/ButtonPress.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/ui/ConnectionNotice.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -37,6 +38,9 @@ struct Session {
   int speed = 1;
   bool paused = false, leaving = false, starting = false, inRun = false;
   bool swapped = false;  // the run's input is the one in use
+  // The watcher's screen: the run plays on the screen it was recorded on, while the watcher's
+  // taps land where the window shows the controls.
+  int width = 0, height = 0;
   double unscaledAtStart = 0;
   int frameAtStart = 0;
   std::optional<ReplayFile::Summary> played;
@@ -157,6 +161,8 @@ void Spectator::Begin() {
     return;
   }
   s.watcher = WatcherState::Take();
+  s.width = engine::Screen::width();
+  s.height = engine::Screen::height();
   // What a fresh game holds in memory when it plays the run back.
   SetupManager::tempHighScore = SetupManager::dailyHighScore = SetupManager::doubledSoulAmount = 0;
   WatchMode::SetActive(true);
@@ -230,7 +236,7 @@ void Spectator::Controls() {
   }
   for (const input::Touch& touch : input::Input::touches()) {
     if (touch.phase != input::TouchPhase::Began) continue;
-    ui::Button* button = ui::EventSystem::Raycast(touch.position).button.get();
+    ui::Button* button = ui::EventSystem::Raycast(touch.position, S().width, S().height).button.get();
     if (button && Holds(*button)) button->Click();
   }
 }

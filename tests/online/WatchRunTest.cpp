@@ -195,7 +195,11 @@ TEST_F(WatchedRun, ItPlaysFromTheLeaderboardsToItsEndAsItsReplayPlaysBack) {
   for (const std::string* body : {&posted_, &straightIn_}) {
     SCOPED_TRACE(body == &posted_ ? "played from the menus" : "started straight in the fight");
     server.Answer("/replay.php", {200, *body, "application/x-dravo-replay"});
-    const json::Value watched = Watch(R"(,{"after":"watch: the run has been played to its end","quit":true})");
+    // The watcher's taps on the fight and its keys reach nothing of the run.
+    const json::Value watched = Watch(R"(,{"after":"watch: playing run","touch":"down","x":300,"y":300,"id":5},
+        {"after":"watch: playing run","key":"down","name":"Right"},{"after":"watch: playing run","touch":"up","id":5},
+        {"after":"watch: playing run","touch":"down","x":1100,"y":650,"id":6},
+        {"after":"watch: the run has been played to its end","quit":true})");
     ASSERT_EQ(watched["watch"]["state"].AsString(), "ended");
     EXPECT_TRUE(watched["watch"]["matched"].AsBool());
     EXPECT_EQ(watched["watch"]["name"].AsString(), "Ayla");
@@ -205,10 +209,7 @@ TEST_F(WatchedRun, ItPlaysFromTheLeaderboardsToItsEndAsItsReplayPlaysBack) {
     const std::optional<std::string> document = web::Inflate(*body, ReplayFile::kMaxFileBytes, error);
     ASSERT_TRUE(document) << error;
     std::ofstream(tmp / "run.replay", std::ios::binary) << *document;
-    const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo --headless --replay " + (tmp / "run.replay").string() +
-                            " --dump " + (tmp / "played.json").string() + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    const json::Value played = game_process::ReadJson(tmp / "played.json");
+    const json::Value played = test_support::RunGame(tmp.path(), "--replay " + (tmp / "run.replay").string());
     EXPECT_EQ(json::Write(watched["watch"]["played"]), json::Write(played["replay"]["played"]));
     for (const char* part : {"frame", "time", "scene", "fight", "survival", "state", "wallet", "items", "equipped",
                              "packs", "stones", "achievements", "popups"})
@@ -218,7 +219,7 @@ TEST_F(WatchedRun, ItPlaysFromTheLeaderboardsToItsEndAsItsReplayPlaysBack) {
 }
 
 TEST_F(WatchedRun, TheWatchersSavedStateAndFilesAreAsTheyWereHoweverTheWatchEnds) {
-  const json::Value control = RunScript(tmp.path(), server.url(), R"([{"t":1,"quit":true}])", "--scene 6");
+  const json::Value control = RunScript(tmp.path(), server.url(), R"([{"t":1,"quit":true}])", "--scene 6 --seed 3");
   const auto before = Files();
   struct Case {
     const char* what;
