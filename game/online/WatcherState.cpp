@@ -6,26 +6,31 @@
 
 using SM = SetupManager;
 
+template <class Copy, class State>
+void WatcherState::EachValue(State& s, Copy copy) {
+  copy(s.playerName, SM::playerName);
+  copy(s.rating, SM::rating);  // it may be ahead of the saved one until the next SaveRating
+  copy(s.mastery, SM::mastery);
+  copy(s.socialId, SM::socialId);
+  copy(s.isBloodRed, SM::isBloodRed);
+  copy(s.isRangeMarkersOn, SM::isRangeMarkersOn);
+  copy(s.isColorBlindMode, SM::isColorBlindMode);
+  copy(s.isReducedFlash, SM::isReducedFlash);
+  copy(s.isFullScreen, SM::isFullScreen);
+  copy(s.backgroundId, SM::backgroundId);
+  copy(s.tempHighScore, SM::tempHighScore);
+  copy(s.dailyHighScore, SM::dailyHighScore);
+  copy(s.doubledSoulAmount, SM::doubledSoulAmount);
+  copy(s.dailyRewardString, SM::dailyRewardString);
+  copy(s.weeklyRewardString, SM::weeklyRewardString);
+  copy(s.dailyRewardId, SM::dailyRewardId);
+  copy(s.weeklyRewardId, SM::weeklyRewardId);
+  copy(s.duelIp, SM::duelIp);
+}
+
 WatcherState WatcherState::Take() {
   WatcherState s;
-  s.playerName = SM::playerName;
-  s.rating = SM::rating;
-  s.mastery = SM::mastery;
-  s.socialId = SM::socialId;
-  s.isBloodRed = SM::isBloodRed;
-  s.isRangeMarkersOn = SM::isRangeMarkersOn;
-  s.isColorBlindMode = SM::isColorBlindMode;
-  s.isReducedFlash = SM::isReducedFlash;
-  s.isFullScreen = SM::isFullScreen;
-  s.backgroundId = SM::backgroundId;
-  s.tempHighScore = SM::tempHighScore;
-  s.dailyHighScore = SM::dailyHighScore;
-  s.doubledSoulAmount = SM::doubledSoulAmount;
-  s.dailyRewardString = SM::dailyRewardString;
-  s.weeklyRewardString = SM::weeklyRewardString;
-  s.dailyRewardId = SM::dailyRewardId;
-  s.weeklyRewardId = SM::weeklyRewardId;
-  s.duelIp = SM::duelIp;
+  EachValue(s, [](auto& mine, const auto& game) { mine = game; });
   if (const EconomyManager* wallet = EconomyManager::Existing()) {
     s.hadWallet = true;
     s.souls = wallet->souls;
@@ -39,25 +44,9 @@ WatcherState WatcherState::Take() {
 
 void WatcherState::PutBack(double secondsWatched, int framesWatched) const {
   SM::ReadSavedState();
-  SM::playerName = playerName;
-  SM::rating = rating;  // it may be ahead of the saved one until the next SaveRating
-  SM::mastery = mastery;
-  SM::socialId = socialId;
-  SM::isBloodRed = isBloodRed;
-  SM::isRangeMarkersOn = isRangeMarkersOn;
-  SM::isColorBlindMode = isColorBlindMode;
-  SM::isReducedFlash = isReducedFlash;
-  SM::isFullScreen = isFullScreen;
-  engine::Screen::SetFullScreen(isFullScreen);
+  EachValue(*this, [](const auto& mine, auto& game) { game = mine; });
   SM::SetBackground(backgroundId);
-  SM::tempHighScore = tempHighScore;
-  SM::dailyHighScore = dailyHighScore;
-  SM::doubledSoulAmount = doubledSoulAmount;
-  SM::dailyRewardString = dailyRewardString;
-  SM::weeklyRewardString = weeklyRewardString;
-  SM::dailyRewardId = dailyRewardId;
-  SM::weeklyRewardId = weeklyRewardId;
-  SM::duelIp = duelIp;
+  engine::Screen::SetFullScreen(isFullScreen);
   if (EconomyManager* wallet = EconomyManager::Existing()) {
     wallet->LoadData();
     if (hadWallet) {

@@ -17,6 +17,10 @@ class WatcherState {
   void PutBack(double secondsWatched, int framesWatched) const;
 
  private:
+  // Calls `copy(mine, game)` for every memory-only value and the game data's place of it.
+  template <class Copy, class State>
+  static void EachValue(State& s, Copy copy);
+
   std::string playerName;
   int rating = 0, mastery = 0;
   std::optional<std::string> socialId;
