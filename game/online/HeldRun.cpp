@@ -39,7 +39,10 @@ bool HeldRun::Hold(const Run& run) {
     engine::Debug::LogWarning("held run: its replay is missing or too large; the run is not kept");
     return false;
   }
-  if (const std::optional<Run> held = Load(); held && held->score >= run.score) return true;  // the better one stays
+  if (const std::optional<Run> held = Load(); held && held->score >= run.score) {
+    engine::Debug::Log("held run: a run with a score as high is held already; this one is not kept");
+    return false;
+  }
   std::string error;
   if (!WriteFileAtomically(path, Header(run) + "\n" + run.replay, error)) {
     engine::Debug::LogWarning("held run: " + error + "; the run is not kept for posting later");

@@ -20,7 +20,7 @@ class HeldRun {
   };
 
   // Keeps `run` in place of the held one when its score is higher (or none is held); false,
-  // with a log line, when it is not kept.
+  // with a log line, when it is not kept (a run as good is held already, or it cannot be written).
   static bool Hold(const Run& run);
   // The held run; nothing when none is held or the file is damaged (logged, and left in place).
   static std::optional<Run> Load();

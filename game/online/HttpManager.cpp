@@ -109,10 +109,11 @@ void HttpManager::GetLeaderboardsData(bool isNormal, bool isOverall, Callback ca
   PlayerRequest(pattern, {SetupManager::socialId.value_or("")}, std::move(callback));
 }
 
-void HttpManager::SendNewScore(int score) {
+void HttpManager::SendNewScore(int score) { SendNewScore(score, SetupManager::mastery, SetupManager::GetItemsJsonString()); }
+
+void HttpManager::SendNewScore(int score, int multiplier, const std::string& itemsList) {
   PlayerRequest("/dailyScorePost.php?playerId={0}&score={1}&multiplier={2}&itemsList={3}",
-                {SetupManager::socialId.value_or(""), std::to_string(score), std::to_string(SetupManager::mastery),
-                 SetupManager::GetItemsJsonString()},
+                {SetupManager::socialId.value_or(""), std::to_string(score), std::to_string(multiplier), itemsList},
                 nullptr);
 }
 

@@ -38,6 +38,8 @@ class HttpManager : public engine::Component {
   void GetLeaderboardsData(bool isNormal, bool isOverall, Callback callback);
   // Posts a survival score with the mastery and the equipment list.
   void SendNewScore(int score);
+  // The same with the mastery and equipment list the run was played with.
+  void SendNewScore(int score, int multiplier, const std::string& itemsList);
   // Posts a survival score with the run's replay (a zlib stream of the replay document) and the
   // mastery and equipment list the run was played with. `done` gets every outcome.
   void PostRun(int score, int multiplier, const std::string& itemsList, std::string compressedReplay,

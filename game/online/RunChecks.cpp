@@ -85,6 +85,14 @@ void RunChecks::TakePostAnswer(long status, const std::string& body, const HeldR
     if (fromHeld) HeldRun::Clear(run.score);
     return;
   }
+  if (status == 404 || status == 405) {
+    // A server of before runs were checked takes the score the old way, and ranks it unchecked.
+    engine::Debug::LogWarning("runs: the server takes no replays; the score goes without its replay");
+    if (HttpManager* http = HttpManager::instance.get()) http->SendNewScore(run.score, run.multiplier, run.itemsList);
+    latest = Check{};
+    if (fromHeld) HeldRun::Clear(run.score);
+    return;
+  }
   if (status == 200) {
     // Taken, by a server that does not check runs: posting it again would count it twice.
     engine::Debug::LogWarning("runs: the server took the run without naming it; it is not checked");

@@ -187,10 +187,10 @@ void Spectator::Begin() {
   s.starting = false;
   s.unscaledAtStart = engine::Time::unscaledTimeExact();
   s.frameAtStart = engine::Time::frameCount();
-  if (!begun) {
+  if (!begun) {  // refused before anything changed: the screen that asked stays
     engine::Debug::LogError("watch: run " + s.run.id + " cannot be played: " + error);
     End();
-    engine::SceneManager::LoadSceneNow(s.returnScene);
+    ConnectionNotice::Tell("replayUnavailable", nullptr);
     return;
   }
   engine::Debug::Log("watch: playing run " + s.run.id + " of " + s.run.name + " (" +

@@ -63,6 +63,7 @@ TEST(RunPosts, AGameOverPostsTheScoreWithItsReplayAndShowsWhereTheCheckStands) {
     const char* expected;  // lastRun's status
     const char* text;      // what the game-over popup and the leaderboards say
     bool held;
+    bool plainGet = false;  // the score goes again as the GET of old
   } cases[] = {
       {"verified", {200, R"({"run":"r7","status":"pending"})"}, {200, R"({"run":"r7","status":"verified","place":4})"},
        "verified", "Placed 4th", false},
@@ -72,6 +73,7 @@ TEST(RunPosts, AGameOverPostsTheScoreWithItsReplayAndShowsWhereTheCheckStands) {
       {"another version", {409, R"({"error":"version","message":"update the game to rank this run"})"}, {},
        "refused", "Update the game to rank this run", false},
       {"server down", {503, "busy"}, {}, "held", "Posted at your next sign-in", true},
+      {"a server that takes no replays", {404, "no such route"}, {}, "", "", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -83,8 +85,13 @@ TEST(RunPosts, AGameOverPostsTheScoreWithItsReplayAndShowsWhereTheCheckStands) {
     const json::Value fight = Fight(tmp.path(), server);
     ASSERT_EQ(fight["fight"]["player"]["state"].AsInt(), 2) << "the fighter fell";
     const auto posts = server.RequestsTo("/dailyScorePost.php");
-    ASSERT_EQ(posts.size(), 1u);
+    ASSERT_EQ(posts.size(), c.plainGet ? 2u : 1u);
     EXPECT_EQ(posts[0].method, "POST");
+    if (c.plainGet) {
+      EXPECT_EQ(posts[1].method, "GET");
+      for (const char* key : {"playerId", "score", "multiplier", "itemsList"})
+        EXPECT_EQ(posts[1].Param(key), posts[0].Param(key)) << key;
+    }
     EXPECT_EQ(posts[0].contentType, "application/x-dravo-replay");
     EXPECT_EQ(posts[0].Param("score"), std::to_string(fight["survival"]["score"].AsInt()));
     const std::optional<ReplayFile> replay = Unpack(posts[0].body);
@@ -93,6 +100,7 @@ TEST(RunPosts, AGameOverPostsTheScoreWithItsReplayAndShowsWhereTheCheckStands) {
     EXPECT_GT(replay->summary.kills, 0) << "a run with input to replay";
     EXPECT_EQ(replay->reason, ReplayFile::EndReason::Death);
     EXPECT_EQ(fight["lastRun"]["status"].AsString(), c.expected);
+    EXPECT_EQ(fight.Contains("lastRun"), *c.expected != '\0');
     EXPECT_EQ(fight["lastRun"]["text"].AsString(), c.text);
     if (c.post.status == 200) {
       const auto asked = server.RequestsTo("/runStatus.php");
