@@ -195,10 +195,11 @@ void SurvivalManager::OnPlayerKilledReceived(int) {
 engine::Coroutine SurvivalManager::PostRun(int finalScore) {
   // The recorder writes the replay at the end of the frame in which it sees the fighter fallen,
   // which may come after this message.
-  co_await engine::WaitUntil([] {
+  const auto written = [] {
     const ReplayRecorder* recorder = ReplayRecorder::instance.get();
     return !recorder || !recorder->deathDocument().empty() || recorder->replay().reason == ReplayFile::EndReason::SizeLimit;
-  });
+  };
+  if (!written()) co_await engine::WaitUntil(written);
   const ReplayRecorder* recorder = ReplayRecorder::instance.get();
   if (recorder && !recorder->deathDocument().empty()) {
     RunChecks::Submit({finalScore, SM::mastery, SM::GetItemsJsonString(), web::Deflate(recorder->deathDocument())});

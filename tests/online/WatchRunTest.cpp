@@ -252,7 +252,7 @@ TEST_F(WatchedRun, TheWatchersSavedStateAndFilesAreAsTheyWereHoweverTheWatchEnds
     SCOPED_TRACE(c.what);
     const json::Value dump = Watch(std::string(c.rest) + R"(,{"t":1000,"quit":true})");
     EXPECT_EQ(LogHas(dump, "watch: playing run"), c.started);
-    if (c.started) EXPECT_TRUE(LogHas(dump, "watch: ended; the player's own state is back"));
+    EXPECT_EQ(LogHas(dump, "watch: ended; the player's own state is back"), c.started);
     EXPECT_FALSE(dump.Contains("watch")) << "the watch is over";
     EXPECT_EQ(dump["scene"].AsInt(), 6) << "back on the leaderboards";
     for (const char* part : {"state", "wallet", "items", "equipped", "packs", "stones", "achievements"})
