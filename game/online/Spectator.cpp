@@ -104,8 +104,9 @@ void Spectator::Watch(Run run, int returnScene, engine::Ref<engine::GameObject> 
     std::optional<ReplayFile> replay = status == 200 ? Unpack(body, error) : std::nullopt;
     if (replay && Start(std::move(*replay), run, returnScene, error)) return;
     engine::Debug::LogWarning("watch: run " + run.id + " cannot be watched: " + error);
-    if (status == 0) ConnectionNotice::Tell("cantReachServer", [run, returnScene, loading] { Watch(run, returnScene, loading); });
-    else ConnectionNotice::Tell("replayUnavailable", nullptr);
+    // A download cut short may come whole another time: the notice's retry fetches it again.
+    ConnectionNotice::Tell(status == 0 ? "cantReachServer" : "replayUnavailable",
+                           [run, returnScene, loading] { Watch(run, returnScene, loading); });
   });
 }
 
@@ -128,12 +129,10 @@ void Spectator::WatchBest(int returnScene, engine::Ref<engine::GameObject> loadi
       run.score = best["score"].AsInt();
     }
     if (!run.id.empty()) return Watch(run, returnScene, loading);
-    if (status == 0) {
-      ConnectionNotice::Tell("cantReachServer", [returnScene, loading] { WatchBest(returnScene, loading); });
-      return;
-    }
-    engine::Debug::Log(status == 404 ? "watch: no best run today" : "watch: the best run's answer names no run");
-    ConnectionNotice::Tell(status == 404 ? "noBestRun" : "replayUnavailable", nullptr);
+    if (status != 0)
+      engine::Debug::Log(status == 404 ? "watch: no best run today" : "watch: the best run's answer names no run");
+    ConnectionNotice::Tell(status == 0 ? "cantReachServer" : status == 404 ? "noBestRun" : "replayUnavailable",
+                           [returnScene, loading] { WatchBest(returnScene, loading); });
   });
 }
 

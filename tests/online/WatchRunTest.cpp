@@ -264,4 +264,36 @@ TEST_F(WatchedRun, TheWatchersSavedStateAndFilesAreAsTheyWereHoweverTheWatchEnds
   EXPECT_TRUE(server.RequestsTo("/events").empty()) << "no usage event of the watched run";
 }
 
+TEST_F(WatchedRun, ARunThatCannotBeWatchedSaysSoAndChangesNothing) {
+  const json::Value control = RunScript(tmp.path(), server.url(), R"([{"t":1,"quit":true}])", "--scene 6 --seed 3");
+  const auto before = Files();
+  std::string error;
+  std::string document = web::Inflate(posted_, ReplayFile::kMaxFileBytes, error).value_or("");
+  const size_t version = document.find("\"contentVersion\":\"") + 18;
+  ASSERT_NE(version, std::string::npos + 18);
+  document.insert(version, "other ");
+  struct Case {
+    const char* what;
+    FakeGameServer::Reply reply;
+  } cases[] = {
+      {"not kept", {404, "no replay"}},
+      {"damaged", {200, posted_.substr(0, posted_.size() / 2), "application/x-dravo-replay"}},
+      {"recorded with other content", {200, web::Deflate(document), "application/x-dravo-replay"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.Answer("/replay.php", c.reply);
+    const json::Value dump = Watch(R"(,{"after":"cannot be watched","quit":true})");
+    EXPECT_TRUE(LogHas(dump, "watch: run r1 cannot be watched"));
+    EXPECT_FALSE(LogHas(dump, "watch: playing run"));
+    bool told = false;
+    for (size_t i = 0; i < dump["popups"].Size(); ++i) told = told || dump["popups"][i].AsString() == "ConnectionNotice";
+    EXPECT_TRUE(told) << "the screen says so";
+    EXPECT_EQ(dump["scene"].AsInt(), 6);
+    for (const char* part : {"state", "wallet", "items", "equipped"})
+      EXPECT_EQ(json::Write(dump[part]), json::Write(control[part])) << part;
+    EXPECT_TRUE(Files() == before);
+  }
+}
+
 }  // namespace
