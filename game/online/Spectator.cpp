@@ -38,9 +38,9 @@ struct Session {
   int speed = 1;
   bool paused = false, leaving = false, starting = false, inRun = false;
   bool swapped = false;  // the run's input is the one in use
-  // The watcher's screen: the run plays on the screen it was recorded on, while the watcher's
-  // taps land where the window shows the controls.
-  int width = 0, height = 0;
+  // The run plays on the screen it was recorded on (its own screen events move it), the watcher
+  // sees it on theirs (the window may change meanwhile): each holds while its own input is read.
+  int width = 0, height = 0, runWidth = 0, runHeight = 0;
   double unscaledAtStart = 0;
   int frameAtStart = 0;
   std::optional<ReplayFile::Summary> played;
@@ -192,6 +192,9 @@ void Spectator::Begin() {
     ConnectionNotice::Tell("replayUnavailable", nullptr);
     return;
   }
+  s.runWidth = engine::Screen::width();
+  s.runHeight = engine::Screen::height();
+  engine::Screen::SetSize(s.width, s.height);
   engine::Debug::Log("watch: playing run " + s.run.id + " of " + s.run.name + " (" +
                      std::to_string(s.player->replay().endFrame) + " frames)");
 }
@@ -235,7 +238,7 @@ void Spectator::Controls() {
   }
   for (const input::Touch& touch : input::Input::touches()) {
     if (touch.phase != input::TouchPhase::Began) continue;
-    ui::Button* button = ui::EventSystem::Raycast(touch.position, S().width, S().height).button.get();
+    ui::Button* button = ui::EventSystem::Raycast(touch.position).button.get();
     if (button && Holds(*button)) button->Click();
   }
 }
@@ -262,6 +265,9 @@ void Spectator::ToggleSpeed() {
 
 void Spectator::StepRun() {
   Session& s = S();
+  s.width = engine::Screen::width();
+  s.height = engine::Screen::height();
+  engine::Screen::SetSize(s.runWidth, s.runHeight);
   input::Input::Swap(*s.runInput);
   s.swapped = true;
   if (s.leaving) {
@@ -284,6 +290,11 @@ void Spectator::StepRun() {
   // Paused or over, the run holds still: no step at all, so nothing of it moves on.
   if (s.swapped) input::Input::Swap(*s.runInput);
   s.swapped = false;
+  if (Active()) {
+    s.runWidth = engine::Screen::width();
+    s.runHeight = engine::Screen::height();
+  }
+  engine::Screen::SetSize(s.width, s.height);
 }
 
 void Spectator::RunFrame(float dt) {

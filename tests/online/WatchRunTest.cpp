@@ -180,12 +180,12 @@ class WatchedRun : public testing::Test {
   }
 
   // From the leaderboards: the row's card, its Watch button, then `rest` (actions, comma first).
-  json::Value Watch(const std::string& rest) {
+  json::Value Watch(const std::string& rest, const std::string& args = "") {
     return RunScript(tmp.path(), server.url(),
                      R"([{"t":1,"click":"Leaderboards/Content/ListBoard/View/Grid/Row0"},)"
                      R"({"t":2,"click":"Leaderboards/PlayerPopup/WatchButton"})" +
                          rest + "]",
-                     "--scene 6 --seed 3");
+                     "--scene 6 --seed 3 " + args);
   }
 
   static inline std::string posted_, straightIn_;
@@ -201,13 +201,14 @@ TEST_F(WatchedRun, ItPlaysFromTheLeaderboardsToItsEndAsItsReplayPlaysBack) {
   EXPECT_EQ(card["leaderboards"]["rows"][0]["run"].AsString(), "r1");
 
   for (const std::string* body : {&posted_, &straightIn_}) {
-    SCOPED_TRACE(body == &posted_ ? "played from the menus" : "started straight in the fight");
+    SCOPED_TRACE(body == &posted_ ? "played from the menus" : "started straight in the fight, watched on a larger screen");
     server.Answer("/replay.php", {200, *body, "application/x-dravo-replay"});
     // The watcher's taps on the fight and its keys reach nothing of the run.
     const json::Value watched = Watch(R"(,{"after":"watch: playing run","touch":"down","x":300,"y":300,"id":5},
         {"after":"watch: playing run","key":"down","name":"Right"},{"after":"watch: playing run","touch":"up","id":5},
         {"after":"watch: playing run","touch":"down","x":1100,"y":650,"id":6},
-        {"after":"watch: the run has been played to its end","quit":true})");
+        {"after":"watch: the run has been played to its end","quit":true})",
+                                      body == &straightIn_ ? "--size 1600x900" : "");
     ASSERT_EQ(watched["watch"]["state"].AsString(), "ended");
     EXPECT_TRUE(watched["watch"]["matched"].AsBool());
     EXPECT_EQ(watched["watch"]["name"].AsString(), "Ayla");
