@@ -9,6 +9,7 @@
 #include "app/dravo/GameRun.h"
 #include "app/dravo/ReplayRunner.h"
 #include "app/dravo/Script.h"
+#include "game/online/Spectator.h"
 #include "game/replay/ButtonPress.h"
 #include "platform/backend/sdl/HeadlessDrivers.h"
 #include "platform/engine/Application.h"
@@ -17,7 +18,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/web/WebRequest.h"
 
 namespace {
@@ -91,9 +91,7 @@ int RunHeadless(const Options& o) {
     // Answers arrive in the frame after their request, so a run plays out the same however fast
     // the machine and the network are.
     web::WebRequest::FinishInFlight(web::WebRequest::kTotalLimit);
-    input::Input::BeginFrame();
-    ui::EventSystem::Process();
-    engine::Engine::Step(o.dt);
+    Spectator::RunFrame(o.dt);
     const auto now = std::chrono::steady_clock::now();
     if (!engine::Application::realTimePacing()) {
       pacedUntil = now;

@@ -5,15 +5,14 @@
 #include <iostream>
 
 #include "app/dravo/GameRun.h"
+#include "game/online/Spectator.h"
 #include "platform/ads/HouseAdNetwork.h"
 #include "platform/backend/sdl/AudioDevice.h"
 #include "platform/backend/sdl/EventPump.h"
 #include "platform/backend/sdl/Window.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
-#include "platform/ui/EventSystem.h"
 
 namespace {
 
@@ -62,10 +61,8 @@ int RunWindowed(const Options& o) {
   float dt = 1.0f / 60;
   for (long frames = 0; !engine::Application::quitRequested() && !LimitReached(o, frames); ++frames) {
     backend::sdl::ApplyEvents(pump.Poll(window));
-    input::Input::BeginFrame();
     if (engine::Application::quitRequested()) break;
-    ui::EventSystem::Process();
-    engine::Engine::Step(dt);
+    Spectator::RunFrame(dt);
     sound.Submit();
     window.DrawFrame();
     const auto now = Clock::now();

@@ -7,6 +7,7 @@
 #include "game/data/SetupManager.h"
 #include "game/modes/SurvivalManager.h"
 #include "game/online/GotRewardPopup.h"
+#include "game/core/WatchMode.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SingleInstance.h"
@@ -41,11 +42,13 @@ void AdManagerss::OnDestroy() {
 }
 
 void AdManagerss::Gameover() {
+  if (WatchMode::Active()) return;
   UsageEvents::Record(UsageEvents::kGameOver);
   if (AdsManager::adcontrol) AdsManager::adcontrol->ShowInterstitialAd();
 }
 
 void AdManagerss::ShowRewardedVideo() {
+  if (WatchMode::Active()) return;
   AdsManager* ads = AdsManager::adcontrol.get();
   if (!ads || !ads->IsLoadedVideo()) return;
   if (instance) instance->indexads = 1;

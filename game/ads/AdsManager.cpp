@@ -6,6 +6,7 @@
 #include "game/ads/UsageEvents.h"
 #include "game/core/SceneLoader.h"
 #include "game/modes/SurvivalManager.h"
+#include "game/core/WatchMode.h"
 #include "platform/ads/HouseAdNetwork.h"
 #include "platform/ads/RewardBasedVideoAd.h"
 #include "platform/ads/VideoAds.h"
@@ -113,6 +114,10 @@ void AdsManager::SubscribeVideoEvents() {
 void AdsManager::RequestRewardBasedVideo() { ads::RewardBasedVideoAd::Instance().LoadAd(ads::AdRequest{}, REWARDEDID); }
 
 bool AdsManager::Refused(const char* what) const {
+  if (WatchMode::Active()) {
+    Debug::Log(std::string("adverts: ") + what + " refused: a recorded run is being watched");
+    return true;
+  }
   if (!PlayInProgress()) return false;
   Debug::LogWarning(std::string("adverts: ") + what + " refused: play is under way");
   return true;

@@ -178,6 +178,21 @@ bool SetupManager::LoadConfiguration(std::string_view configText) {
   return true;
 }
 
+void SetupManager::ReadSavedState() {
+  LoadSavedValues();
+  if (!data) return;
+  for (Category& cat : data->itemCategories) {
+    for (size_t i = 0; i < cat.items.size(); ++i) {
+      Item& item = cat.items[i];
+      item.purchaseState = i == 0 ? 1 : ProtectedPrefs::GetInt(savekeys::ItemPurchaseState(cat.id, item.id), 0);
+      item.level = savedrange::ProtectedInt(savekeys::ItemLevel(cat.id, item.id), 1, 1, std::max(1, cat.maxLevel));
+    }
+    LoadTierLocks(cat);
+    LoadEquipped(cat);
+  }
+  LoadHeld(*data);
+}
+
 SetupManager::ItemCategory* SetupManager::GetCategory(int position) {
   if (!data || position < 0 || position >= int(data->itemCategories.size())) return nullptr;
   return &data->itemCategories[position];

@@ -63,6 +63,14 @@ void SetupManager::LoadTranslations() {
 }
 
 void SetupManager::LoadPlayerState() {
+  LoadSavedValues();
+  isFullScreen = PlayerPrefs::GetInt(keys::kFullScreen, 0) == 1;
+  engine::Screen::SetFullScreen(isFullScreen);
+  SetBackground(engine::Random::Range(0, kBackdropCount));
+  items.clear();
+}
+
+void SetupManager::LoadSavedValues() {
   reviewState = PlayerPrefs::GetInt(keys::kReviewState, 0);
   reviewShowCount = reviewState == 0 ? savedrange::PlainInt(keys::kReviewShowCount, 0, 0, kReviewEvery - 1) : 0;
   socialId.reset();
@@ -79,11 +87,7 @@ void SetupManager::LoadPlayerState() {
   isRangeMarkersOn = PlayerPrefs::GetInt(keys::kRangeMarkers, 1) == 1;
   isColorBlindMode = PlayerPrefs::GetInt(keys::kColorBlindMode, 0) == 1;
   isReducedFlash = PlayerPrefs::GetInt(keys::kReducedFlash, 0) == 1;
-  isFullScreen = PlayerPrefs::GetInt(keys::kFullScreen, 0) == 1;
-  engine::Screen::SetFullScreen(isFullScreen);
   mastery = ProtectedPrefs::GetInt(keys::kMastery, 0);
-  SetBackground(engine::Random::Range(0, kBackdropCount));
-  items.clear();
   playerName = ProtectedPrefs::HasKey(keys::kName) ? ProtectedPrefs::GetString(keys::kName)
                                                     : Translator::TranslateText("namelessWarrior");
   rating = ProtectedPrefs::GetInt(keys::kRating, 1000);

@@ -292,6 +292,12 @@ class SetupManager : public engine::Component {
   // configuration steps of Setup). A broken document logs one line per fault and keeps a sound
   // state; an unreadable one leaves an empty configuration. Returns false when unreadable.
   static bool LoadConfiguration(std::string_view configText);
+  // Reads the player's part of the state again from the stores, the configuration kept as loaded
+  // (its items, packs and achievements stay where they are): a run played back from a recording
+  // puts its own saved values into the stores and then takes them back out. The backdrop, the
+  // window's mode and the values held in memory only (best scores, pending rewards' answers) are
+  // left alone.
+  static void ReadSavedState();
   // Back to the state before any load (tests and tools run several loads in one process).
   static void ResetState();
 
@@ -363,5 +369,7 @@ class SetupManager : public engine::Component {
  private:
   static void LoadTranslations();
   static void LoadPlayerState();
+  // The saved scalars of the player's state: progress, settings, counters, name and sign-in id.
+  static void LoadSavedValues();
   static void SettleCompensation();
 };

@@ -11,15 +11,19 @@
 #include "game/core/ObserverCenter.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/ToolManager.h"
+#include "game/core/WatchMode.h"
 #include "game/data/EconomyManager.h"
 #include "game/data/SetupManager.h"
 #include "game/online/HttpManager.h"
+#include "game/online/RunChecks.h"
 #include "game/online/SignInSequence.h"
 #include "game/online/VantorManager.h"
+#include "game/replay/ReplayRecorder.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/web/Deflate.h"
 
 using SM = SetupManager;
 
@@ -178,13 +182,34 @@ void SurvivalManager::OnPlayerKilledReceived(int) {
   EconomyManager::GetInstance().SaveSouls();
   Invoke("GameOverScreen", kGameOverDelay);
   if (waves) SM::UpdateMastery(waves->numberOfWaves);
+  // Someone else's run is neither posted nor held; its best stays in memory, which the watch
+  // puts back as it was.
+  if (!WatchMode::Active()) StartCoroutine(PostRun(score));
   if (SM::socialId) {
-    if (HttpManager* http = HttpManager::instance.get()) http->SendNewScore(score);
-    else engine::Debug::LogWarning("survival: no game server client; the score is not posted");
     if (score > SM::dailyHighScore) SM::dailyHighScore = score;
   } else if (score > SM::tempHighScore) {
     SM::tempHighScore = score;
   }
+}
+
+engine::Coroutine SurvivalManager::PostRun(int finalScore) {
+  // The recorder writes the replay at the end of the frame in which it sees the fighter fallen,
+  // which may come after this message.
+  const auto written = [] {
+    const ReplayRecorder* recorder = ReplayRecorder::instance.get();
+    return !recorder || !recorder->deathDocument().empty() || recorder->replay().reason == ReplayFile::EndReason::SizeLimit;
+  };
+  if (!written()) co_await engine::WaitUntil(written);
+  const ReplayRecorder* recorder = ReplayRecorder::instance.get();
+  if (recorder && !recorder->deathDocument().empty()) {
+    RunChecks::Submit({finalScore, SM::mastery, SM::GetItemsJsonString(), web::Deflate(recorder->deathDocument())});
+    co_return;
+  }
+  // Without a replay the score goes as it always went: the server keeps it unranked.
+  engine::Debug::LogWarning("survival: the run has no replay to post with its score");
+  if (!SM::socialId) co_return;
+  if (HttpManager* http = HttpManager::instance.get()) http->SendNewScore(finalScore);
+  else engine::Debug::LogWarning("survival: no game server client; the score is not posted");
 }
 
 void SurvivalManager::GameOverScreen() {

@@ -11,6 +11,7 @@
 #include "game/ui/PopUp.h"
 #include "game/ui/SettingsMenu.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Label.h"
@@ -90,6 +91,8 @@ class SurvivalManager : public engine::Component {
 
  private:
   static void SetInput(bool on);
+  // Posts the run's score with its replay once the recorder has written it, or holds it.
+  engine::Coroutine PostRun(int score);
   void Announce(const engine::Ref<PopUp>& popup, const char* hideCall);
   bool gameOver_ = false;
   bool offerOpen_ = false;

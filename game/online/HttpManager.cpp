@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/data/RewardLedger.h"
+#include "game/core/WatchMode.h"
 #include "game/data/SetupManager.h"
 #include "platform/engine/Log.h"
 #include "platform/signin/GameServer.h"
@@ -22,6 +23,13 @@ web::WebRequest::Headers Authorization() {
 
 // What the log names a request by: its path, without the query's values.
 std::string PathOnly(const std::string& pathAndQuery) { return pathAndQuery.substr(0, pathAndQuery.find('?')); }
+
+// A watched run is someone else's: nothing of it, and nothing while it plays, reaches the server.
+bool RefusedWhileWatching(const std::string& what) {
+  if (!WatchMode::Active()) return false;
+  engine::Debug::Log("HttpManager: a recorded run is being watched; " + what + " not sent");
+  return true;
+}
 
 }  // namespace
 
@@ -62,6 +70,7 @@ std::string HttpManager::Format(const std::string& pattern, std::initializer_lis
 void HttpManager::MakeHTTPGET(const std::string& pathAndQuery, Callback callback) {
   const std::optional<std::string> base = signin::GameServer::BaseUrl();
   const std::string what = "GET " + PathOnly(pathAndQuery);
+  if (RefusedWhileWatching(what)) return;
   if (!base) {
     engine::Debug::LogWarning("HttpManager: no game server is configured; " + what + " not sent");
     return;
@@ -100,11 +109,62 @@ void HttpManager::GetLeaderboardsData(bool isNormal, bool isOverall, Callback ca
   PlayerRequest(pattern, {SetupManager::socialId.value_or("")}, std::move(callback));
 }
 
-void HttpManager::SendNewScore(int score) {
+void HttpManager::SendNewScore(int score) { SendNewScore(score, SetupManager::mastery, SetupManager::GetItemsJsonString()); }
+
+void HttpManager::SendNewScore(int score, int multiplier, const std::string& itemsList) {
   PlayerRequest("/dailyScorePost.php?playerId={0}&score={1}&multiplier={2}&itemsList={3}",
-                {SetupManager::socialId.value_or(""), std::to_string(score), std::to_string(SetupManager::mastery),
-                 SetupManager::GetItemsJsonString()},
+                {SetupManager::socialId.value_or(""), std::to_string(score), std::to_string(multiplier), itemsList},
                 nullptr);
+}
+
+void HttpManager::Exchange(std::string pathAndQuery, std::optional<std::string> postBody, StatusCallback done) {
+  const std::string what = (postBody ? "POST " : "GET ") + PathOnly(pathAndQuery);
+  if (RefusedWhileWatching(what)) return;
+  const std::optional<std::string> base = signin::GameServer::BaseUrl();
+  if (!base) {
+    engine::Debug::LogWarning("HttpManager: no game server is configured; " + what + " not sent");
+    if (done) done(0, {});
+    return;
+  }
+  web::WebRequest::Headers headers = Authorization();
+  if (postBody) headers.push_back(std::string("Content-Type: ") + kReplayContentType);
+  web::WebRequest request = postBody ? web::WebRequest::Post(*base + pathAndQuery, std::move(*postBody), headers)
+                                     : web::WebRequest::Get(*base + pathAndQuery, headers);
+  StartCoroutine(Exchanging(std::move(request), what, std::move(done)));
+}
+
+engine::Coroutine HttpManager::Exchanging(web::WebRequest request, std::string what, StatusCallback done) {
+  co_await request;
+  if (!request.error().empty())
+    engine::Debug::LogWarning("HttpManager: " + what + " failed: " + request.error());
+  if (!done) co_return;
+  if (request.error().empty()) done(request.status(), request.text());
+  else done(request.status(), request.refusal());
+}
+
+void HttpManager::PostRun(int score, int multiplier, const std::string& itemsList, std::string compressedReplay,
+                          StatusCallback done) {
+  if (!SetupManager::socialId) {
+    engine::Debug::LogWarning("HttpManager: nobody is signed in; /dailyScorePost.php not sent");
+    if (done) done(0, {});
+    return;
+  }
+  Exchange(Format("/dailyScorePost.php?playerId={0}&score={1}&multiplier={2}&itemsList={3}",
+                  {*SetupManager::socialId, std::to_string(score), std::to_string(multiplier), itemsList}),
+           std::move(compressedReplay), std::move(done));
+}
+
+void HttpManager::GetRunStatus(const std::string& run, StatusCallback done) {
+  Exchange(Format("/runStatus.php?playerId={0}&run={1}", {SetupManager::socialId.value_or(""), run}), std::nullopt,
+           std::move(done));
+}
+
+void HttpManager::GetReplay(const std::string& run, StatusCallback done) {
+  Exchange(Format("/replay.php?run={0}", {run}), std::nullopt, std::move(done));
+}
+
+void HttpManager::GetBestRun(StatusCallback done) {
+  Exchange("/bestRun.php?board=daily", std::nullopt, std::move(done));
 }
 
 void HttpManager::SendDuelWin() {

@@ -17,6 +17,8 @@ class LeaderboardItem : public engine::Component {
   engine::Ref<ui::Label> nameText, rank, score, multiplier, duelRanking;
   // The row's equipment list string, dressed onto the popup's figure.
   std::string dressString;
+  // The server's id of the row's run when its replay can be watched; empty otherwise.
+  std::string run;
   engine::Ref<LeaderboardPlayerPopup> pop;
   // The row's plate, tinted apart when the row is the player's own; may be unset.
   engine::Ref<ui::Image> background;

@@ -11,13 +11,22 @@
 
 class LeaderboardPlayerPopup : public PopUp {
  public:
+  // Where leaving a watched run leads: the leaderboards' build index.
+  static constexpr int kLeaderboardsScene = 6;
   engine::Ref<engine::GameObject> go;
   engine::Ref<LeaderboardItem> lbItem;
   engine::Ref<Dresser> dresser;
   engine::Ref<engine::GameObject> behind;
+  // Shown for a row whose run can be watched; `loading` while its replay downloads.
+  engine::Ref<engine::GameObject> watchButton, loading;
 
   void Open() override;
   void Close() override;
   // Dresses the figure from `lb`'s equipment list string and copies its texts.
   void Dress(const LeaderboardItem& lb);
+  // Downloads the shown row's run and watches it; leaving leads back to the leaderboards.
+  void Watch();
+
+ private:
+  std::string run_, itemsList_;
 };

@@ -173,6 +173,7 @@ void LeaderboardsPanel::FillRow(LeaderboardItem& row, const LeaderboardData& ent
   Put(row.duelRanking, entry.rating);
   row.gameObject().SetActive(true);
   row.dressString = entry.itemsList;
+  row.run = entry.run;
   row.SetColors(rowColor, rowTextColor);
 }
 

@@ -21,12 +21,14 @@ class LeaderboardsPanel : public engine::Component {
   // One entry of a leaderboard answer.
   struct LeaderboardData {
     std::string playerId, playerName, rating, dailyHighScore, itemsList, multiplier;
+    std::string run;  // the server's id of the run behind the row, when it keeps its replay
     long long ranking = 0, totalCount = 0;
     int playedDuelThisWeek = 0;
     template <class V> void Visit(V& v) {
       v("playerId", playerId); v("playerName", playerName); v("rating", rating);
       v("dailyHighScore", dailyHighScore); v("itemsList", itemsList); v("multiplier", multiplier);
       v("ranking", ranking); v("totalCount", totalCount); v("playedDuelThisWeek", playedDuelThisWeek);
+      v("run", run);
     }
   };
 

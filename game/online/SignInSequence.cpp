@@ -2,7 +2,9 @@
 
 #include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
+#include "game/online/HeldRun.h"
 #include "game/online/HttpManager.h"
+#include "game/online/RunChecks.h"
 #include "game/ui/ConnectionNotice.h"
 #include "platform/engine/Log.h"
 #include "platform/signin/SignInService.h"
@@ -11,11 +13,15 @@ namespace {
 
 using signin::SignInService;
 
-// Steps 4 and 5: adopt the service's id and post the score kept while signed out.
+// Adopts the service's id and posts the run kept while it could not be posted: with its replay
+// when one is held, else the bare best score of the runs played signed out.
 void AfterSignIn() {
   const std::string& id = SignInService::UserId();
   if (!SetupManager::socialId || *SetupManager::socialId != id) SetupManager::UpdateSocialId(id);
-  if (SetupManager::tempHighScore > 0) {
+  if (HeldRun::Load()) {
+    RunChecks::ResendHeld();
+    SetupManager::tempHighScore = 0;
+  } else if (SetupManager::tempHighScore > 0) {
     if (HttpManager::instance) HttpManager::instance->SendNewScore(SetupManager::tempHighScore);
     SetupManager::tempHighScore = 0;
   }

@@ -5,6 +5,7 @@
 
 #include "game/online/PromotionSettings.h"
 #include "game/ui/PingPongEffect.h"
+#include "game/core/WatchMode.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -87,6 +88,7 @@ void VantorManager::StartPromotion() {
 }
 
 void VantorManager::Show() {
+  if (WatchMode::Active()) return;  // no promotion over someone else's run
   Swallowing("Show", [](VantorManager& m) { m.VantorShow(); });
 }
 

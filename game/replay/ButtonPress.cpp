@@ -10,10 +10,14 @@ PressResult PressButton(const std::string& path) {
   engine::Ref<engine::GameObject> target = engine::GameObject::Find(path);
   ui::Button* button = target ? target->GetComponent<ui::Button>() : nullptr;
   if (!button) return PressResult::NoButton;
+  if (pressAllowed && !pressAllowed(*button)) return PressResult::NotPressable;
   return button->Click() ? PressResult::Pressed : PressResult::NotPressable;
 }
 
 PressResult PressButtonAt(engine::Vec2 position) {
   ReplayRecorder::NoteClickAt(position);
-  return ui::EventSystem::ClickAt(position) ? PressResult::Pressed : PressResult::NoButton;
+  ui::Button* button = ui::EventSystem::Raycast(position).button.get();
+  if (!button) return PressResult::NoButton;
+  if (pressAllowed && !pressAllowed(*button)) return PressResult::NotPressable;
+  return button->Click() ? PressResult::Pressed : PressResult::NoButton;
 }

@@ -5,7 +5,17 @@
 
 #include "platform/engine/Math.h"
 
+#include <functional>
+
+namespace ui {
+class Button;
+}
+
 enum class PressResult { Pressed, NoButton, NotPressable };
+
+// While set, asked before each press whether `button` may be pressed now (a watched run leaves
+// the watcher only its own controls); a refusal reads as NotPressable.
+inline std::function<bool(const ui::Button& button)> pressAllowed;
 
 // Presses the button at `path` (names from the scene root, see engine::GameObject::Find).
 PressResult PressButton(const std::string& path);

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "game/combat/CharacterController.h"
+#include "game/data/EconomyManager.h"
 #include "game/data/SetupManager.h"
 #include "game/replay/ButtonPress.h"
 #include "game/replay/ContentVersion.h"
@@ -57,6 +58,17 @@ bool ReplayPlayer::Begin(int scene, std::string& error) {
     error = "a data directory is open: playback runs on stores in memory only";
     return false;
   }
+  // A game that has loaded its data already (one that watches a run) takes the run's values up
+  // as a fresh process would read them; a run that loaded the data inside its own scene, after
+  // its reseed, gets a fresh load there too, random draws and start-up settlement included.
+  if (SetupManager::data && replay_.gameDataLoaded) SetupManager::ReadSavedState();
+  if (SetupManager::data && !replay_.gameDataLoaded) {
+    for (engine::GameObject* root : engine::Engine::RootObjects()) {
+      if (root->GetComponent<SetupManager>()) engine::Destroy(root);
+    }
+    SetupManager::ResetState();
+  }
+  if (EconomyManager* wallet = EconomyManager::Existing()) wallet->LoadData();
   if (replay_.build != ContentVersion::Build())
     engine::Debug::LogWarning("replay: recorded by build " + replay_.build + ", played by " + ContentVersion::Build() +
                               "; the fight may come out differently");
@@ -82,7 +94,7 @@ void ReplayPlayer::Apply(const ReplayFile::Event& e) {
     case Kind::TouchUp: input::Input::FeedTouchUp(e.id); break;
     case Kind::KeyDown: input::Input::FeedKey(e.name, true); break;
     case Kind::KeyUp: input::Input::FeedKey(e.name, false); break;
-    case Kind::Pause: engine::Engine::SetApplicationPaused(e.id != 0); break;
+    case Kind::Pause: engine::Engine::DeliverApplicationPause(e.id != 0); break;
     case Kind::Click: PressButton(e.name); break;
     case Kind::ClickAt: PressButtonAt(e.position); break;
     case Kind::Screen:

@@ -24,7 +24,8 @@ class ReplayPlayer {
   static bool CheckContent(const ReplayFile& replay, std::string& error);
 
   // Restores what the run began with and loads `scene` (the survival scene's build index). False,
-  // with nothing changed and `error` set, while a data directory is open.
+  // with nothing changed and `error` set, while a data directory is open outside a scratch layer
+  // (prefs::Storage::BeginScratch).
   bool Begin(int scene, std::string& error);
   // Plays the next frame; false once the run has been played to its end.
   bool StepFrame();

@@ -218,7 +218,7 @@ void ReplayRecorder::Save(ReplayFile::EndReason reason) {
   file_.reason = reason;
   file_.endFrame = lastFrame_;
   file_.summary = summary_.frame == lastFrame_ ? summary_ : TakeSummary(lastFrame_);
-  if (path_.empty() || writeFailed_ || lastFrame_ == 0) return;  // a run with no frame has nothing to play
+  if (playback_ || lastFrame_ == 0) return;  // a run with no frame has nothing to play
   // The file ends with the last frame run to its end: a frame begun but not finished, and
   // whatever was noted for the next one, stay out.
   ReplayFile out = file_;
@@ -232,13 +232,15 @@ void ReplayRecorder::Save(ReplayFile::EndReason reason) {
     covered += out.steps[i].count;
   }
   std::erase_if(out.events, [&](const ReplayFile::Event& e) { return e.frame > lastFrame_; });
-  std::error_code ec;
-  fs::create_directories(path_.parent_path(), ec);
   const std::string text = WriteReplay(out);
   if (text.size() > ReplayFile::kMaxFileBytes) {  // the estimate fell short: no file nobody could read
     engine::Debug::LogWarning("replay: the run's replay would pass its size bound; it is not kept");
     return;
   }
+  if (reason == ReplayFile::EndReason::Death && deathDocument_.empty()) deathDocument_ = text;
+  if (path_.empty() || writeFailed_) return;
+  std::error_code ec;
+  fs::create_directories(path_.parent_path(), ec);
   std::string error;
   if (!WriteFileAtomically(path_, text, error)) {
     engine::Debug::LogWarning("replay: " + error + "; this run keeps no replay");

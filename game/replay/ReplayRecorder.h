@@ -68,6 +68,9 @@ class ReplayRecorder : public engine::Component {
 
   // The run's replay as recorded so far.
   const ReplayFile& replay() const { return file_; }
+  // The replay document as it stood when the fighter fell (what a game over posts); empty before
+  // that, in playback, and when the run passed its size bound.
+  const std::string& deathDocument() const { return deathDocument_; }
   // Where this run's replay is written; empty when it is not.
   const std::filesystem::path& path() const { return path_; }
 
@@ -87,6 +90,7 @@ class ReplayRecorder : public engine::Component {
   ReplayFile file_;
   ReplayFile::Summary summary_;  // as of the end of lastFrame_
   std::filesystem::path path_;
+  std::string deathDocument_;
   int startFrame_ = 0;
   int width_ = 0, height_ = 0;  // the screen as the log last noted it
   long lastFrame_ = 0;  // the last frame whose LateUpdate ran

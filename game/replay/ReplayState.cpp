@@ -109,7 +109,7 @@ void ReplayState::Capture(std::vector<ReplayFile::Saved>& plain, std::vector<Rep
 
 bool ReplayState::Restore(const std::vector<ReplayFile::Saved>& plain,
                           const std::vector<ReplayFile::Saved>& protectedValues) {
-  if (prefs::Storage::IsOpen()) {
+  if (prefs::Storage::IsOpen() && !prefs::Storage::InScratch()) {
     engine::Debug::LogError("replay: a data directory is open; a recorded state is only ever put into stores in memory");
     return false;
   }

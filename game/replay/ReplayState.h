@@ -12,6 +12,7 @@ class ReplayState {
   // categories, packs, stones, achievements), so call it once the game data is loaded.
   static void Capture(std::vector<ReplayFile::Saved>& plain, std::vector<ReplayFile::Saved>& protectedValues);
   // Replaces everything the stores hold by the values. Refuses (false, one error line) while a data
-  // directory is open: this is for stores held in memory only, never the player's own.
+  // directory is open outside a scratch layer: this is for stores held in memory only, or for a
+  // scratch copy that is dropped afterwards, never the player's own.
   static bool Restore(const std::vector<ReplayFile::Saved>& plain, const std::vector<ReplayFile::Saved>& protectedValues);
 };

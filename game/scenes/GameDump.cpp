@@ -6,6 +6,7 @@
 #include "game/data/SetupManager.h"
 #include "game/modes/SurvivalManager.h"
 #include "game/scenes/DuelDump.h"
+#include "game/scenes/WatchDump.h"
 #include "game/ui/ItemsPanel.h"
 #include "game/ui/PacksPanel.h"
 #include "game/online/LeaderboardPlayerPopup.h"
@@ -158,6 +159,7 @@ json::Value Label(const engine::Ref<ui::Label>& label) { return label ? json::Va
 json::Value PlayerCard(const LeaderboardPlayerPopup& popup) {
   json::Value c = json::Value::MakeObject();
   c.Set("open", popup.isOpen);
+  c.Set("watchOffered", popup.watchButton && popup.watchButton->activeSelf());
   if (const LeaderboardItem* row = popup.lbItem.get()) {
     c.Set("name", Label(row->nameText));
     c.Set("place", Label(row->score));
@@ -195,6 +197,7 @@ json::Value Leaderboards(const LeaderboardsPanel& panel) {
     r.Set("multiplier", Label(row->multiplier));
     r.Set("rating", Label(row->duelRanking));
     r.Set("itemsList", row->dressString);
+    if (!row->run.empty()) r.Set("run", row->run);
     rows.Push(std::move(r));
   }
   l.Set("rows", std::move(rows));
@@ -235,6 +238,7 @@ void GameDump::Write(json::Value& dump) {
   if (json::Value fight; FightDump::Write(fight)) dump.Set("fight", std::move(fight));
   if (const SurvivalManager* run = SurvivalManager::instance.get()) dump.Set("survival", Survival(*run));
   DuelDump::Write(dump);
+  WatchDump::Write(dump);
   if (ItemsPanel* items = ItemsPanel::instance.get()) dump.Set("itemsScreen", ItemsScreen(*items));
   if (const PacksPanel* packs = PacksPanel::instance.get()) dump.Set("packsScreen", PacksScreen(*packs));
   for (engine::GameObject* root : engine::Engine::RootObjects()) {

@@ -8,6 +8,7 @@
 #include "game/modes/BestScoreText.h"
 #include "game/modes/GameOverPopup.h"
 #include "game/modes/SoulsTextSurvival.h"
+#include "game/online/RunStatusLabel.h"
 #include "game/scenes/MenuKit.h"
 #include "game/scenes/ShowcaseFigure.h"
 
@@ -48,17 +49,20 @@ void BuildShowcaseCard(GameObject& popupObject, GameOverPopup& popup, const Figh
 
 // A caption and a value side by side on a chip in the info card's stats row.
 ui::Label& Stat(GameObject& card, const char* name, const std::string& caption, float x, engine::Color color) {
-  GameObject& cell = Panel(card, name, kCentre, {240, 60}, {x, 84}, kButtonSprite, colors::kButton);
+  GameObject& cell = Panel(card, name, kCentre, {240, 60}, {x, 72}, kButtonSprite, colors::kButton);
   TextAt(cell, "Caption", caption, 20, colors::kMuted, {0, 0.5f}, {100, 44}, {18, 2}, Align::Left);
   return TextAt(cell, "Value", "0", 30, color, {1, 0.5f}, {120, 48}, {-18, 2}, Align::Right);
 }
 
-// The right card: title, the run's score, best score and souls.
+// The right card: title, the run's score and where the server's check of it stands, best score
+// and souls.
 void BuildInfoCard(GameObject& popupObject, SurvivalManager& manager, GameOverPopup& popup) {
   GameObject& card = Panel(popupObject, "InfoCard", kCentre, kInfoSize, {kInfoX, 0}, kSheetSprite);
   TextAt(card, "Title", T("gameOver"), 46, colors::kPaper, kCentre, {540, 60}, {0, 250});
-  TextAt(card, "ScoreCaption", T("score"), 22, colors::kMuted, kCentre, {540, 30}, {0, 204});
-  popup.scoreText = &TextAt(card, "ScoreValue", "0", 64, colors::kStar, kCentre, {540, 76}, {0, 156});
+  TextAt(card, "ScoreCaption", T("score"), 22, colors::kMuted, kCentre, {540, 30}, {0, 212});
+  popup.scoreText = &TextAt(card, "ScoreValue", "0", 64, colors::kStar, kCentre, {540, 70}, {0, 166});
+  card.AddComponent<RunStatusLabel>().label =
+      &TextAt(card, "RunStatus", "", 20, colors::kAccent, kCentre, {540, 26}, {0, 118});
   engine::Ref<SurvivalManager> ref(&manager);
   auto& best = card.AddComponent<BestScoreText>();
   best.soulText = &Stat(card, "Best", T("bestScore"), -130, colors::kPaper);

@@ -58,15 +58,26 @@ LeaderboardPlayerPopup& LeaderboardPopupsTemplate::BuildPlayerCard(GameObject& r
   auto& item = display.AddComponent<LeaderboardItem>();
   item.nameText = &TextAt(card, "Name", "", 36, colors::kPaper, {0.5f, 1}, {420, 60}, {0, -34});
   item.score = &TextAt(card, "Place", "", 64, colors::kStar, {0.5f, 1}, {420, 80}, {0, -100});
-  item.rank = &CardValue(card, "Score", T("score"), 30, colors::kPaper);
-  item.multiplier = &CardValue(card, "Mastery", T("mastery"), -44, colors::kAccent);
-  item.duelRanking = &CardValue(card, "Rating", T("rating"), -118, colors::kPaper);
+  item.rank = &CardValue(card, "Score", T("score"), 64, colors::kPaper);
+  item.multiplier = &CardValue(card, "Mastery", T("mastery"), -6, colors::kAccent);
+  item.duelRanking = &CardValue(card, "Rating", T("rating"), -76, colors::kPaper);
   popup.lbItem = &item;
   const ShowcaseFigure::Parts figure = ShowcaseFigure::Build("PlayerFigure", frame, render::Camera::main(), colors::kBoard);
   popup.go = &figure.root;
   popup.dresser = &figure.dresser;
   popup.behind = &content;
-  MakeButton(popupObject, "CloseButton", T("close"), Style::Primary, kCentre, {240, 64}, {220, -34 - 280 + 62},
+  // Watching is offered only for a row whose run the server keeps (Dress shows the button).
+  ui::Button& watch = MakeButton(popupObject, "WatchButton", "\u25B6  " + T("watch"), Style::Secondary, kCentre,
+                                 {240, 56}, {220, -196}, Bound<LeaderboardPlayerPopup>(popup, [](LeaderboardPlayerPopup& p) {
+                                   p.Watch();
+                                 }));
+  watch.gameObject().SetActive(false);
+  popup.watchButton = &watch.gameObject();
+  GameObject& fetching = Panel(popupObject, "Fetching", kCentre, {240, 56}, {-220, -270}, kButtonSprite, colors::kBoard);
+  TextAt(fetching, "Text", T("loading") + "\u2026", 24, colors::kPaper, kCentre, {220, 48});
+  fetching.SetActive(false);
+  popup.loading = &fetching;
+  MakeButton(popupObject, "CloseButton", T("close"), Style::Primary, kCentre, {240, 60}, {220, -262},
              Bound<LeaderboardPlayerPopup>(popup, [](LeaderboardPlayerPopup& p) { p.Close(); }));
   popupObject.SetActive(true);
   return popup;

@@ -5,6 +5,8 @@
 #include "game/online/LeaderboardPlayerPopup.h"
 #include "game/online/LeaderboardsPanel.h"
 #include "game/online/RewardsListPopup.h"
+#include "game/online/RunStatusLabel.h"
+#include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/LeaderboardPopupsTemplate.h"
 #include "game/scenes/MenuBackdrop.h"
 #include "game/scenes/MenuKit.h"
@@ -137,6 +139,11 @@ void BuildSide(GameObject& content, LeaderboardsPanel& panel) {
   ui::Button& rewards = MakeButton(side, "RewardButton", T("rewards"), Style::Primary, {0.5f, 0}, {260, 70}, {0, 40},
                                    Bound<LeaderboardsPanel>(panel, [](LeaderboardsPanel& p) { p.ShowRewardsList(); }));
   panel.rewardButton = &rewards.gameObject();
+  // The player's last posted run, as the server's check of it stands.
+  ui::Label& caption = TextAt(side, "LastRunCaption", T("lastRun"), 20, colors::kMuted, {0.5f, 0}, {300, 30}, {0, 162});
+  auto& status = side.AddComponent<RunStatusLabel>();
+  status.label = &TextAt(side, "LastRun", "", 22, colors::kAccent, {0.5f, 0}, {320, 50}, {0, 126});
+  status.caption = &caption.gameObject();
 }
 
 void BuildTopBar(GameObject& root, LeaderboardsPanel& panel) {
@@ -170,5 +177,6 @@ void SceneBuilders::Leaderboards() {
   panel.dailyRewards = &LeaderboardPopupsTemplate::BuildBands(root, true);
   panel.weeklyRewards = &LeaderboardPopupsTemplate::BuildBands(root, false);
   ShellScene::AddSettings(root);
+  BuildConnectionNotice(root);  // a run that cannot be watched says why here
   root.SetActive(true);
 }

@@ -4,6 +4,7 @@
 #include "game/core/LoadingObject.h"
 #include "game/core/SceneLoader.h"
 #include "game/data/SetupManager.h"
+#include "game/online/Spectator.h"
 #include "game/scenes/ConnectionNoticeTemplate.h"
 #include "game/scenes/MenuBackdrop.h"
 #include "game/scenes/MenuKit.h"
@@ -11,6 +12,7 @@
 #include "game/scenes/NameSetPopupTemplate.h"
 #include "game/scenes/RewardPopupTemplate.h"
 #include "game/scenes/SceneBuilders.h"
+#include "game/scenes/Scenes.h"
 #include "game/scenes/SettingsMenuTemplate.h"
 #include "game/scenes/SharedServices.h"
 #include "game/scenes/ShellScene.h"
@@ -130,6 +132,10 @@ void SceneBuilders::MainMenu() {
                               {-rowStep / 2, -170}, [](MainMenuPanel& p) { p.RankingsClicked(true); }));
   buttons.push_back(NavButton(canvas, panel, "DuelButton", "duel", Style::Secondary, kNavSize, {rowStep / 2, -170},
                               &MainMenuPanel::DuelClicked));
+  buttons.push_back(NavButton(canvas, panel, "BestRunButton", "watchBestRun", Style::Secondary,
+                              {2 * kNavSize.x + kNavGap, kNavSize.y}, {0, -245}, [](MainMenuPanel& p) {
+                                Spectator::WatchBest(Scenes::MainMenu, p.loadingObject);
+                              }));
   panel.loadingObject = &BuildSignInIndicator(canvas);
   BuildSaveProblemNotice(canvas);
   ShellScene::AddCounters(canvas, kMargin + 60 + 16);

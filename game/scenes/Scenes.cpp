@@ -8,6 +8,7 @@
 #include "game/combat/NpcManager.h"
 #include "game/core/AudioManager.h"
 #include "game/data/SetupManager.h"
+#include "game/online/Spectator.h"
 #include "game/online/VantorManager.h"
 #include "game/scenes/SceneBuilders.h"
 #include "platform/engine/Application.h"
@@ -67,11 +68,19 @@ void Scenes::AddBot(MenuBot::Route route) {
 
 void Scenes::RegisterAll() {
   ConnectServices();
-  engine::SceneManager::Register(Opening, "Opening", SceneBuilders::Opening);
-  engine::SceneManager::Register(MainMenu, "MainMenu", SceneBuilders::MainMenu);
-  engine::SceneManager::Register(Items, "Items", SceneBuilders::Items);
-  engine::SceneManager::Register(Survival, "Survival", SceneBuilders::Survival);
-  engine::SceneManager::Register(Duel, "Duel", SceneBuilders::Duel);
-  engine::SceneManager::Register(Packs, "Packs", SceneBuilders::Packs);
-  engine::SceneManager::Register(Leaderboards, "Leaderboards", SceneBuilders::Leaderboards);
+  // Every scene first ends a watched run that it replaces, once the run's scene is gone and before
+  // anything of the new one reads the saved state.
+  const auto add = [](int index, const char* name, void (*build)()) {
+    engine::SceneManager::Register(index, name, [build] {
+      Spectator::BeforeSceneBuild();
+      build();
+    });
+  };
+  add(Opening, "Opening", SceneBuilders::Opening);
+  add(MainMenu, "MainMenu", SceneBuilders::MainMenu);
+  add(Items, "Items", SceneBuilders::Items);
+  add(Survival, "Survival", SceneBuilders::Survival);
+  add(Duel, "Duel", SceneBuilders::Duel);
+  add(Packs, "Packs", SceneBuilders::Packs);
+  add(Leaderboards, "Leaderboards", SceneBuilders::Leaderboards);
 }

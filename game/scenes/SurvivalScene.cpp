@@ -1,8 +1,10 @@
 #include "game/combat/FightTemplate.h"
 #include "game/modes/SurvivalManager.h"
+#include "game/online/Spectator.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/scenes/SceneBuilders.h"
 #include "game/scenes/SharedServices.h"
+#include "game/scenes/SpectatorHudTemplate.h"
 #include "game/scenes/SurvivalInterface.h"
 #include "platform/engine/GameObject.h"
 
@@ -30,4 +32,5 @@ void SceneBuilders::Survival() {
   fight.npcManager->isSurvival = true;  // the wave manager waits for the controller's Continue
   auto& manager = engine::GameObject::Create("SurvivalManager").AddComponent<SurvivalManager>();
   SurvivalInterface::Build(manager, fight);
+  if (Spectator::Active()) SpectatorHudTemplate::Build();
 }

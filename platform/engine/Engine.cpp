@@ -282,7 +282,25 @@ size_t Engine::componentCount() { return TheWorld().components.size(); }
 
 void Engine::AddEndOfFrameHook(std::function<void()> fn) { TheWorld().endOfFrameHooks.push_back(std::move(fn)); }
 
+namespace {
+
+std::function<bool(bool)>& PauseInterceptor() {
+  static std::function<bool(bool)> interceptor;
+  return interceptor;
+}
+
+}  // namespace
+
+void Engine::SetPauseInterceptor(std::function<bool(bool paused)> interceptor) {
+  PauseInterceptor() = std::move(interceptor);
+}
+
 void Engine::SetApplicationPaused(bool paused) {
+  if (PauseInterceptor() && PauseInterceptor()(paused)) return;
+  DeliverApplicationPause(paused);
+}
+
+void Engine::DeliverApplicationPause(bool paused) {
   auto list = TheWorld().components;
   for (Component* c : list) {
     if (!c->destroyed_) c->OnApplicationPause(paused);

@@ -26,8 +26,14 @@ class Engine {
   static size_t componentCount();
   // Runs `fn` at the end of every frame, after destruction (the runner's script and dump hooks).
   static void AddEndOfFrameHook(std::function<void()> fn);
-  // Pauses or resumes the application (OnApplicationPause on every component).
+  // Pauses or resumes the application as its host reports it (a window minimised, a script):
+  // OnApplicationPause on every component, unless an interceptor takes it first.
   static void SetApplicationPaused(bool paused);
+  // OnApplicationPause on every component, past any interceptor (a recorded pause played back).
+  static void DeliverApplicationPause(bool paused);
+  // While set, the host's pauses go to `interceptor` first; it returns true when it has taken the
+  // pause, which then reaches no component. An empty function removes it.
+  static void SetPauseInterceptor(std::function<bool(bool paused)> interceptor);
   // Sends OnApplicationQuit to every component.
   static void NotifyQuit();
 };

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 namespace input {
-namespace {
+
+namespace raw {
 
 enum class RawKind { Down, Move, Up };
 
@@ -18,11 +19,13 @@ struct KeyState {
   bool held = false, down = false, up = false;
 };
 
-struct State {
-  std::vector<RawTouch> rawTouches;
+}  // namespace raw
+
+struct InputSlot::State {
+  std::vector<raw::RawTouch> rawTouches;
   std::vector<std::pair<std::string, bool>> rawKeys;
   std::vector<Touch> touches;
-  std::vector<KeyState> keys;
+  std::vector<raw::KeyState> keys;
   bool pointerDown = false, pointerHeld = false, pointerUp = false;
   int pointerFinger = 0;
   engine::Vec2 pointer;
@@ -30,6 +33,14 @@ struct State {
   std::string rawText, text;
   bool textInput = false;
 };
+
+InputSlot::InputSlot() : state_(std::make_unique<State>()) {}
+InputSlot::~InputSlot() = default;
+
+namespace {
+
+using namespace raw;
+using State = InputSlot::State;
 
 // Outside State: a reset of the input leaves the window's handler in place.
 std::function<void(bool)>& TextInputHandler() {
@@ -155,6 +166,13 @@ void Input::BeginFrame() {
   s.text = std::move(s.rawText);
   s.rawText.clear();
   UpdatePointer();
+}
+
+void Input::Swap(InputSlot& slot) {
+  const bool textInput = S().textInput;
+  std::swap(S(), *slot.state_);
+  S().textInput = textInput;
+  slot.state_->textInput = false;
 }
 
 void Input::Reset() {

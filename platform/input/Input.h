@@ -3,6 +3,7 @@
 // backend (window events, a headless script) feeds raw events between frames; BeginFrame turns
 // them into this frame's state before the engine steps.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,21 @@ struct InputEvent {
   std::string key;        // keys
 };
 
+// A whole input state (touches, keys, pointer, queued events, typed text) set aside, so that
+// another source can drive the input for a while and the first gets its own back untouched.
+class InputSlot {
+ public:
+  InputSlot();
+  ~InputSlot();
+  InputSlot(const InputSlot&) = delete;
+  InputSlot& operator=(const InputSlot&) = delete;
+  struct State;
+
+ private:
+  friend class Input;
+  std::unique_ptr<State> state_;
+};
+
 class Input {
  public:
   // Raw events, queued until the next BeginFrame. Pixel positions have their origin bottom left.
@@ -46,6 +62,9 @@ class Input {
   static const std::vector<InputEvent>& appliedEvents();
   // Drops every touch, key, typed text and queued event, and ends text entry (tests, scene resets).
   static void Reset();
+  // Exchanges the input state with the one in `slot` (a fresh slot holds an empty state). Text
+  // entry and its handler stay with the host. Swap again to take the first state back.
+  static void Swap(InputSlot& slot);
 
   static int touchCount();
   static const Touch& GetTouch(int index);

@@ -120,6 +120,21 @@ const PrefValue* PrefTable::Find(std::string_view key) const {
   return it == entries_.end() ? nullptr : &it->second.value;
 }
 
+void PrefTable::BeginScratch() {
+  if (scratch_) return;
+  scratch_ = Scratch{entries_, unreadable_, lost_, database_};
+  database_ = nullptr;
+}
+
+void PrefTable::EndScratch() {
+  if (!scratch_) return;
+  entries_ = std::move(scratch_->entries);
+  unreadable_ = std::move(scratch_->unreadable);
+  lost_ = scratch_->lost;
+  database_ = scratch_->database;
+  scratch_.reset();
+}
+
 bool PrefTable::Set(std::string_view key, PrefValue value) {
   auto it = entries_.find(key);
   if (it != entries_.end() && it->second.saved && SameValue(it->second.value, value)) return true;

@@ -35,6 +35,10 @@ class PrefTable {
   void KeepInMemory(const std::vector<StoredRow>& rows, const std::string& why);
   // Back to an empty table in memory only.
   void Detach();
+  // From BeginScratch on, changes stay in memory; EndScratch restores every entry as it was at
+  // BeginScratch and writes through again. Pair them.
+  void BeginScratch();
+  void EndScratch();
   // True while changes are written to a file.
   bool OnDisk() const { return database_ != nullptr; }
   // True while the last write to the file failed (a full disk, a file made read-only).
@@ -77,6 +81,13 @@ class PrefTable {
   std::vector<std::string> inTransaction_;  // keys set while the database's transaction is open
   bool failing_ = false;
   bool lost_ = false;
+  struct Scratch {
+    std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> entries;
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> unreadable;
+    bool lost = false;
+    PrefsDatabase* database = nullptr;
+  };
+  std::optional<Scratch> scratch_;
 };
 
 }  // namespace prefs

@@ -34,8 +34,17 @@ struct State {
   // the first write cannot be made. Told before a write has had the chance to fail.
   bool readOnlyDirectory = false;
   int batchDepth = 0;  // SaveBatch objects alive; the outermost writes
+  bool scratch = false;
+
+  void EndScratchLocked() {
+    if (!scratch) return;
+    scratch = false;
+    plain.EndScratch();
+    protectedTable.EndScratch();
+  }
 
   void CloseLocked() {
+    EndScratchLocked();
     // The database commits an open batch as it closes.
     batchDepth = 0;
     plain.Detach();
@@ -227,6 +236,29 @@ Storage::SaveProblem Storage::Problem() {
   return SaveProblem::None;
 }
 
+bool Storage::BeginScratch() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  // Inside a group of saves the layer would split the group: its changes belong to the file.
+  if (s.scratch || s.batchDepth > 0) return false;
+  s.scratch = true;
+  s.plain.BeginScratch();
+  s.protectedTable.BeginScratch();
+  return true;
+}
+
+void Storage::EndScratch() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  s.EndScratchLocked();
+}
+
+bool Storage::InScratch() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  return s.scratch;
+}
+
 detail::TableAccess detail::Access(PrefTableId id) {
   State& s = TheState();
   std::unique_lock lock(s.mutex);
@@ -237,13 +269,14 @@ detail::TableAccess detail::Access(PrefTableId id) {
         "live in memory only for this run");
   }
   PrefTable& table = id == PrefTableId::Plain ? s.plain : s.protectedTable;
-  return {std::move(lock), table, table.OnDisk()};
+  // A scratch layer's changes are meant to be dropped: they hold as well as they ever will.
+  return {std::move(lock), table, table.OnDisk() || s.scratch};
 }
 
 void detail::BeginBatch() {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
-  if (s.batchDepth++ > 0 || !s.database.isOpen()) return;
+  if (s.batchDepth++ > 0 || !s.database.isOpen() || s.scratch) return;
   const std::string error = s.database.BeginTransaction();
   if (!error.empty()) {
     engine::Debug::LogError("preferences: cannot start a group of saves (" + error +

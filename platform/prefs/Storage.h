@@ -35,6 +35,14 @@ class Storage {
   // The open directory, empty when none is.
   static std::filesystem::path Directory();
 
+  // A scratch layer over both stores, for a recorded run that plays with saved values of its
+  // own: from BeginScratch every change stays in memory and reports success, nothing reaches the
+  // file, and EndScratch (or Close) puts back every value as it stood at BeginScratch. False,
+  // changing nothing, when a layer is already on or a group of saves (SaveBatch) is open.
+  static bool BeginScratch();
+  static void EndScratch();
+  static bool InScratch();
+
   // Why changes are not being kept on disk, for the player to be told.
   enum class SaveProblem {
     None,           // saving works, or no Open was tried (tests)

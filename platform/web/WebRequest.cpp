@@ -15,6 +15,7 @@ struct WebRequest::Transfer {
   std::string body;  // what a POST sends; curl reads it from here
   std::string answer;
   std::string error;
+  std::string refusal;  // the body of an answer with an error status
   long status = 0;
   bool picture = false;
   bool done = false;
@@ -91,7 +92,10 @@ void Settle(Transfer& t, CURLcode code) {
     if (t.curlError[0]) why += std::string(": ") + t.curlError;
     return Fail(t, why);
   }
-  if (t.status < 200 || t.status > 299) return Fail(t, "HTTP " + std::to_string(t.status));
+  if (t.status < 200 || t.status > 299) {
+    t.refusal = std::move(t.answer);
+    return Fail(t, "HTTP " + std::to_string(t.status));
+  }
   if (t.picture && !IsPicture(t.answer)) return Fail(t, "the answer is not a PNG or JPEG picture");
   t.done = true;
 }
@@ -210,6 +214,11 @@ const std::string& WebRequest::error() const {
 const std::string& WebRequest::text() const {
   static const std::string kNone;
   return transfer_ ? transfer_->answer : kNone;
+}
+
+const std::string& WebRequest::refusal() const {
+  static const std::string kNone;
+  return transfer_ ? transfer_->refusal : kNone;
 }
 
 long WebRequest::status() const { return transfer_ ? transfer_->status : 0; }

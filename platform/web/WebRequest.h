@@ -45,6 +45,9 @@ class WebRequest {
   const std::string& error() const;
   // The answer's body (text, or the picture's bytes); empty on failure.
   const std::string& text() const;
+  // The body of an answer whose status was outside 200-299 (a server's reason for a refusal);
+  // empty otherwise.
+  const std::string& refusal() const;
   // The HTTP status of the answer; 0 when none arrived.
   long status() const;
 

@@ -174,6 +174,7 @@ TEST_F(SurvivalTest, ASignedInPlayersScoreIsPostedAndRaisesTheDailyBest) {
   engine::GameObject::Create("HttpManager").AddComponent<HttpManager>();
   S().score = 90;
   KillPlayer();
+  Frame();  // the post goes with the run's replay, written at the end of the frame of the fall
   EXPECT_TRUE(engine::Debug::Contains("/dailyScorePost.php")) << "the score went to the game server client";
   EXPECT_EQ(SetupManager::dailyHighScore, 90);
   EXPECT_EQ(SetupManager::tempHighScore, 30);

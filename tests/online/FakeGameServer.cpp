@@ -69,7 +69,12 @@ std::string FakeGameServer::LastToken() const {
 void FakeGameServer::Handle(const std::string& method, const void* request, void* response) {
   const auto& q = *static_cast<const httplib::Request*>(request);
   auto& r = *static_cast<httplib::Response*>(response);
-  Request seen{method, q.path, {q.params.begin(), q.params.end()}, q.get_header_value("Authorization")};
+  Request seen{method,
+               q.path,
+               {q.params.begin(), q.params.end()},
+               q.get_header_value("Authorization"),
+               q.get_header_value("Content-Type"),
+               q.body};
   std::unique_lock lock(mutex_);
   requests_.push_back(seen);
   const auto it = replies_.find(q.path);

@@ -22,6 +22,8 @@ class FakeGameServer {
     std::string path;
     std::multimap<std::string, std::string> params;  // decoded query or form fields
     std::string authorization;                       // the Authorization header, as sent
+    std::string contentType;                         // the Content-Type header, as sent
+    std::string body;                                // the body, as sent
     std::string Param(const std::string& name) const;
   };
   struct Reply {

@@ -9,40 +9,16 @@
 #include <sstream>
 
 #include "FakeGameServer.h"
+#include "GameProcess.h"
 #include "platform/json/Document.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-json::Value RunGame(const fs::path& dir, const std::string& server, const std::string& args) {
-  const fs::path dump = dir / "dump.json";
-  fs::remove(dump);
-  const std::string cmd = "DRAVO_SERVER='" + server + "' " + DRAVO_BIN_DIR + "/dravo --headless --data-dir " +
-                          (dir / "data").string() + " --dump " + dump.string() + " " + args + " 2>/dev/null";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::ifstream in(dump);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  json::Value value = json::Parse(text.str(), &error);
-  EXPECT_TRUE(error.empty()) << error;
-  return value;
-}
-
-bool LogHas(const json::Value& dump, const std::string& fragment) {
-  for (size_t i = 0; i < dump["log"].Size(); ++i)
-    if (dump["log"][i]["message"].AsString().find(fragment) != std::string::npos) return true;
-  return false;
-}
-
-// A player past the tutorials, so that a fight without input ends soon in a game over.
-void SkipTutorials(const fs::path& dir) {
-  const std::string cmd = std::string(DRAVO_BIN_DIR) + "/dravo-prefs " + (dir / "data").string() +
-                          " --plain tutorial1Played=1 tutorial2Played=1 tutorial3Played=1 >/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-}
+using game_process::LogHas;
+using game_process::RunGame;
+using game_process::SkipTutorials;
 
 // Starts at the main menu and presses the rankings button, which signs in.
 json::Value SignInFromRankings(const fs::path& dir, const FakeGameServer& server) {
@@ -80,7 +56,7 @@ TEST(GameAgainstServer, SignsInFromRankingsAndPostsTheScoreAtGameOverWithItsToke
   const json::Value offline = RunGame(tmp.path(), FakeGameServer::ClosedUrl(), "--scene 3 --seed 5 --seconds 15");
   for (const char* part : {"fight", "survival", "wallet"})
     EXPECT_EQ(json::Write(offline[part]), json::Write(fight[part])) << part;
-  EXPECT_TRUE(LogHas(offline, "GET /dailyScorePost.php failed")) << "the failure is logged";
+  EXPECT_TRUE(LogHas(offline, "POST /dailyScorePost.php failed")) << "the failure is logged";
 }
 
 TEST(GameAgainstServer, TheMainMenuTakesThePlayerDataAndPaysTheWeeklyRewardFirst) {

@@ -15,6 +15,7 @@
 #include "platform/ui/UiRect.h"
 #include "game/core/AudioManager.h"
 #include "game/data/SetupManager.h"
+#include "game/online/RunChecks.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/scenes/GameDump.h"
@@ -47,18 +48,22 @@ void FreshProcess() {
   input::Input::Reset();
   ui::EventSystem::Reset();
   SetupManager::ResetState();
+  RunChecks::Reset();
   prefs::Storage::Close();
   engine::Screen::SetSize(1280, 720);
 }
 
-// What the dump shows of the game, without the log.
+// What the dump shows of the game, without the log and what became of the run's post (a
+// playback posts nothing).
 std::string GameState() {
   json::Value d = json::Value::MakeObject();
   d.Set("frame", engine::Time::frameCount());
   d.Set("time", engine::Time::timeExact());
   d.Set("unscaledTime", engine::Time::unscaledTimeExact());
   d.Set("timeScale", static_cast<double>(engine::Time::timeScale()));
+  d.Set("lastRun", json::Value());  // first, so that it keeps its place whether the dump sets it or not
   GameDump::Write(d);
+  d.Set("lastRun", json::Value());
   return json::Write(d, json::Style::Pretty);
 }
 

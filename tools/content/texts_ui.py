@@ -226,6 +226,26 @@ LABELS = {
     "congratulations": ("Congratulations!", "¡Enhorabuena!", "Glückwunsch!"),
     "claim": ("Claim", "Recoger", "Einsammeln"),
     "achievementUnlocked": ("Achievement unlocked!", "¡Logro desbloqueado!", "Erfolg freigeschaltet!"),
+    # Where the server's check of the last posted run stands (game over, leaderboards).
+    "runChecking": ("Checking…", "Comprobando…", "Wird geprüft…"),
+    "runPlaced": ("Placed", "Puesto", "Platz"),
+    "runRejected": ("Rejected", "Rechazada", "Abgelehnt"),
+    "runHeld": ("Posted at your next sign-in", "Se enviará al iniciar sesión", "Wird bei der nächsten Anmeldung gesendet"),
+    "updateToRank": ("Update the game to rank this run", "Actualiza el juego para clasificar esta partida",
+                     "Aktualisiere das Spiel, um diesen Lauf zu werten"),
+    "replayNotRanked": ("This run can't be ranked", "Esta partida no puede clasificarse",
+                        "Dieser Lauf kann nicht gewertet werden"),
+    "lastRun": ("Your last run", "Tu última partida", "Dein letzter Lauf"),
+    # Watching another player's run.
+    "watch": ("Watch", "Ver", "Ansehen"),
+    "watchBestRun": ("Watch the best run of the day", "Ver la mejor partida del día", "Besten Lauf des Tages ansehen"),
+    "watching": ("Watching", "Viendo", "Zuschauen"),
+    "leaveWatch": ("Leave", "Salir", "Verlassen"),
+    "runOver": ("The run is over", "La partida ha terminado", "Der Lauf ist vorbei"),
+    "noBestRun": ("No run to watch yet today.", "Todavía no hay partidas que ver hoy.",
+                  "Heute gibt es noch keinen Lauf zum Ansehen."),
+    "replayUnavailable": ("This run can't be watched.", "Esta partida no se puede ver.",
+                          "Dieser Lauf kann nicht angesehen werden."),
 }
 
 # Score and soul achievements share one description per category, with {0} the threshold.

@@ -12,15 +12,14 @@
 #include <memory>
 
 #include "app/dravo/GameRun.h"
+#include "game/online/Spectator.h"
 #include "platform/ads/HouseAdNetwork.h"
 #include "platform/backend/sdl/AudioDevice.h"
 #include "platform/backend/sdl/EventPump.h"
 #include "platform/backend/sdl/Window.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
-#include "platform/ui/EventSystem.h"
 
 namespace {
 
@@ -56,10 +55,8 @@ void Frame(void* arg) {
   Page& p = *static_cast<Page*>(arg);
   if (engine::Application::quitRequested() || LimitReached(p)) return Finish(p);
   backend::sdl::ApplyEvents(p.pump.Poll(p.window));
-  input::Input::BeginFrame();
   if (engine::Application::quitRequested()) return Finish(p);
-  ui::EventSystem::Process();
-  engine::Engine::Step(p.dt);
+  Spectator::RunFrame(p.dt);
   p.sound.Submit();
   p.window.DrawFrame();
   ++p.frames;

@@ -20,6 +20,7 @@ struct WebRequest::Transfer {
   std::vector<std::string> headerParts;  // name, value, name, value ...
   std::string answer;
   std::string error;
+  std::string refusal;  // the body of an answer with an error status
   long status = 0;
   bool picture = false;
   bool done = false;
@@ -73,7 +74,10 @@ void Settle(Transfer& t, emscripten_fetch_t* fetch) {
   if (fetch->numBytes > static_cast<uint64_t>(WebRequest::kMaxBody))
     return Fail(t, "the answer is larger than " + std::to_string(WebRequest::kMaxBody >> 20) + " MB");
   if (t.status == 0) return Fail(t, "Couldn't connect to server: " + t.url);
-  if (t.status < 200 || t.status > 299) return Fail(t, "HTTP " + std::to_string(t.status));
+  if (t.status < 200 || t.status > 299) {
+    t.refusal.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
+    return Fail(t, "HTTP " + std::to_string(t.status));
+  }
   t.answer.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
   if (t.picture && !IsPicture(t.answer)) return Fail(t, "the answer is not a PNG or JPEG picture");
   t.done = true;
@@ -194,6 +198,11 @@ const std::string& WebRequest::error() const {
 const std::string& WebRequest::text() const {
   static const std::string kNone;
   return transfer_ ? transfer_->answer : kNone;
+}
+
+const std::string& WebRequest::refusal() const {
+  static const std::string kNone;
+  return transfer_ ? transfer_->refusal : kNone;
 }
 
 long WebRequest::status() const { return transfer_ ? transfer_->status : 0; }
