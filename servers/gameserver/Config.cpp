@@ -26,6 +26,32 @@ bool ReadRewards(const json::Value& doc, const char* key, std::array<std::string
   return true;
 }
 
+bool ReadContentVersions(const json::Value& doc, std::vector<std::string>* out, std::string* error) {
+  const json::Value* v = doc.Find("acceptedContentVersions");
+  if (!v) return true;
+  std::vector<std::string> versions;
+  if (v->IsArray())
+    for (const json::Value& item : v->Items())
+      if (item.IsString() && !item.AsString().empty()) versions.push_back(item.AsString());
+  if (!v->IsArray() || versions.size() != v->Size()) {
+    *error = "\"acceptedContentVersions\" must be a list of content versions (\"config V data H\")";
+    return false;
+  }
+  *out = std::move(versions);
+  return true;
+}
+
+bool ReadFlag(const json::Value& doc, const char* key, bool* out, std::string* error) {
+  const json::Value* v = doc.Find(key);
+  if (!v) return true;
+  if (!v->IsBool()) {
+    *error = std::string("\"") + key + "\" must be true or false";
+    return false;
+  }
+  *out = v->AsBool();
+  return true;
+}
+
 }  // namespace
 
 bool ValidRewardString(const std::string& reward) {
@@ -65,7 +91,13 @@ bool LoadConfigFile(const std::string& path, Config* config, std::string* error)
             servers::ReadConfigNumber(doc, "eventLogDays", &c.eventLogDays, 0, 100000, &e) &&
             servers::ReadConfigNumber(doc, "roomTicketSeconds", &c.roomTicketSeconds, 1, 3600, &e) &&
             servers::ReadConfigNumber(doc, "duelSettleWindowSeconds", &c.duelSettleWindowSeconds, 1, 86400, &e) &&
-            ReadRewards(doc, "dailyRewards", &c.dailyRewards, &e) && ReadRewards(doc, "weeklyRewards", &c.weeklyRewards, &e);
+            ReadRewards(doc, "dailyRewards", &c.dailyRewards, &e) && ReadRewards(doc, "weeklyRewards", &c.weeklyRewards, &e) &&
+            ReadContentVersions(doc, &c.acceptedContentVersions, &e) &&
+            servers::ReadConfigString(doc, "assetsDir", &c.assetsDir, &e) &&
+            ReadFlag(doc, "plainScorePosts", &c.plainScorePosts, &e) &&
+            servers::ReadConfigNumber(doc, "runVerifyWaitSeconds", &c.runVerifyWaitSeconds, 0, 7 * 86400, &e) &&
+            servers::ReadConfigNumber(doc, "keptRunsPerDay", &c.keptRunsPerDay, 0, 1'000'000, &e) &&
+            servers::ReadConfigNumber(doc, "placeRunsMs", &c.placeRunsMs, 10, 60'000, &e);
   if (!ok) {
     *error = path + ": " + e;
     return false;
