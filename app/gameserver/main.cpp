@@ -74,8 +74,6 @@ int main(int argc, char** argv) {
       return Fail("--assets: " + config.assetsDir + " holds no Data folder of the game's assets");
     config.acceptedContentVersions.push_back(content::ContentHash(config.assetsDir));
   }
-  servers::LogInfo("runs of content version " + config.acceptedContentVersions.front() +
-                   (config.acceptedContentVersions.size() > 1 ? " and others" : "") + " rank");
   gameserver::PromotionConfig promotionConfig;
   if (!config.promotionsFile.empty() && !gameserver::LoadPromotionConfig(config.promotionsFile, &promotionConfig, &error))
     return Fail(error);
@@ -111,6 +109,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!server.Start(&error)) return Fail(error);
+  servers::LogInfo("runs of content version " + config.acceptedContentVersions.front() +
+                   (config.acceptedContentVersions.size() > 1 ? " and others" : "") + " rank");
   int sig = servers::WaitForShutdownSignal();
   servers::LogInfo(std::string("stopping on ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT") +
                    ": finishing the requests in progress");

@@ -6,7 +6,9 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/Storage.h"
+#include "platform/ui/EventSystem.h"
 
 void Playback::PrepareProcess(const std::string& assetsDir) {
   engine::Resources::SetRoot(assetsDir);
@@ -16,8 +18,22 @@ void Playback::PrepareProcess(const std::string& assetsDir) {
   Scenes::RegisterAll();
 }
 
+namespace {
+
+// What one run leaves behind that the next must not find: the world, the devices' state, the
+// game's class-level state.
+void ClearWorld() {
+  engine::Engine::Reset();
+  input::Input::Reset();
+  ui::EventSystem::Reset();
+  SetupManager::ResetState();
+}
+
+}  // namespace
+
 Playback::Outcome Playback::Play(ReplayFile replay, const std::function<void(const Outcome&)>& atEnd) {
   Outcome out;
+  ClearWorld();
   {
     ReplayPlayer player(std::move(replay));
     if (player.Begin(Scenes::Survival, out.error)) {
@@ -38,6 +54,6 @@ Playback::Outcome Playback::Play(ReplayFile replay, const std::function<void(con
     }
     if (atEnd) atEnd(out);
   }
-  engine::Engine::Reset();
+  ClearWorld();
   return out;
 }

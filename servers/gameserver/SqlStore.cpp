@@ -342,11 +342,6 @@ class SqlStore : public Store {
     });
   }
 
-  I InhumanRuns() override {
-    auto db = pool_.Acquire();
-    return db->Run("SELECT COUNT(*) FROM runs WHERE inhuman = 1").rows[0].Int(0);
-  }
-
   void SetEquipment(I key, I multiplier, const std::string& itemsList) override {
     Retry([&] {
       auto writer = Writer();
