@@ -5,6 +5,7 @@
 #include "game/scenes/Scenes.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Storage.h"
@@ -55,5 +56,7 @@ Playback::Outcome Playback::Play(ReplayFile replay, const std::function<void(con
     if (atEnd) atEnd(out);
   }
   ClearWorld();
+  // The log is the run's: a process that plays many runs must not keep every line of them all.
+  engine::Debug::ClearLog();
   return out;
 }

@@ -12,6 +12,7 @@
 #include "app/playback/Playback.h"
 #include "app/verifier/Verifier.h"
 #include "platform/content/ContentHash.h"
+#include "platform/engine/Log.h"
 #include "servers/common/HttpServer.h"
 #include "servers/common/Log.h"
 #include "servers/common/Options.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Fail(std::string("cannot open the database: ") + e.what());
   }
+  // The game's own lines (a replay's build, its stores in memory) say nothing an operator needs.
+  engine::Debug::SetEcho(false);
   Playback::PrepareProcess(assets);
   const std::string version = content::ContentHash(assets);
   const verifier::RunCheck check(version, skewSeconds * 1000);

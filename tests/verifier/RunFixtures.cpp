@@ -10,6 +10,7 @@
 #include "app/playback/Playback.h"
 #include "app/verifier/Verifier.h"
 #include "platform/content/ContentHash.h"
+#include "platform/engine/Log.h"
 #include "servers/common/RunUpload.h"
 
 namespace test_support {
@@ -39,7 +40,10 @@ const RecordedRun& Recorded(int seed, int seconds) {
   run.score = replay->summary.score.value_or(-1);
   // What the game posts beside the run: the equipment as the fight read it.
   static bool prepared = false;
-  if (!prepared) Playback::PrepareProcess(AssetsDir());
+  if (!prepared) {
+    engine::Debug::SetEcho(false);
+    Playback::PrepareProcess(AssetsDir());
+  }
   prepared = true;
   run.itemsList = Playback::Play(std::move(*replay)).itemsList;
   return run;
