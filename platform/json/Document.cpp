@@ -3,6 +3,7 @@
 // neither building nor later walking of a hostile document can exhaust the stack.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ namespace {
 
 class Builder {
  public:
+  Builder() = default;
+  explicit Builder(const std::vector<std::string_view>* skipped) : skipped_(skipped) {}
   Value TakeRoot() { return std::move(root_); }
   bool depthExceeded() const { return depthExceeded_; }
   std::size_t errorOffset() const { return errorOffset_; }
@@ -34,6 +37,10 @@ class Builder {
   bool start_array(std::size_t) { return Open(false); }
   bool end_array() { return Close(); }
   bool key(std::string& k) {
+    if (skipping_ > 1) return true;  // a key inside a skipped member's value
+    if (skipping_ == 0 && skipped_ && stack_.size() == 1 && stack_.back().isObject &&
+        std::find(skipped_->begin(), skipped_->end(), k) != skipped_->end())
+      skipping_ = 1;  // the member's value is read but not kept
     stack_.back().key = std::move(k);
     return true;
   }
@@ -64,9 +71,13 @@ class Builder {
   }
 
   bool Open(bool isObject) {
-    if (stack_.size() >= static_cast<std::size_t>(kMaxDepth)) {
+    if (stack_.size() + (skipping_ > 0 ? skipping_ - 1 : 0) >= static_cast<std::size_t>(kMaxDepth)) {
       depthExceeded_ = true;
       return false;
+    }
+    if (skipping_ > 0) {
+      ++skipping_;
+      return true;
     }
     stack_.emplace_back();
     stack_.back().isObject = isObject;
@@ -74,12 +85,19 @@ class Builder {
   }
 
   bool Close() {
+    if (skipping_ > 1 && --skipping_ > 1) return true;
+    if (skipping_ == 1) return Add(Value());
     Frame frame = std::move(stack_.back());
     stack_.pop_back();
     return Add(frame.isObject ? Value(std::move(frame.members)) : Value(std::move(frame.items)));
   }
 
   bool Add(Value v) {
+    if (skipping_ > 1) return true;
+    if (skipping_ == 1) {
+      skipping_ = 0;
+      v = Value();
+    }
     if (stack_.empty()) {
       root_ = std::move(v);
     } else if (Frame& top = stack_.back(); top.isObject) {
@@ -91,6 +109,9 @@ class Builder {
   }
 
   std::vector<Frame> stack_;
+  const std::vector<std::string_view>* skipped_ = nullptr;
+  // 0: building; 1: the next value is a skipped member's; N > 1: inside it, N - 1 levels deep.
+  std::size_t skipping_ = 0;
   Value root_;
   bool depthExceeded_ = false;
   std::size_t errorOffset_ = 0;
@@ -133,9 +154,11 @@ std::string Located(std::string_view text, std::size_t offset, std::string_view 
 
 }  // namespace
 
-Value Parse(std::string_view text, std::string* error) {
+Value Parse(std::string_view text, std::string* error) { return ParseSkipping(text, {}, error); }
+
+Value ParseSkipping(std::string_view text, const std::vector<std::string_view>& skipped, std::string* error) {
   if (error) error->clear();
-  Builder builder;
+  Builder builder(&skipped);
   bool ok = false;
   std::string failure;
   try {

@@ -423,7 +423,8 @@ class Handlers {
     auto document = servers::InflateReplay(body);
     if (!document) throw Refusal{400, "the body is no zlib-compressed replay of at most 4 MB"};
     std::string error;
-    json::Value replay = json::Parse(*document, &error);
+    // The input and the saved state are most of a long run's document, and the verifier's to read.
+    json::Value replay = json::ParseSkipping(*document, {"steps", "events", "plain", "protected"}, &error);
     if (!replay.IsObject() || replay["format"].AsString() != "dravo-replay" || !replay["contentVersion"].IsString() ||
         !replay["summary"].IsObject())
       throw Refusal{400, "the body is no replay document: it needs its format, content version and summary"};
