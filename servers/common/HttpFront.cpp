@@ -256,7 +256,7 @@ struct HttpFront::Loop {
       if (n > 0) {
         c.in.append(buffer, static_cast<std::size_t>(n));
         // Short of a full buffer the socket is most likely drained; if not, it is reported again.
-        if (static_cast<std::size_t>(n) < sizeof buffer || c.in.size() > limits.maxHeaderBytes + std::max(limits.maxBodyBytes, limits.largeBodyBytes))
+        if (static_cast<std::size_t>(n) < sizeof buffer || c.in.size() > limits.maxHeaderBytes + LargestBody())
           break;
         continue;
       }
@@ -335,6 +335,8 @@ struct HttpFront::Loop {
     return in.size() >= total ? total : 0;
   }
 
+  std::size_t LargestBody() const { return std::max(limits.maxBodyBytes, limits.largeBodyBytes); }
+
   // The body a request may carry, by the path of its request line.
   std::size_t BodyLimit(std::string_view request) const {
     if (limits.largeBodyPaths.empty()) return limits.maxBodyBytes;
@@ -343,7 +345,7 @@ struct HttpFront::Loop {
     const std::size_t to = request.find_first_of(" ?\r", from + 1);
     const std::string_view path = request.substr(from + 1, to == std::string_view::npos ? 0 : to - from - 1);
     for (const std::string& p : limits.largeBodyPaths)
-      if (path == p) return std::max(limits.maxBodyBytes, limits.largeBodyBytes);
+      if (path == p) return LargestBody();
     return limits.maxBodyBytes;
   }
 
@@ -455,7 +457,7 @@ struct HttpFront::Loop {
       ssize_t n = recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
       if (n > 0) {
         c.in.append(buffer, static_cast<std::size_t>(n));
-        if (static_cast<std::size_t>(n) < sizeof buffer || c.in.size() > limits.maxHeaderBytes + std::max(limits.maxBodyBytes, limits.largeBodyBytes))
+        if (static_cast<std::size_t>(n) < sizeof buffer || c.in.size() > limits.maxHeaderBytes + LargestBody())
           return true;
         continue;
       }

@@ -35,7 +35,8 @@ std::string ParamText(const Param& param) {
   return {};
 }
 
-// bytea columns arrive as "\\x" and two hexadecimal digits a byte; rows hold the bytes themselves.
+// bytea columns arrive as text, a backslash and "x" then two hexadecimal digits a byte; rows hold
+// the bytes themselves.
 constexpr Oid kByteaType = 17;
 std::string FromHex(std::string_view text) {
   if (text.size() < 2 || text[0] != '\\' || text[1] != 'x') return std::string(text);

@@ -141,17 +141,23 @@ TEST_P(VerifiedRuns, PostsTheServerCannotRankAreRefusedAtOnce) {
   EXPECT_EQ(old.json["error"].AsString(), "version");
   EXPECT_EQ(old.json["message"].AsString(), "update the game to rank this run");
 
-  const std::vector<std::pair<const char*, std::string>> bad = {
+  std::vector<std::pair<const char*, std::string>> bad = {
       {"not compressed", Fresh(run)},
       {"compressed garbage", servers::DeflateReplay("{\"format\":\"dravo-replay\"")},
       {"cut short", servers::DeflateReplay(Fresh(run)).substr(0, 200)},
   };
+  // Past the 64 KB of other requests a replay's post is still read, up to its own 4 MB.
+  std::string noise(100'000, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 2654435761u >> 13);
+  bad.emplace_back("100 KB of no replay", noise);
   for (const auto& [name, body] : bad) {
     const Reply r = client.PostBody("/dailyScorePost.php",
                                     {{"playerId", p.id}, {"score", "1"}, {"multiplier", "0"}, {"itemsList", ""}}, body,
                                     servers::kReplayContentType, p.token);
     EXPECT_EQ(r.status, 400) << name << ": " << r.body;
   }
+  EXPECT_EQ(client.PostJson("/events", "[" + std::string(100'000, ' ') + "]", p.token).status, 413)
+      << "other requests keep their own limit";
   const Reply untyped = client.PostBody("/dailyScorePost.php",
                                         {{"playerId", p.id}, {"score", "1"}, {"multiplier", "0"}, {"itemsList", ""}},
                                         servers::DeflateReplay(Fresh(run)), "application/octet-stream", p.token);
