@@ -319,27 +319,41 @@ class SqlStore : public Store {
   }
 
   I ForgetReplays(I beforePeriod, int keepTop) override {
-    return Retry([&] {
-      auto writer = Writer();
-      auto db = WriteConnection();
-      Transaction tx(*db, Mode::Write);
-      // Each player's best stands on the overall board, which names its run; each closed day
-      // keeps its best verified runs in the board's order.
-      const I forgotten =
-          db->Run("UPDATE runs SET replay = NULL, kept = 0 WHERE kept = 1 AND board = ? AND period < ?"
-                  " AND status <> 'pending'"
-                  " AND NOT EXISTS (SELECT 1 FROM entries e WHERE e.board = ? AND e.period = 0 AND e.run = runs.id)"
-                  " AND id NOT IN (SELECT t.id FROM runs t WHERE t.board = runs.board AND t.period = runs.period"
-                  " AND t.status = 'verified' ORDER BY t.score DESC, t.posted_ms, t.player LIMIT ?)",
-                  {BoardId(Board::DailySurvival), beforePeriod, BoardId(Board::OverallSurvival), I{keepTop}})
-              .affected;
-      if (forgotten > 0)
-        db->Run("UPDATE entries SET run = NULL WHERE run IS NOT NULL AND board = ? AND period < ?"
-                " AND EXISTS (SELECT 1 FROM runs r WHERE r.id = entries.run AND r.kept = 0)",
-                {BoardId(Board::DailySurvival), beforePeriod});
-      tx.Commit();
-      return forgotten;
-    });
+    std::vector<I> days;
+    {
+      auto db = pool_.Acquire();
+      for (const auto& r : db->Run("SELECT DISTINCT period FROM runs WHERE board = ? AND period < ? AND kept = 1"
+                                   " AND status <> 'pending'",
+                                   {BoardId(Board::DailySurvival), beforePeriod})
+                               .rows)
+        days.push_back(r.Int(0));
+    }
+    I forgotten = 0;
+    for (const I day : days) {
+      forgotten += Retry([&] {
+        auto writer = Writer();
+        auto db = WriteConnection();
+        Transaction tx(*db, Mode::Write);
+        // Each player's best stands on the overall board, which names its run; the day keeps its
+        // best verified runs in the board's order. Both lists are read once, not once a run.
+        const I n = db->Run("UPDATE runs SET replay = NULL, kept = 0 WHERE board = ? AND period = ? AND kept = 1"
+                            " AND status <> 'pending'"
+                            " AND id NOT IN (SELECT e.run FROM entries e WHERE e.board = ? AND e.period = 0"
+                            " AND e.run IS NOT NULL)"
+                            " AND id NOT IN (SELECT t.id FROM runs t WHERE t.board = ? AND t.period = ?"
+                            " AND t.status = 'verified' ORDER BY t.score DESC, t.posted_ms, t.player LIMIT ?)",
+                            {BoardId(Board::DailySurvival), day, BoardId(Board::OverallSurvival),
+                             BoardId(Board::DailySurvival), day, I{keepTop}})
+                        .affected;
+        if (n > 0)
+          db->Run("UPDATE entries SET run = NULL WHERE board = ? AND period = ? AND run IS NOT NULL"
+                  " AND run IN (SELECT id FROM runs WHERE board = ? AND period = ? AND kept = 0)",
+                  {BoardId(Board::DailySurvival), day, BoardId(Board::DailySurvival), day});
+        tx.Commit();
+        return n;
+      });
+    }
+    return forgotten;
   }
 
   void SetEquipment(I key, I multiplier, const std::string& itemsList) override {
