@@ -28,7 +28,8 @@ std::optional<QueuedRun> VerifierStore::Take(const std::string& owner, I nowMs, 
   sql::Transaction tx(*db, sql::Transaction::Mode::Write);
   // A run every take of which ended without a finding stops the queue no longer.
   db->Run("UPDATE runs SET status = 'rejected', reason = 'damaged file: its playback never finished',"
-          " verified_ms = ?, lease_owner = '' WHERE status = 'pending' AND lease_until < ? AND attempts >= ?",
+          " verified_ms = ?, lease_owner = '', replay = NULL, kept = 0"
+          " WHERE status = 'pending' AND lease_until < ? AND attempts >= ?",
           {nowMs, nowMs, I{maxAttempts}});
   const char* skipLocked = db->dialect() == sql::Dialect::Postgres ? " FOR UPDATE SKIP LOCKED" : "";
   auto rows = db->Run(std::string("UPDATE runs SET lease_owner = ?, lease_until = ?, attempts = attempts + 1"
@@ -46,10 +47,13 @@ std::optional<QueuedRun> VerifierStore::Take(const std::string& owner, I nowMs, 
 
 bool VerifierStore::Finish(const std::string& id, const std::string& owner, const Finding& finding, I nowMs) {
   auto db = pool_.Acquire();
-  return db->Run("UPDATE runs SET status = ?, reason = ?, inhuman = ?, verified_ms = ?, lease_owner = ''"
-                 " WHERE id = ? AND status = 'pending' AND lease_owner = ?",
-                 {std::string(finding.verdict == Verdict::Verified ? "verified" : "rejected"), finding.reason,
-                  I{finding.inhuman ? 1 : 0}, nowMs, id, owner})
+  // A rejected run is watched by nobody: its replay goes at once, its reason stays.
+  const bool verified = finding.verdict == Verdict::Verified;
+  return db->Run(std::string("UPDATE runs SET status = ?, reason = ?, inhuman = ?, verified_ms = ?, lease_owner = ''") +
+                     (verified ? "" : ", replay = NULL, kept = 0") +
+                     " WHERE id = ? AND status = 'pending' AND lease_owner = ?",
+                 {std::string(verified ? "verified" : "rejected"), finding.reason, I{finding.inhuman ? 1 : 0}, nowMs,
+                  id, owner})
              .affected == 1;
 }
 

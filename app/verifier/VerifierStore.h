@@ -39,7 +39,8 @@ class VerifierStore {
   // Runs taken `maxAttempts` times without a finding (each take killed its verifier) are
   // rejected as damaged first.
   std::optional<QueuedRun> Take(const std::string& owner, std::int64_t nowMs, std::int64_t leaseMs, int maxAttempts);
-  // Records the finding of a run `owner` holds; false when it no longer does (its lease ran out
+  // Records the finding of a run `owner` holds (a rejected run's replay is dropped); false when
+  // it no longer does (its lease ran out
   // and another verifier took the run, or the day closed without it) and nothing changed.
   bool Finish(const std::string& id, const std::string& owner, const Finding& finding, std::int64_t nowMs);
   // Pending runs, whoever holds them.

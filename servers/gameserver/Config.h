@@ -80,6 +80,9 @@ struct Config {
   int runVerifyWaitSeconds = 1800;
   // The replays kept after their day: the best of each day, besides every player's own best.
   int keptRunsPerDay = 100;
+  // A player's runs waiting for verification at once; past it a post is answered 429. Runs
+  // take the verifiers a fraction of a second, so only a flood of posts meets it.
+  int pendingRunsPerPlayer = 10;
   // How often verified runs are looked for to put on the boards, in milliseconds.
   int placeRunsMs = 250;
 };

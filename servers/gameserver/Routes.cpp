@@ -218,13 +218,16 @@ class Handlers {
       throw Refusal{409, "version", kUpdateToRank};
     run.summary = json::Write(replay["summary"]);
     run.replay = req.body;
+    run.digest = HashSecret(req.body);
     run.id = NewRunId();
     run.dailyPeriod = PeriodAt(Board::DailySurvival, now);
     run.nowMs = now;
-    c_.store.PostRun(run);
+    // A post sent again (its answer lost on the way) names the run it made the first time.
+    const auto kept = c_.store.PostRun(run, c_.config.pendingRunsPerPlayer);
+    if (!kept) throw Refusal{429, "too many of this player's runs wait for verification: post again shortly"};
     json::Value body = json::Value::MakeObject();
-    body.Set("run", run.id);
-    body.Set("status", RunStateName(RunState::Pending));
+    body.Set("run", kept->id);
+    body.Set("status", RunStateName(kept->state));
     Answer(res, 200, body);
   }
 

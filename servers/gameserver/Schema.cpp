@@ -84,7 +84,8 @@ const char* kSchemaV8 =
 // lease_until), so a verifier that dies leaves its run to another once the lease runs out.
 // `placed` marks a verified score put on the boards; `kept` a replay still held (kept replays
 // are watched from the boards, whose entries name the run behind their score); `inhuman` the
-// verifier's finding on the input timing.
+// verifier's finding on the input timing. A player's run is kept once however often its post
+// arrives (`digest`, of the compressed replay: a retry after a lost answer finds it here).
 std::string SchemaV9(sql::Dialect dialect) {
   const char* bytes = dialect == sql::Dialect::Sqlite ? "BLOB" : "BYTEA";
   return std::string(
@@ -94,12 +95,13 @@ std::string SchemaV9(sql::Dialect dialect) {
              " reason TEXT NOT NULL DEFAULT '', posted_ms BIGINT NOT NULL, verified_ms BIGINT,"
              " lease_owner TEXT NOT NULL DEFAULT '', lease_until BIGINT NOT NULL DEFAULT 0,"
              " attempts INTEGER NOT NULL DEFAULT 0, placed INTEGER NOT NULL DEFAULT 0,"
-             " inhuman INTEGER NOT NULL DEFAULT 0, kept INTEGER NOT NULL DEFAULT 1, replay ") +
+             " inhuman INTEGER NOT NULL DEFAULT 0, kept INTEGER NOT NULL DEFAULT 1, digest TEXT NOT NULL,"
+             " replay ") +
          bytes +
          ");"
          "CREATE INDEX runs_queue ON runs (status, lease_until, posted_ms);"
          "CREATE INDEX runs_period ON runs (board, period, status, score);"
-         "CREATE INDEX runs_player ON runs (player, posted_ms);"
+         "CREATE UNIQUE INDEX runs_player ON runs (player, digest);"
          "ALTER TABLE entries ADD COLUMN run TEXT;";
 }
 

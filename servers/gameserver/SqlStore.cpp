@@ -218,20 +218,29 @@ class SqlStore : public Store {
     Forget(key);
   }
 
-  void PostRun(const RunPost& run) override {
-    Retry([&] {
+  std::optional<RunRecord> PostRun(const RunPost& run, int maxPending) override {
+    const bool kept = Retry([&] {
       auto writer = Writer();
       auto db = WriteConnection();
       Transaction tx(*db, Mode::Write);
       const I day = OpenPeriod(*db, Board::DailySurvival, run.dailyPeriod);
+      // The player's row lock first: one player's posts are counted and kept one at a time.
       db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {run.multiplier, run.itemsList, run.key});
+      if (!db->Run("SELECT 1 FROM runs WHERE player = ? AND digest = ?", {run.key, run.digest}).rows.empty()) return true;
+      if (db->Run("SELECT COUNT(*) FROM runs WHERE player = ? AND status = 'pending'", {run.key}).rows[0].Int(0) >=
+          maxPending)
+        return false;
       db->Run("INSERT INTO runs (id, player, board, period, score, multiplier, items_list, summary, content_version,"
-              " posted_ms, replay) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              " posted_ms, digest, replay) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
               {run.id, run.key, BoardId(Board::DailySurvival), day, run.score, run.multiplier, run.itemsList,
-               run.summary, run.contentVersion, run.nowMs, sql::Blob{run.replay}});
+               run.summary, run.contentVersion, run.nowMs, run.digest, sql::Blob{run.replay}});
       tx.Commit();
-      return 0;
+      return true;
     });
+    if (!kept) return std::nullopt;
+    auto db = pool_.Acquire();
+    auto rows = db->Run("SELECT id FROM runs WHERE player = ? AND digest = ?", {run.key, run.digest}).rows;
+    return rows.empty() ? std::nullopt : FindRun(rows[0].Text(0));
   }
 
   std::optional<RunRecord> FindRun(const std::string& runId) override {
@@ -311,8 +320,8 @@ class SqlStore : public Store {
     return Retry([&] {
       auto writer = Writer();
       auto db = WriteConnection();
-      return db->Run("UPDATE runs SET status = 'rejected', reason = ?, verified_ms = ?, lease_owner = ''"
-                     " WHERE board = ? AND period = ? AND status = 'pending'",
+      return db->Run("UPDATE runs SET status = 'rejected', reason = ?, verified_ms = ?, lease_owner = '',"
+                     " replay = NULL, kept = 0 WHERE board = ? AND period = ? AND status = 'pending'",
                      {reason, nowMs, BoardId(Board::DailySurvival), dailyPeriod})
           .affected;
     });

@@ -58,6 +58,7 @@ struct RunPost {
   std::string summary;         // the replay's own summary of its end, as JSON text
   std::string contentVersion;
   std::string replay;          // the compressed replay as posted
+  std::string digest;          // of `replay`: the same run posted again is the same run
   std::int64_t dailyPeriod = 0, nowMs = 0;
 };
 
@@ -138,7 +139,9 @@ class Store {
                          std::int64_t dailyPeriod, std::int64_t nowMs) = 0;
   // Keeps a posted run and its replay, pending, in the period in force (or the next open one);
   // the player's mastery and equipment as posted. Nothing goes on a board until it is verified.
-  virtual void PostRun(const RunPost& run) = 0;
+  // The player's run with the same digest when it was posted before (nothing changes then);
+  // nothing when the player has `maxPending` runs waiting already.
+  virtual std::optional<RunRecord> PostRun(const RunPost& run, int maxPending) = 0;
   virtual std::optional<RunRecord> FindRun(const std::string& runId) = 0;
   // The compressed replay of a run whose replay is kept.
   virtual std::optional<std::string> ReplayOf(const std::string& runId) = 0;

@@ -117,8 +117,8 @@ TEST_P(VerifiedRuns, AlteredRunsAreRejectedWithTheirReasonAndNeverPlaced) {
     EXPECT_EQ(status.json["reason"].AsString().rfind(cases[i].reason, 0), 0u) << status.body;
     EXPECT_FALSE(status.json["place"].IsNumber());
     EXPECT_TRUE(Row(client, viewer, posted[i].first).IsNull());
-    EXPECT_EQ(client.Get("/replay.php", {{"run", posted[i].second}}, viewer.token).status, 200)
-        << "kept until its day is over, for a look";
+    EXPECT_EQ(client.Get("/replay.php", {{"run", posted[i].second}}, viewer.token).status, 404)
+        << "nobody watches a rejected run: its replay is not kept";
   }
   const Reply board = client.Board("/getOverallNormalLeaderboardData.php", viewer);
   EXPECT_EQ(board.json.Size(), 0u) << board.body;
@@ -168,6 +168,39 @@ TEST_P(VerifiedRuns, PostsTheServerCannotRankAreRefusedAtOnce) {
   EXPECT_EQ(test_support::VerifyQueued(dbUrl_), 0) << "nothing was queued";
   EXPECT_EQ(client.Get("/replay.php", {{"run", "0123456789abcdef01234567"}}, p.token).status, 404);
   EXPECT_EQ(client.Get("/replay.php", {{"run", "0123456789abcdef01234567"}}).status, 401);
+}
+
+// A post sent again after its answer was lost is the same run, and a flood of posts waits.
+TEST_P(VerifiedRuns, ARunPostedAgainIsTheSameRunAndAFloodWaits) {
+  const auto& run = test_support::Recorded(3, 40);
+  gameserver::Config config = Config();
+  config.pendingRunsPerPlayer = 2;
+  auto server = StartServer(config);
+  Client client(server->port());
+  const Player p = client.SignIn("device-of-a-player-0123456789-0123456789");
+  const std::string doc = Fresh(run);
+  const Reply first = test_support::PostRun(client, p, doc, run.score, run.itemsList);
+  const Reply again = test_support::PostRun(client, p, doc, run.score, run.itemsList);
+  ASSERT_EQ(again.status, 200) << again.body;
+  EXPECT_EQ(again.json["run"].AsString(), first.json["run"].AsString());
+  // Other runs (here the same one begun a second apart) each wait, up to the cap.
+  EXPECT_EQ(test_support::PostRun(client, p, test_support::BegunAt(run.document, clock_.NowMs() - 3'599'000), run.score,
+                                  run.itemsList)
+                .status,
+            200);
+  EXPECT_EQ(test_support::PostRun(client, p, test_support::BegunAt(run.document, clock_.NowMs() - 3'598'000), run.score,
+                                  run.itemsList)
+                .status,
+            429);
+  EXPECT_EQ(test_support::VerifyQueued(dbUrl_), 2);
+  const Reply verified = test_support::PostRun(client, p, doc, run.score, run.itemsList);
+  EXPECT_EQ(verified.json["run"].AsString(), first.json["run"].AsString());
+  EXPECT_EQ(verified.json["status"].AsString(), "verified") << "the run as it stands now";
+  EXPECT_EQ(test_support::PostRun(client, p, test_support::BegunAt(run.document, clock_.NowMs() - 3'598'000), run.score,
+                                  run.itemsList)
+                .status,
+            200)
+      << "room again once the verifier has caught up";
 }
 
 DRAVO_ON_EVERY_STORE(VerifiedRuns);
