@@ -82,7 +82,8 @@ const char* kSchemaV8 =
 // Runs posted with their replays. A run's score counts once a verifier has played it to the same
 // end: it waits here, pending, and the verifiers take it with a lease (lease_owner until
 // lease_until), so a verifier that dies leaves its run to another once the lease runs out.
-// `placed` marks a verified score put on the boards; `kept` a replay still held (kept replays
+// `placed` marks a verified score put on the boards (the runs still to place, and the replays
+// still kept, are found by index: the table holds every run of every day); `kept` a replay still held (kept replays
 // are watched from the boards, whose entries name the run behind their score); `inhuman` the
 // verifier's finding on the input timing. A player's run is kept once however often its post
 // arrives (`digest`, of the compressed replay: a retry after a lost answer finds it here).
@@ -101,6 +102,8 @@ std::string SchemaV9(sql::Dialect dialect) {
          ");"
          "CREATE INDEX runs_queue ON runs (status, lease_until, posted_ms);"
          "CREATE INDEX runs_period ON runs (board, period, status, score);"
+         "CREATE INDEX runs_to_place ON runs (status, placed, verified_ms);"
+         "CREATE INDEX runs_kept ON runs (kept, board, period);"
          "CREATE UNIQUE INDEX runs_player ON runs (player, digest);"
          "ALTER TABLE entries ADD COLUMN run TEXT;";
 }

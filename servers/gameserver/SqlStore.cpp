@@ -331,7 +331,7 @@ class SqlStore : public Store {
     std::vector<I> days;
     {
       auto db = pool_.Acquire();
-      for (const auto& r : db->Run("SELECT DISTINCT period FROM runs WHERE board = ? AND period < ? AND kept = 1"
+      for (const auto& r : db->Run("SELECT DISTINCT period FROM runs WHERE kept = 1 AND board = ? AND period < ?"
                                    " AND status <> 'pending'",
                                    {BoardId(Board::DailySurvival), beforePeriod})
                                .rows)
@@ -651,8 +651,8 @@ class SqlStore : public Store {
     for (auto& r : rows) out.push_back(r.Int(0));
     // A day whose runs all still wait for verifiers has no entries yet; it closes all the same.
     if (board == Board::DailySurvival) {
-      for (auto& r : db->Run("SELECT DISTINCT u.period FROM runs u WHERE u.board = ? AND u.period < ? AND u.placed = 0"
-                             " AND u.status <> 'rejected'"
+      for (auto& r : db->Run("SELECT DISTINCT u.period FROM runs u WHERE u.status IN ('pending', 'verified')"
+                             " AND u.placed = 0 AND u.board = ? AND u.period < ?"
                              " AND NOT EXISTS (SELECT 1 FROM resets r WHERE r.board = u.board AND r.period = u.period)",
                              {BoardId(board), period})
                          .rows)
