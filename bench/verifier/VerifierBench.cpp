@@ -200,7 +200,12 @@ void PostCost(const Run& run, int repetitions) {
   const auto reading = Clock::now();
   for (int i = 0; i < kPosts; ++i)
     json::ParseSkipping(*servers::InflateReplay(body), {"steps", "events", "plain", "protected"});
-  std::printf("post: reading the replay %.0f us of it\n", Seconds(reading) / kPosts * 1e6);
+  const double read = Seconds(reading) / kPosts * 1e6;
+  const auto inflating = Clock::now();
+  std::size_t inflated = 0;
+  for (int i = 0; i < kPosts; ++i) inflated = servers::InflateReplay(body)->size();
+  std::printf("post: reading the replay %.0f us of it, inflating its %zu bytes %.0f us of those\n", read, inflated,
+              Seconds(inflating) / kPosts * 1e6);
   std::printf("post: a score post %.0f us, with its replay (%zu bytes compressed) %.0f us: %.2fx (goal <= 2x)%s\n",
               Median(plain), body.size(), Median(replay), Median(replay) / Median(plain),
               failures ? " -- some posts failed" : "");
@@ -230,7 +235,7 @@ void Queue(const Run& run, int queueRuns, int repetitions) {
   auto& cluster = test_support::PostgresCluster::Shared(true);
   if (!cluster.ok()) return (void)std::fprintf(stderr, "queue: postgres: %s\n", cluster.error().c_str());
   std::vector<double> rates;
-  int duplicates = 0, lost = 0;
+  int duplicates = 0, lost = 0, takenOver = 0;
   for (int r = 0; r < repetitions; ++r) {
     const std::string url = cluster.NewDatabase(), logs = TempFolder();
     gameserver::SystemClock clock;
@@ -260,15 +265,17 @@ void Queue(const Run& run, int queueRuns, int repetitions) {
     std::size_t lines = 0;
     for (auto at = all.find(" verified: score"); at != std::string::npos; at = all.find(" verified: score", at + 1))
       ++lines;
-    duplicates += static_cast<int>(lines) - static_cast<int>(Count(*db, "verified"));
+    // A verifier killed between its finding and its log line leaves a line fewer, never more.
+    duplicates += std::max(0, static_cast<int>(lines) - static_cast<int>(Count(*db, "verified")));
+    takenOver += static_cast<int>(db->Run("SELECT COUNT(*) FROM runs WHERE attempts > 1").rows[0].Int(0));
     lost += queueRuns - static_cast<int>(Count(*db, "verified"));
     for (const auto& row : db->Run("SELECT reason, COUNT(*) FROM runs WHERE status = 'rejected' GROUP BY reason").rows)
       std::fprintf(stderr, "queue: %lld rejected: %s\n", static_cast<long long>(row.Int(1)), row.Text(0).c_str());
     server->Stop();
   }
-  std::printf("queue: %d runs by 8 verifiers on PostgreSQL, 2 killed on the way: %.0f runs/s; %d verified twice, "
-              "%d not verified, over %d repetitions\n",
-              queueRuns, Median(rates), duplicates, lost, repetitions);
+  std::printf("queue: %d runs by 8 verifiers on PostgreSQL, 2 killed on the way: %.0f runs/s; over %d repetitions "
+              "%d runs taken over from the killed ones, %d verified twice, %d not verified\n",
+              queueRuns, Median(rates), repetitions, takenOver, duplicates, lost);
 }
 
 void Place(const Run& run, int repetitions) {

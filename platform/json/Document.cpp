@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,6 @@ namespace {
 
 class Builder {
  public:
-  Builder() = default;
-  explicit Builder(const std::vector<std::string_view>* skipped) : skipped_(skipped) {}
   Value TakeRoot() { return std::move(root_); }
   bool depthExceeded() const { return depthExceeded_; }
   std::size_t errorOffset() const { return errorOffset_; }
@@ -37,10 +36,6 @@ class Builder {
   bool start_array(std::size_t) { return Open(false); }
   bool end_array() { return Close(); }
   bool key(std::string& k) {
-    if (skipping_ > 1) return true;  // a key inside a skipped member's value
-    if (skipping_ == 0 && skipped_ && stack_.size() == 1 && stack_.back().isObject &&
-        std::find(skipped_->begin(), skipped_->end(), k) != skipped_->end())
-      skipping_ = 1;  // the member's value is read but not kept
     stack_.back().key = std::move(k);
     return true;
   }
@@ -71,13 +66,9 @@ class Builder {
   }
 
   bool Open(bool isObject) {
-    if (stack_.size() + (skipping_ > 0 ? skipping_ - 1 : 0) >= static_cast<std::size_t>(kMaxDepth)) {
+    if (stack_.size() >= static_cast<std::size_t>(kMaxDepth)) {
       depthExceeded_ = true;
       return false;
-    }
-    if (skipping_ > 0) {
-      ++skipping_;
-      return true;
     }
     stack_.emplace_back();
     stack_.back().isObject = isObject;
@@ -85,19 +76,12 @@ class Builder {
   }
 
   bool Close() {
-    if (skipping_ > 1 && --skipping_ > 1) return true;
-    if (skipping_ == 1) return Add(Value());
     Frame frame = std::move(stack_.back());
     stack_.pop_back();
     return Add(frame.isObject ? Value(std::move(frame.members)) : Value(std::move(frame.items)));
   }
 
   bool Add(Value v) {
-    if (skipping_ > 1) return true;
-    if (skipping_ == 1) {
-      skipping_ = 0;
-      v = Value();
-    }
     if (stack_.empty()) {
       root_ = std::move(v);
     } else if (Frame& top = stack_.back(); top.isObject) {
@@ -109,9 +93,6 @@ class Builder {
   }
 
   std::vector<Frame> stack_;
-  const std::vector<std::string_view>* skipped_ = nullptr;
-  // 0: building; 1: the next value is a skipped member's; N > 1: inside it, N - 1 levels deep.
-  std::size_t skipping_ = 0;
   Value root_;
   bool depthExceeded_ = false;
   std::size_t errorOffset_ = 0;
@@ -152,13 +133,70 @@ std::string Located(std::string_view text, std::size_t offset, std::string_view 
          ": " + std::string(reason);
 }
 
+// Where the value that starts at `at` ends, its brackets and strings matched (nothing else is
+// checked); npos when they do not match.
+std::size_t ValueEnd(std::string_view text, std::size_t at) {
+  std::vector<char> closers;
+  for (std::size_t i = at; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+      if (i >= text.size()) return std::string_view::npos;
+      if (closers.empty()) return i + 1;
+    } else if (c == '[' || c == '{') {
+      closers.push_back(c == '[' ? ']' : '}');
+    } else if (closers.empty() && (c == ',' || c == '}' || c == ']')) {
+      return i;  // the end of a number or a literal
+    } else if (c == ']' || c == '}') {
+      if (closers.back() != c) return std::string_view::npos;
+      closers.pop_back();
+      if (closers.empty()) return i + 1;
+    }
+  }
+  return closers.empty() ? text.size() : std::string_view::npos;
+}
+
+std::size_t SkipSpace(std::string_view text, std::size_t i) {
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  return i;
+}
+
+// The text with the values of the top-level object's members named in `skipped` replaced by
+// null; nothing when the text is no object or its members cannot be told apart this way.
+std::optional<std::string> WithoutMembers(std::string_view text, const std::vector<std::string_view>& skipped) {
+  std::size_t i = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  i = SkipSpace(text, i);
+  if (i >= text.size() || text[i] != '{') return std::nullopt;
+  std::string out(text.substr(0, ++i));
+  for (bool first = true;; first = false) {
+    i = SkipSpace(text, i);
+    if (first && i < text.size() && text[i] == '}') break;
+    const std::size_t keyEnd = i < text.size() && text[i] == '"' ? ValueEnd(text, i) : std::string_view::npos;
+    if (keyEnd == std::string_view::npos) return std::nullopt;
+    const std::string_view key = text.substr(i + 1, keyEnd - i - 2);
+    std::size_t colon = SkipSpace(text, keyEnd);
+    if (colon >= text.size() || text[colon] != ':') return std::nullopt;
+    const std::size_t value = SkipSpace(text, colon + 1), end = ValueEnd(text, value);
+    if (end == std::string_view::npos || end == value) return std::nullopt;
+    out.append(text.substr(i, value - i));
+    if (std::find(skipped.begin(), skipped.end(), key) != skipped.end()) out += "null";
+    else out.append(text.substr(value, end - value));
+    i = SkipSpace(text, end);
+    if (i >= text.size()) return std::nullopt;
+    if (text[i] == '}') break;
+    if (text[i] != ',') return std::nullopt;
+    out += text[i++];
+  }
+  out.append(text.substr(i));
+  return out;
+}
+
 }  // namespace
 
-Value Parse(std::string_view text, std::string* error) { return ParseSkipping(text, {}, error); }
-
-Value ParseSkipping(std::string_view text, const std::vector<std::string_view>& skipped, std::string* error) {
+Value Parse(std::string_view text, std::string* error) {
   if (error) error->clear();
-  Builder builder(&skipped);
+  Builder builder;
   bool ok = false;
   std::string failure;
   try {
@@ -179,6 +217,16 @@ Value ParseSkipping(std::string_view text, const std::vector<std::string_view>& 
     return Value();
   }
   return builder.TakeRoot();
+}
+
+Value ParseSkipping(std::string_view text, const std::vector<std::string_view>& skipped, std::string* error) {
+  // Only the brackets and strings of the skipped values are read, which costs a fraction of
+  // parsing them. Text whose members cannot be told apart is parsed whole, for its error.
+  if (const auto cut = WithoutMembers(text, skipped)) {
+    Value v = Parse(*cut, error);
+    if (!v.IsNull()) return v;
+  }
+  return Parse(text, error);
 }
 
 }  // namespace json

@@ -102,9 +102,9 @@ TEST(JsonParse, NestingIsCappedWithoutExhaustingTheStack) {
   EXPECT_NE(error.find("nesting"), std::string::npos) << error;
 }
 
-// Skipped top-level members are read to the end (still checked) but kept as null; nothing else
-// changes, at any depth, and a member of the same name further down is kept.
-TEST(JsonParse, SkippedMembersAreCheckedAndLeftNull) {
+// Skipped top-level members are left null (their brackets and strings must still match); nothing
+// else changes, at any depth, and a member of the same name further down is kept.
+TEST(JsonParse, SkippedMembersAreLeftNull) {
   const std::vector<std::string_view> skip = {"events", "steps"};
   struct Case {
     const char* text;
@@ -114,6 +114,8 @@ TEST(JsonParse, SkippedMembersAreCheckedAndLeftNull) {
       {R"({"a":1,"events":[[1,"d",[2,{"x":3}]],4],"b":{"events":[5]},"steps":7,"c":"z"})",
        R"({"a":1,"events":null,"b":{"events":[5]},"steps":null,"c":"z"})"},
       {R"({"events":{}})", R"({"events":null})"},
+      {" {\"steps\" : \"a,}]\\\"\" , \"events\":-1.5e3}", R"({"steps":null,"events":null})"},
+      {R"({})", R"({})"},
       {R"([{"events":1}])", R"([{"events":1}])"},
       {R"({"events":[1,}],"a":1})", ""},
       {R"({"events":[[[)", ""},
@@ -126,7 +128,7 @@ TEST(JsonParse, SkippedMembersAreCheckedAndLeftNull) {
   }
   std::string error;
   json::ParseSkipping("{\"events\":" + std::string(100000, '['), skip, &error);
-  EXPECT_NE(error.find("nesting"), std::string::npos) << "skipped values are capped in depth too: " << error;
+  EXPECT_NE(error.find("nesting"), std::string::npos) << error;
 }
 
 TEST(JsonParse, EscapesDecodeToUtf8) {
