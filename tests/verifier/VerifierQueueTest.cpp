@@ -104,8 +104,9 @@ TEST_P(VerifierQueue, ARunWhoseVerifierDiedIsTakenAgainAfterItsLeaseAndVerifiedO
   EXPECT_EQ(status.json["reason"].AsString().rfind("damaged file", 0), 0u) << status.body;
 }
 
-TEST_P(VerifierQueue, SeveralVerifierProgramsVerifyEachRunOnceAndAKilledOneLosesNothing) {
-  if (GetParam() != "postgres") GTEST_SKIP() << "several verifiers share a queue on PostgreSQL only";
+// On SQLite one verifier runs beside the server; on PostgreSQL several share the queue.
+TEST_P(VerifierQueue, VerifierProgramsVerifyEachRunOnceAndAKilledOneLosesNothing) {
+  const int verifiers = GetParam() == "postgres" ? 4 : 1;
   const auto& run = test_support::Recorded(3, 40);
   auto server = StartServer(Config());
   Client client(server->port());
@@ -121,7 +122,7 @@ TEST_P(VerifierQueue, SeveralVerifierProgramsVerifyEachRunOnceAndAKilledOneLoses
   kill(first, SIGKILL);
   waitpid(first, nullptr, 0);
   std::vector<pid_t> others;
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < verifiers; ++i)
     others.push_back(StartVerifier(dbUrl_, "v" + std::to_string(i), (dir_ / ("v" + std::to_string(i) + ".log")).string()));
   auto db = sql::Open(dbUrl_);
   const auto pending = [&] { return db->Run("SELECT COUNT(*) FROM runs WHERE status = 'pending'").rows[0].Int(0); };
@@ -133,7 +134,7 @@ TEST_P(VerifierQueue, SeveralVerifierProgramsVerifyEachRunOnceAndAKilledOneLoses
   for (pid_t pid : others) waitpid(pid, nullptr, 0);
 
   std::string logs = Slurp(firstLog);
-  for (int i = 0; i < 4; ++i) logs += Slurp((dir_ / ("v" + std::to_string(i) + ".log")).string());
+  for (int i = 0; i < verifiers; ++i) logs += Slurp((dir_ / ("v" + std::to_string(i) + ".log")).string());
   for (const auto& [p, id] : runs) {
     EXPECT_EQ(StatusOf(client, p, id), "verified") << id;
     std::size_t found = 0;
