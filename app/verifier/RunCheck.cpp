@@ -12,6 +12,11 @@
 namespace verifier {
 namespace {
 
+// Four hours of play at 240 frames a second: far past the hour and a half of a window's frames
+// that fill a replay file.
+constexpr long kMostFrames = 4L * 3600 * 240;
+constexpr double kMostPlaySeconds = 4 * 3600;
+
 Finding Rejected(std::string reason) { return Finding{Verdict::Rejected, std::move(reason), false}; }
 
 // "2026-12-24T01:02:03Z" in ms since 1970; -1 when it is not that.
@@ -82,6 +87,10 @@ Finding RunCheck::Check(const QueuedRun& run, double* simulatedSeconds) const {
       (!replay->events.empty() && replay->events.back().frame > replay->endFrame))
     return Rejected("damaged file: its steps, events and summary end at different frames");
   const double seconds = PlaySeconds(*replay);
+  // A few bytes of steps can claim any length: what no run's file holds is refused before a
+  // verifier spends its time on it.
+  if (replay->endFrame > kMostFrames || seconds > kMostPlaySeconds)
+    return Rejected("damaged file: " + std::to_string(replay->endFrame) + " frames, more than any run's replay holds");
   const std::int64_t startedMs = UtcStampMs(replay->recordedAt);
   if (startedMs < 0) return Rejected("damaged file: its start is no UTC time");
   if (seconds * 1000 > static_cast<double>(run.postedMs - startedMs + clockSkewMs_)) {

@@ -95,6 +95,14 @@ TEST_P(VerifiedRuns, AlteredRunsAreRejectedWithTheirReasonAndNeverPlaced) {
        run.score, "claimed state"},
       {"more play than the time since it began", test_support::BegunAt(run.document, clock_.NowMs() - 5'000),
        run.score, "longer than its recorded time"},
+      {"a length no replay holds, begun long enough ago",
+       test_support::ReplaceFirst(
+           test_support::ReplaceFirst(
+               test_support::ReplaceFirst(test_support::BegunAt(run.document, clock_.NowMs() - 365 * 86'400'000LL),
+                                          R"("steps":[[2400,)", R"("steps":[[90000000,)"),
+                                      R"("end":{"frame":2400)", R"("end":{"frame":90000000)"),
+           R"("summary":{"frame":2400)", R"("summary":{"frame":90000000)"),
+       run.score, "damaged file"},
       {"steps that end before its last frame", test_support::ReplaceFirst(doc, R"("steps":[[2400,)", R"("steps":[[2300,)"),
        run.score, "damaged file"},
   };
