@@ -75,43 +75,47 @@ std::string ClaimProblem(const Playback::Outcome& played, const QueuedRun& run) 
 RunCheck::RunCheck(std::string contentVersion, std::int64_t clockSkewMs)
     : contentVersion_(std::move(contentVersion)), clockSkewMs_(clockSkewMs) {}
 
+std::string RunCheck::Unplayable(const ReplayFile& replay, std::int64_t postedMs) const {
+  if (replay.contentVersion != contentVersion_)
+    return "content version: recorded with " + replay.contentVersion + ", verified with " + contentVersion_;
+  if (replay.StepCount() < replay.endFrame || replay.summary.frame != replay.endFrame ||
+      (!replay.events.empty() && replay.events.back().frame > replay.endFrame))
+    return "damaged file: its steps, events and summary end at different frames";
+  const double seconds = PlaySeconds(replay);
+  // A few bytes of steps can claim any length: what no run's file holds is refused before a
+  // verifier spends its time on it.
+  if (replay.endFrame > kMostFrames || seconds > kMostPlaySeconds)
+    return "damaged file: " + std::to_string(replay.endFrame) + " frames, more than any run's replay holds";
+  const std::int64_t startedMs = UtcStampMs(replay.recordedAt);
+  if (startedMs < 0) return "damaged file: its start is no UTC time";
+  if (seconds * 1000 > static_cast<double>(postedMs - startedMs + clockSkewMs_)) {
+    std::ostringstream why;
+    why << "longer than its recorded time: " << static_cast<long>(seconds) << " s of play begun "
+        << (postedMs - startedMs) / 1000 << " s before it was posted";
+    return why.str();
+  }
+  return {};
+}
+
 Finding RunCheck::Check(const QueuedRun& run, double* simulatedSeconds) const {
   const auto document = servers::InflateReplay(run.replay);
   if (!document) return Rejected("damaged file: no zlib stream of a replay");
   std::string error;
   std::optional<ReplayFile> replay = ReadReplay(*document, error);
   if (!replay) return Rejected("damaged file: " + error);
-  if (replay->contentVersion != contentVersion_)
-    return Rejected("content version: recorded with " + replay->contentVersion + ", verified with " + contentVersion_);
-  if (replay->StepCount() < replay->endFrame || replay->summary.frame != replay->endFrame ||
-      (!replay->events.empty() && replay->events.back().frame > replay->endFrame))
-    return Rejected("damaged file: its steps, events and summary end at different frames");
-  const double seconds = PlaySeconds(*replay);
-  // A few bytes of steps can claim any length: what no run's file holds is refused before a
-  // verifier spends its time on it.
-  if (replay->endFrame > kMostFrames || seconds > kMostPlaySeconds)
-    return Rejected("damaged file: " + std::to_string(replay->endFrame) + " frames, more than any run's replay holds");
-  const std::int64_t startedMs = UtcStampMs(replay->recordedAt);
-  if (startedMs < 0) return Rejected("damaged file: its start is no UTC time");
-  if (seconds * 1000 > static_cast<double>(run.postedMs - startedMs + clockSkewMs_)) {
-    std::ostringstream why;
-    why << "longer than its recorded time: " << static_cast<long>(seconds) << " s of play begun "
-        << (run.postedMs - startedMs) / 1000 << " s before it was posted";
-    return Rejected(why.str());
-  }
+  if (std::string problem = Unplayable(*replay, run.postedMs); !problem.empty()) return Rejected(problem);
   const bool inhuman = InputTiming::Of(*replay).inhuman;
   const ReplayFile::Summary recorded = replay->summary;
+  const double seconds = PlaySeconds(*replay);
   const Playback::Outcome played = Playback::Play(std::move(*replay));
   if (!played.played) return Rejected("damaged file: " + played.error);
   if (simulatedSeconds) *simulatedSeconds += seconds;
-  if (std::string problem = ClaimProblem(played, run); !problem.empty()) return Finding{Verdict::Rejected, problem, inhuman};
-  if (!played.matched) return Finding{Verdict::Rejected, "different result: " + played.report, inhuman};
-  if (!recorded.score || *recorded.score != run.score)
-    return Finding{Verdict::Rejected,
-                   "different result: the post claims " + std::to_string(run.score) + ", the run scored " +
-                       (recorded.score ? std::to_string(*recorded.score) : std::string("nothing")),
-                   inhuman};
-  return Finding{Verdict::Verified, "", inhuman};
+  std::string problem = ClaimProblem(played, run);
+  if (problem.empty() && !played.matched) problem = "different result: " + played.report;
+  if (problem.empty() && recorded.score != run.score)
+    problem = "different result: the post claims " + std::to_string(run.score) + ", the run scored " +
+              (recorded.score ? std::to_string(*recorded.score) : std::string("nothing"));
+  return Finding{problem.empty() ? Verdict::Verified : Verdict::Rejected, problem, inhuman};
 }
 
 }  // namespace verifier

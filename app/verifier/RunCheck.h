@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/verifier/VerifierStore.h"
+#include "game/replay/ReplayFile.h"
 
 namespace verifier {
 
@@ -19,6 +20,10 @@ class RunCheck {
   Finding Check(const QueuedRun& run, double* simulatedSeconds = nullptr) const;
 
  private:
+  // Why the replay cannot stand before it is even played (its content, its length against the
+  // time it was recorded in); empty when it may be played.
+  std::string Unplayable(const ReplayFile& replay, std::int64_t postedMs) const;
+
   std::string contentVersion_;
   std::int64_t clockSkewMs_;
 };
