@@ -97,6 +97,7 @@ bool LoadConfigFile(const std::string& path, Config* config, std::string* error)
             ReadFlag(doc, "plainScorePosts", &c.plainScorePosts, &e) &&
             servers::ReadConfigNumber(doc, "runVerifyWaitSeconds", &c.runVerifyWaitSeconds, 0, 7 * 86400, &e) &&
             servers::ReadConfigNumber(doc, "keptRunsPerDay", &c.keptRunsPerDay, 0, 1'000'000, &e) &&
+            servers::ReadConfigNumber(doc, "runLogDays", &c.runLogDays, 0, 100000, &e) &&
             servers::ReadConfigNumber(doc, "placeRunsMs", &c.placeRunsMs, 10, 60'000, &e) &&
             servers::ReadConfigNumber(doc, "pendingRunsPerPlayer", &c.pendingRunsPerPlayer, 1, 1'000'000, &e);
   if (!ok) {

@@ -80,6 +80,9 @@ struct Config {
   int runVerifyWaitSeconds = 1800;
   // The replays kept after their day: the best of each day, besides every player's own best.
   int keptRunsPerDay = 100;
+  // Days the runs whose replays were forgotten are kept (their verdicts, reasons and timing
+  // marks, for a look); 0 keeps them all.
+  int runLogDays = 90;
   // A player's runs waiting for verification at once; past it a post is answered 429. Runs
   // take the verifiers a fraction of a second, so only a flood of posts meets it.
   int pendingRunsPerPlayer = 10;

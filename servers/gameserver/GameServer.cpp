@@ -130,6 +130,13 @@ std::int64_t GameServer::ForgetOldReplays() {
     const std::int64_t forgotten =
         store_->ForgetReplays(PeriodAt(Board::DailySurvival, clock_.NowMs()), config_.keptRunsPerDay);
     if (forgotten > 0) servers::LogInfo("replays: " + std::to_string(forgotten) + " of closed days forgotten");
+    if (config_.runLogDays > 0) {
+      const std::int64_t day = PeriodAt(Board::DailySurvival, clock_.NowMs());
+      const std::int64_t runs = store_->ForgetRunsBefore(day - config_.runLogDays);
+      if (runs > 0)
+        servers::LogInfo("runs: " + std::to_string(runs) + " older than " + std::to_string(config_.runLogDays) +
+                         " days forgotten with their verdicts");
+    }
     return forgotten;
   } catch (const std::exception& e) {
     servers::LogError(std::string("forgetting old replays failed (retried later): ") + e.what());

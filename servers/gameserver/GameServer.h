@@ -49,7 +49,8 @@ class GameServer {
   int SettleSilentDuels();
   // Puts the runs verifiers have verified on the boards; returns how many (also every placeRunsMs).
   int PlaceVerifiedRuns();
-  // Forgets the replays of closed days the settings do not keep; returns how many.
+  // Forgets the replays of closed days the settings do not keep (returns how many), and the runs
+  // older than runLogDays whose replays are gone.
   std::int64_t ForgetOldReplays();
 
  private:

@@ -365,6 +365,16 @@ class SqlStore : public Store {
     return forgotten;
   }
 
+  I ForgetRunsBefore(I beforePeriod) override {
+    return Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      return db->Run("DELETE FROM runs WHERE kept = 0 AND board = ? AND period < ? AND status <> 'pending'",
+                     {BoardId(Board::DailySurvival), beforePeriod})
+          .affected;
+    });
+  }
+
   void SetEquipment(I key, I multiplier, const std::string& itemsList) override {
     Retry([&] {
       auto writer = Writer();

@@ -156,6 +156,9 @@ class Store {
   // Forgets the replays of closed days but the best `keepTop` of each day and each player's own
   // best; returns how many it forgot.
   virtual std::int64_t ForgetReplays(std::int64_t beforePeriod, int keepTop) = 0;
+  // Forgets the runs of days before `beforePeriod` whose replays are gone (their verdicts
+  // with them); returns how many.
+  virtual std::int64_t ForgetRunsBefore(std::int64_t beforePeriod) = 0;
   // Mastery and equipment alone (the duel post, which carries no result).
   virtual void SetEquipment(std::int64_t key, std::int64_t multiplier, const std::string& itemsList) = 0;
   // A settled duel: the new rating, a point on the week's duel board for a win (the player

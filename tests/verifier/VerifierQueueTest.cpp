@@ -199,6 +199,17 @@ TEST_P(VerifierQueue, ClosedDaysKeepTheirBestReplaysAndEachPlayersOwnBest) {
   ASSERT_EQ(overall.json.Size(), 2u) << overall.body;
   EXPECT_EQ(overall.json[0]["run"].AsString(), aHigh);
   EXPECT_EQ(overall.json[1]["run"].AsString(), bLow);
+
+  // Long after, the forgotten run goes too; the kept ones stay.
+  const auto status = [&](const std::string& id) {
+    return client.Get("/runStatus.php", {{"playerId", a.id}, {"run", id}}, a.token).status;
+  };
+  EXPECT_EQ(status(aLow), 200) << "its verdict stays a while";
+  clock_.Set(test_support::UtcMs(2027, 3, 23, 8));
+  server->ForgetOldReplays();
+  EXPECT_EQ(status(aLow), 404);
+  EXPECT_EQ(status(aHigh), 200);
+  EXPECT_EQ(replay(bLow), 200);
 }
 
 DRAVO_ON_EVERY_STORE(VerifierQueue);
