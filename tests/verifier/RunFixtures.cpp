@@ -93,4 +93,26 @@ int VerifyQueued(const std::string& dbUrl, std::int64_t clockSkewMs) {
   return found;
 }
 
+gameserver::Config RunsTest::Config() {
+  gameserver::Config c = TestConfig();
+  c.plainScorePosts = false;
+  return c;
+}
+
+std::string RunsTest::Fresh(const RecordedRun& run) const { return BegunAt(run.document, clock_.NowMs() - 3'600'000); }
+
+std::string RunsTest::Post(Client& client, const Player& p, const RecordedRun& run) {
+  const Reply r = PostRun(client, p, Fresh(run), run.score, run.itemsList);
+  EXPECT_EQ(r.status, 200) << r.body;
+  return r.json["run"].AsString();
+}
+
+Reply RunsTest::Status(Client& client, const Player& p, const std::string& run) {
+  return client.Get("/runStatus.php", {{"playerId", p.id}, {"run", run}}, p.token);
+}
+
+Player RunsTest::NewPlayer(Client& client) {
+  return client.SignIn("device-number-" + std::to_string(++devices_) + "-0123456789-0123456789");
+}
+
 }  // namespace test_support

@@ -35,4 +35,19 @@ int VerifyQueued(const std::string& dbUrl, std::int64_t clockSkewMs = 10'000);
 // The verifier's assets and content.
 std::string AssetsDir();
 
+// A server that ranks verified runs only, and the requests its tests make.
+class RunsTest : public GameServerTest {
+ protected:
+  static gameserver::Config Config();
+  // The recorded run as begun an hour before the server's clock.
+  std::string Fresh(const RecordedRun& run) const;
+  // Posts the fresh run for `p`, expecting it taken; its id.
+  std::string Post(Client& client, const Player& p, const RecordedRun& run);
+  Reply Status(Client& client, const Player& p, const std::string& run);
+  Player NewPlayer(Client& client);
+
+ private:
+  int devices_ = 0;
+};
+
 }  // namespace test_support

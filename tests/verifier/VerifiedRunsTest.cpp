@@ -9,20 +9,8 @@ using test_support::Client;
 using test_support::Player;
 using test_support::Reply;
 
-class VerifiedRuns : public test_support::GameServerTest {
+class VerifiedRuns : public test_support::RunsTest {
  protected:
-  static gameserver::Config Config() {
-    gameserver::Config c = TestConfig();
-    c.plainScorePosts = false;
-    return c;
-  }
-  // The recorded run as begun an hour before the server's clock.
-  std::string Fresh(const test_support::RecordedRun& run) const {
-    return test_support::BegunAt(run.document, clock_.NowMs() - 3'600'000);
-  }
-  Reply Status(Client& client, const Player& p, const std::string& run) {
-    return client.Get("/runStatus.php", {{"playerId", p.id}, {"run", run}}, p.token);
-  }
   // The player's row on the day's board, as another player sees it; null when absent.
   json::Value Row(Client& client, const Player& viewer, const Player& p) {
     const Reply board = client.Board("/getDailyLeaderboardData.php", viewer);

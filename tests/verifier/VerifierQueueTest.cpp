@@ -48,27 +48,11 @@ std::string Slurp(const std::string& path) {
   return text.str();
 }
 
-class VerifierQueue : public test_support::GameServerTest {
+class VerifierQueue : public test_support::RunsTest {
  protected:
-  gameserver::Config Config() const {
-    gameserver::Config c = TestConfig();
-    c.plainScorePosts = false;
-    return c;
-  }
-  // Posts the run for `p` as begun an hour before the server's clock; its id.
-  std::string Post(Client& client, const Player& p, const test_support::RecordedRun& run) {
-    const Reply r = test_support::PostRun(client, p, test_support::BegunAt(run.document, clock_.NowMs() - 3'600'000),
-                                          run.score, run.itemsList);
-    EXPECT_EQ(r.status, 200) << r.body;
-    return r.json["run"].AsString();
-  }
   std::string StatusOf(Client& client, const Player& p, const std::string& run) {
-    return client.Get("/runStatus.php", {{"playerId", p.id}, {"run", run}}, p.token).json["status"].AsString();
+    return Status(client, p, run).json["status"].AsString();
   }
-  Player NewPlayer(Client& client) {
-    return client.SignIn("device-number-" + std::to_string(++devices_) + "-0123456789-0123456789");
-  }
-  int devices_ = 0;
 };
 
 TEST_P(VerifierQueue, ARunWhoseVerifierDiedIsTakenAgainAfterItsLeaseAndVerifiedOnce) {
