@@ -3,7 +3,7 @@
 set(DRAVO_ASSETS_DIR /assets)
 set(DRAVO_TESTS OFF CACHE BOOL "" FORCE)
 set(DRAVO_BENCH OFF CACHE BOOL "" FORCE)
-list(APPEND DRAVO_SKIP_DIRS app/gameserver app/matchmaker app/rooms)
+list(APPEND DRAVO_SKIP_DIRS app/gameserver app/matchmaker app/rooms app/verifier)
 # The game's parsers and file code throw and catch.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

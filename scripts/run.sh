@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs the game against servers of its own on 127.0.0.1: the
-# game server (its SQLite file and log in the data directory), the room service beside it
+# game server (its SQLite file and log in the data directory) with the verifier that plays the
+# posted runs back before their scores rank (its log beside the server's), the room service beside it
 # (sharing two secrets made fresh for the run) and the matchmaking server on UDP port 1946,
 # where the game looks for it (their logs beside the game server's; the three share a third
 # fresh secret, the key of the matchmaker's pairings). All stop when the game ends, and a
@@ -29,7 +30,7 @@ done
 if [ $lan -eq 1 ] && [ $web -eq 0 ]; then echo "run: --lan serves the web build: add --web" >&2; exit 2; fi
 ./scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_BENCH=ON >/dev/null
-ninja -C build dravo dravo-gameserver dravo-matchmaker dravo-rooms dravo-prefs
+ninja -C build dravo dravo-gameserver dravo-verifier dravo-matchmaker dravo-rooms dravo-prefs
 
 data="${XDG_DATA_HOME:-$HOME/.local/share}/dravo"
 mkdir -p "$data"
@@ -41,18 +42,18 @@ stop_servers() {
 trap stop_servers EXIT
 
 # start_server NAME LOG COMMAND...: runs a server in the background, its output appended to LOG,
-# and waits until it says it is listening. A server that ends first (its port held by another
+# and waits until it says it is listening (or, with `ready=TEXT` before the call, says TEXT). A server that ends first (its port held by another
 # run, say) or stays silent for 5 s is named with the reason from its log; the servers started
 # before it are stopped and the run ends.
 start_server() {
-  local name="$1" log="$2"
+  local name="$1" log="$2" until="${ready:- listening on }"
   shift 2
   local from=$(($(stat -c %s "$log" 2>/dev/null || echo 0) + 1))
   "$@" >>"$log" 2>&1 &
   local pid=$!
   started+=("$pid")
   for _ in $(seq 100); do
-    [[ "$(tail -c "+$from" "$log")" == *" listening on "* ]] && return 0
+    [[ "$(tail -c "+$from" "$log")" == *"$until"* ]] && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
@@ -94,6 +95,9 @@ if [ -z "${DRAVO_SERVER:-}" ]; then
     ./build/bin/dravo-gameserver --listen "$bind:$port" --db "sqlite:$data/gameserver.sqlite" \
     --promotions "$DRAVO_PROMOTIONS"
   export DRAVO_SERVER="http://$page_host:$port"
+  # Scores rank once the verifier has played their runs back.
+  ready=" plays runs of " start_server "verifier" "$data/verifier.log" \
+    ./build/bin/dravo-verifier --db "sqlite:$data/gameserver.sqlite"
 
   rooms_port="${DRAVO_LOCAL_ROOMS_PORT:-5055}"
   export DRAVO_ROOMS_AUTH_SECRET="$DRAVO_GAMESERVER_ROOM_SECRET" DRAVO_ROOMS_HOOK_SECRET="$DRAVO_GAMESERVER_ROOM_HOOK_SECRET"

@@ -3,14 +3,13 @@
 #include <iostream>
 
 #include "app/dravo/GameRun.h"
+#include "app/playback/Playback.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/scenes/Scenes.h"
 #include "platform/backend/sdl/HeadlessDrivers.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/json/Value.h"
-#include "platform/prefs/Storage.h"
 
 int RunReplay(const Options& o) {
   std::string error;
@@ -20,30 +19,26 @@ int RunReplay(const Options& o) {
     std::cerr << "dravo: cannot play " << o.replay << ": " << error << "\n";
     return 2;
   }
-  backend::sdl::UseHeadlessDrivers();
-  engine::Application::SetHeadless(true);
-  // Nothing of a playback is kept: no data directory, the stores in memory only.
-  engine::Application::SetPersistentDataPath("");
-  prefs::Storage::Close();
-  Scenes::RegisterAll();
-  ReplayPlayer player(std::move(*replay));
-  if (!player.Begin(Scenes::Survival, error)) {
-    std::cerr << "dravo: cannot play " << o.replay << ": " << error << "\n";
+  backend::sdl::UseHeadlessDrivers();  // the picture, if one is asked for, is drawn with SDL
+  Playback::PrepareProcess(Scenes::AssetsDir());
+  const ReplayFile::Summary recorded = replay->summary;
+  int finished = 0;
+  const Playback::Outcome played = Playback::Play(std::move(*replay), [&](const Playback::Outcome& p) {
+    if (!p.played) return;
+    if (p.matched) engine::Debug::Log(p.report);
+    else engine::Debug::LogError(p.report);
+    std::cout << p.report << "\n";
+    finished = FinishRun(o, [&](json::Value& dump) {
+      json::Value r = json::Value::MakeObject();
+      r.Set("matched", p.matched);
+      r.Set("recorded", SummaryJson(recorded));
+      if (p.result) r.Set("played", SummaryJson(*p.result));
+      dump.Set("replay", std::move(r));
+    });
+  });
+  if (!played.played) {
+    std::cerr << "dravo: cannot play " << o.replay << ": " << played.error << "\n";
     return 2;
   }
-  while (!engine::Application::quitRequested() && player.StepFrame()) {
-  }
-  const bool matched = player.Matched();
-  const std::string report = player.Report();
-  if (matched) engine::Debug::Log(report);
-  else engine::Debug::LogError(report);
-  std::cout << report << "\n";
-  const int code = FinishRun(o, [&](json::Value& dump) {
-    json::Value r = json::Value::MakeObject();
-    r.Set("matched", matched);
-    r.Set("recorded", SummaryJson(player.replay().summary));
-    if (const auto played = player.Result()) r.Set("played", SummaryJson(*played));
-    dump.Set("replay", std::move(r));
-  });
-  return code != 0 ? code : matched ? 0 : 3;
+  return finished != 0 ? finished : played.matched ? 0 : 3;
 }

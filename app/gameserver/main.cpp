@@ -7,9 +7,11 @@
 // matchmaker's from _PAIRING_SECRET, so they need not sit in a file.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/content/ContentHash.h"
 #include "servers/common/Cors.h"
 #include "servers/common/HttpServer.h"
 #include "servers/common/Log.h"
@@ -42,6 +44,9 @@ const char* kUsage =
     "             game's web build at http://127.0.0.1:8000 (DRAVO_GAMESERVER_CORS_ORIGINS)\n"
     "  --pairing-secret  key of the matchmaker's pairings (DRAVO_GAMESERVER_PAIRING_SECRET); set, only\n"
     "             duels the matchmaker paired are rated\n"
+    "  --assets   the game's assets folder (DRAVO_GAMESERVER_ASSETS; or the settings file's \"assetsDir\";\n"
+    "             default the folder the build was made from): runs of its content version rank, unless\n"
+    "             the settings name the accepted versions (\"acceptedContentVersions\")\n"
     "   or: dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT\n"
     "  prints both players' new mean and deviation after a duel (RESULT 1, -1 or 0 for the first)\n"
     "   or: dravo-gameserver migrate --db URL\n"
@@ -66,7 +71,7 @@ int main(int argc, char** argv) {
     return gameserver::RunOperatorCommand(argc - 2, argv + 2, DefaultDb(), stdin, stdout, stderr);
   servers::BlockShutdownSignals();
   servers::Options options("GAMESERVER", {"listen", "db", "config", "room-secret", "room-hook-secret", "pairing-secret",
-                                         "promotions", "cors-origins"});
+                                         "promotions", "cors-origins", "assets"});
   if (auto exit = options.ParseOrExit(argc, argv, kUsage)) return *exit;
   std::string error;
 
@@ -77,6 +82,13 @@ int main(int argc, char** argv) {
   if (auto secret = options.Get("pairing-secret")) config.pairingSecret = *secret;
   if (auto promotions = options.Get("promotions")) config.promotionsFile = *promotions;
   if (auto origins = options.Get("cors-origins")) config.corsOrigins = servers::SplitOrigins(*origins);
+  if (auto assets = options.Get("assets")) config.assetsDir = *assets;
+  if (config.acceptedContentVersions.empty()) {
+    if (config.assetsDir.empty()) config.assetsDir = DRAVO_ASSETS_DIR;
+    if (!std::filesystem::is_directory(std::filesystem::path(config.assetsDir) / "Data"))
+      return Fail("--assets: " + config.assetsDir + " holds no Data folder of the game's assets");
+    config.acceptedContentVersions.push_back(content::ContentHash(config.assetsDir));
+  }
   gameserver::PromotionConfig promotionConfig;
   if (!config.promotionsFile.empty() && !gameserver::LoadPromotionConfig(config.promotionsFile, &promotionConfig, &error))
     return Fail(error);
@@ -119,6 +131,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!server.Start(&error)) return Fail(error);
+  servers::LogInfo("runs of content version " + config.acceptedContentVersions.front() +
+                   (config.acceptedContentVersions.size() > 1 ? " and others" : "") + " rank");
   int sig = servers::WaitForShutdownSignal();
   servers::LogInfo(std::string("stopping on ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT") +
                    ": finishing the requests in progress");

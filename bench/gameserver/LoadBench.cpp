@@ -90,6 +90,8 @@ void RunStore(const std::string& store, const Settings& s) {
   gameserver::Config config;
   config.postsPerMinute = 1e5;
   config.postBurst = 100000;
+  // The plain score post measures the boards' own write: a replay's post is bench_verifier's.
+  config.plainScorePosts = true;
   config.resetCheckSeconds = 0;
   config.threads = 16;
   config.dbConnections = 16;

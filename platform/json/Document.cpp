@@ -3,7 +3,9 @@
 // neither building nor later walking of a hostile document can exhaust the stack.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,65 @@ std::string Located(std::string_view text, std::size_t offset, std::string_view 
          ": " + std::string(reason);
 }
 
+// Where the value that starts at `at` ends, its brackets and strings matched (nothing else is
+// checked); npos when they do not match.
+std::size_t ValueEnd(std::string_view text, std::size_t at) {
+  std::vector<char> closers;
+  for (std::size_t i = at; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+      if (i >= text.size()) return std::string_view::npos;
+      if (closers.empty()) return i + 1;
+    } else if (c == '[' || c == '{') {
+      closers.push_back(c == '[' ? ']' : '}');
+    } else if (closers.empty() && (c == ',' || c == '}' || c == ']')) {
+      return i;  // the end of a number or a literal
+    } else if (c == ']' || c == '}') {
+      if (closers.back() != c) return std::string_view::npos;
+      closers.pop_back();
+      if (closers.empty()) return i + 1;
+    }
+  }
+  return closers.empty() ? text.size() : std::string_view::npos;
+}
+
+std::size_t SkipSpace(std::string_view text, std::size_t i) {
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  return i;
+}
+
+// The text with the values of the top-level object's members named in `skipped` replaced by
+// null; nothing when the text is no object or its members cannot be told apart this way.
+std::optional<std::string> WithoutMembers(std::string_view text, const std::vector<std::string_view>& skipped) {
+  std::size_t i = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  i = SkipSpace(text, i);
+  if (i >= text.size() || text[i] != '{') return std::nullopt;
+  std::string out(text.substr(0, ++i));
+  for (bool first = true;; first = false) {
+    i = SkipSpace(text, i);
+    if (first && i < text.size() && text[i] == '}') break;
+    const std::size_t keyEnd = i < text.size() && text[i] == '"' ? ValueEnd(text, i) : std::string_view::npos;
+    if (keyEnd == std::string_view::npos) return std::nullopt;
+    const std::string_view key = text.substr(i + 1, keyEnd - i - 2);
+    std::size_t colon = SkipSpace(text, keyEnd);
+    if (colon >= text.size() || text[colon] != ':') return std::nullopt;
+    const std::size_t value = SkipSpace(text, colon + 1), end = ValueEnd(text, value);
+    if (end == std::string_view::npos || end == value) return std::nullopt;
+    out.append(text.substr(i, value - i));
+    if (std::find(skipped.begin(), skipped.end(), key) != skipped.end()) out += "null";
+    else out.append(text.substr(value, end - value));
+    i = SkipSpace(text, end);
+    if (i >= text.size()) return std::nullopt;
+    if (text[i] == '}') break;
+    if (text[i] != ',') return std::nullopt;
+    out += text[i++];
+  }
+  out.append(text.substr(i));
+  return out;
+}
+
 }  // namespace
 
 Value Parse(std::string_view text, std::string* error) {
@@ -156,6 +217,16 @@ Value Parse(std::string_view text, std::string* error) {
     return Value();
   }
   return builder.TakeRoot();
+}
+
+Value ParseSkipping(std::string_view text, const std::vector<std::string_view>& skipped, std::string* error) {
+  // Only the brackets and strings of the skipped values are read, which costs a fraction of
+  // parsing them. Text whose members cannot be told apart is parsed whole, for its error.
+  if (const auto cut = WithoutMembers(text, skipped)) {
+    Value v = Parse(*cut, error);
+    if (!v.IsNull()) return v;
+  }
+  return Parse(text, error);
 }
 
 }  // namespace json

@@ -3,6 +3,7 @@
 // is reported to the caller with its line and column; nothing here throws or aborts.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/json/Value.h"
 
@@ -15,6 +16,10 @@ enum class Style { Compact, Pretty };
 // with "line L, column C: " (both from 1; the column counts bytes); on success clears `error`.
 // Nesting deeper than kMaxDepth is refused. Repeated keys are all kept, in document order.
 Value Parse(std::string_view text, std::string* error = nullptr);
+// As Parse, but the values of the top-level object's members named in `skipped` are left null,
+// read no further than their brackets and strings need: a large document read for a few of its
+// fields neither parses nor builds the rest. Errors are Parse's, of the whole text.
+Value ParseSkipping(std::string_view text, const std::vector<std::string_view>& skipped, std::string* error = nullptr);
 
 inline constexpr int kMaxDepth = 256;
 

@@ -256,7 +256,7 @@ struct HttpFront::Loop {
       if (n > 0) {
         c.in.append(buffer, static_cast<std::size_t>(n));
         // Short of a full buffer the socket is most likely drained; if not, it is reported again.
-        if (static_cast<std::size_t>(n) < sizeof buffer || c.in.size() > limits.maxHeaderBytes + limits.maxBodyBytes)
+        if (static_cast<std::size_t>(n) < sizeof buffer || c.in.size() > limits.maxHeaderBytes + LargestBody())
           break;
         continue;
       }
@@ -285,7 +285,7 @@ struct HttpFront::Loop {
       return Refused(c, 431, "Request Header Fields Too Large", "the request's headers are too long");
     if (f.chunked) return Refused(c, 411, "Length Required", "send the body with a Content-Length");
     if (f.badLength) return Refused(c, 400, "Bad Request", "the Content-Length is not valid");
-    if (f.bodyBytes > limits.maxBodyBytes) return Refused(c, 413, "Payload Too Large", "the body is too long");
+    if (f.bodyBytes > BodyLimit(c.in)) return Refused(c, 413, "Payload Too Large", "the body is too long");
     const std::size_t total = f.headerBytes + f.bodyBytes;
     if (c.in.size() < total) {
       if (f.expectsContinue && !c.continueSent) {
@@ -330,9 +330,23 @@ struct HttpFront::Loop {
     std::size_t end = in.find("\r\n\r\n");
     if (end == std::string::npos || end + 4 > limits.maxHeaderBytes) return 0;
     Framing f = ReadFraming(std::string_view(in).substr(0, end + 4));
-    if (f.chunked || f.badLength || f.bodyBytes > limits.maxBodyBytes) return 0;
+    if (f.chunked || f.badLength || f.bodyBytes > BodyLimit(in)) return 0;
     std::size_t total = f.headerBytes + f.bodyBytes;
     return in.size() >= total ? total : 0;
+  }
+
+  std::size_t LargestBody() const { return std::max(limits.maxBodyBytes, limits.largeBodyBytes); }
+
+  // The body a request may carry, by the path of its request line.
+  std::size_t BodyLimit(std::string_view request) const {
+    if (limits.largeBodyPaths.empty()) return limits.maxBodyBytes;
+    const std::size_t from = request.find(' ');
+    if (from == std::string_view::npos) return limits.maxBodyBytes;
+    const std::size_t to = request.find_first_of(" ?\r", from + 1);
+    const std::string_view path = request.substr(from + 1, to == std::string_view::npos ? 0 : to - from - 1);
+    for (const std::string& p : limits.largeBodyPaths)
+      if (path == p) return LargestBody();
+    return limits.maxBodyBytes;
   }
 
   bool Refused(Connection& c, int status, const char* reason, const char* text) {
@@ -443,7 +457,7 @@ struct HttpFront::Loop {
       ssize_t n = recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
       if (n > 0) {
         c.in.append(buffer, static_cast<std::size_t>(n));
-        if (static_cast<std::size_t>(n) < sizeof buffer || c.in.size() > limits.maxHeaderBytes + limits.maxBodyBytes)
+        if (static_cast<std::size_t>(n) < sizeof buffer || c.in.size() > limits.maxHeaderBytes + LargestBody())
           return true;
         continue;
       }

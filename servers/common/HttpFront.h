@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace servers {
 
@@ -24,6 +25,9 @@ struct FrontLimits {
   int writeMs = 10000;        // for an answer to leave
   std::size_t maxHeaderBytes = 16 * 1024;
   std::size_t maxBodyBytes = 64 * 1024;
+  // Paths whose requests may carry up to `largeBodyBytes` instead (uploads such as replays).
+  std::vector<std::string> largeBodyPaths;
+  std::size_t largeBodyBytes = 0;
   int requestsPerConnection = 1000;
 };
 

@@ -82,7 +82,8 @@ HttpServer::HttpServer(std::unique_ptr<httplib::Server> server, HttpSettings set
   server_->set_keep_alive_timeout(2);
   server_->set_read_timeout(10, 0);
   server_->set_write_timeout(10, 0);
-  server_->set_payload_max_length(64 * 1024);
+  // The front holds each path to its own limit; the library sees only what passed it.
+  server_->set_payload_max_length(std::max(settings_.limits.maxBodyBytes, settings_.limits.largeBodyBytes));
 }
 
 std::unique_ptr<HttpServer> HttpServer::Create(const HttpSettings& settings, std::string* error) {

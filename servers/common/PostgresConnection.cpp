@@ -31,7 +31,21 @@ std::string ParamText(const Param& param) {
     return std::string(buf, ptr);
   }
   if (auto* s = std::get_if<std::string>(&param)) return *s;
+  if (auto* b = std::get_if<Blob>(&param)) return b->bytes;
   return {};
+}
+
+// bytea columns arrive as text, a backslash and "x" then two hexadecimal digits a byte; rows hold
+// the bytes themselves.
+constexpr Oid kByteaType = 17;
+std::string FromHex(std::string_view text) {
+  if (text.size() < 2 || text[0] != '\\' || text[1] != 'x') return std::string(text);
+  const auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  std::string out;
+  out.reserve((text.size() - 2) / 2);
+  for (std::size_t i = 2; i + 1 < text.size(); i += 2)
+    out.push_back(static_cast<char>(digit(text[i]) << 4 | digit(text[i + 1])));
+  return out;
 }
 
 class PostgresConnection : public Connection {
@@ -61,10 +75,15 @@ class PostgresConnection : public Connection {
     std::vector<const char*> values;
     texts.reserve(params.size());
     for (const Param& p : params) texts.push_back(ParamText(p));
-    for (std::size_t i = 0; i < params.size(); ++i)
+    // Bytes travel in binary, every other value as text.
+    std::vector<int> lengths, formats;
+    for (std::size_t i = 0; i < params.size(); ++i) {
       values.push_back(std::holds_alternative<std::nullptr_t>(params[i]) ? nullptr : texts[i].c_str());
-    PGresult* res = PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
-                                   nullptr, 0);
+      lengths.push_back(static_cast<int>(texts[i].size()));
+      formats.push_back(std::holds_alternative<Blob>(params[i]) ? 1 : 0);
+    }
+    PGresult* res = PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(),
+                                   lengths.data(), formats.data(), 0);
     return Collect(res);
   }
 
@@ -92,8 +111,11 @@ class PostgresConnection : public Connection {
     result.rows.reserve(rows);
     for (int r = 0; r < rows; ++r) {
       std::vector<std::optional<std::string>> cells(columns);
-      for (int c = 0; c < columns; ++c)
-        if (!PQgetisnull(res, r, c)) cells[c] = std::string(PQgetvalue(res, r, c), PQgetlength(res, r, c));
+      for (int c = 0; c < columns; ++c) {
+        if (PQgetisnull(res, r, c)) continue;
+        std::string_view text(PQgetvalue(res, r, c), PQgetlength(res, r, c));
+        cells[c] = PQftype(res, c) == kByteaType ? FromHex(text) : std::string(text);
+      }
       result.rows.emplace_back(std::move(cells));
     }
     const char* tuples = PQcmdTuples(res);

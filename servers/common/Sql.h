@@ -16,7 +16,11 @@ namespace sql {
 
 enum class Dialect { Sqlite, Postgres };
 
-using Param = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+// Bytes kept as they are (a BLOB on SQLite, a bytea on PostgreSQL); read back with Row::Text.
+struct Blob {
+  std::string bytes;
+};
+using Param = std::variant<std::nullptr_t, std::int64_t, double, std::string, Blob>;
 using Params = std::vector<Param>;
 
 class Error : public std::runtime_error {

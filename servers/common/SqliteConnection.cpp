@@ -106,6 +106,8 @@ class SqliteConnection : public Connection {
     else if (auto* d = std::get_if<double>(&param)) sqlite3_bind_double(stmt, index, *d);
     else if (auto* s = std::get_if<std::string>(&param))
       sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    else if (auto* b = std::get_if<Blob>(&param))
+      sqlite3_bind_blob64(stmt, index, b->bytes.data(), b->bytes.size(), SQLITE_TRANSIENT);
     else sqlite3_bind_null(stmt, index);
   }
 

@@ -26,6 +26,21 @@ bool ReadRewards(const json::Value& doc, const char* key, std::array<std::string
   return true;
 }
 
+bool ReadContentVersions(const json::Value& doc, std::vector<std::string>* out, std::string* error) {
+  const json::Value* v = doc.Find("acceptedContentVersions");
+  if (!v) return true;
+  std::vector<std::string> versions;
+  if (v->IsArray())
+    for (const json::Value& item : v->Items())
+      if (item.IsString() && !item.AsString().empty()) versions.push_back(item.AsString());
+  if (!v->IsArray() || versions.size() != v->Size()) {
+    *error = "\"acceptedContentVersions\" must be a list of content versions (\"config V data H\")";
+    return false;
+  }
+  *out = std::move(versions);
+  return true;
+}
+
 bool ReadBool(const json::Value& doc, const char* key, bool* out, std::string* error) {
   const json::Value* v = doc.Find(key);
   if (!v) return true;
@@ -80,7 +95,15 @@ bool LoadConfigFile(const std::string& path, Config* config, std::string* error)
             servers::ReadConfigString(doc, "consoleListen", &c.consoleListen, &e) &&
             servers::ReadConfigNumber(doc, "consoleSessionMinutes", &c.consoleSessionMinutes, 1, 43200, &e) &&
             servers::ReadConfigNumber(doc, "consoleSignInFailures", &c.consoleSignInFailures, 1, 1000, &e) &&
-            ReadRewards(doc, "dailyRewards", &c.dailyRewards, &e) && ReadRewards(doc, "weeklyRewards", &c.weeklyRewards, &e);
+            ReadRewards(doc, "dailyRewards", &c.dailyRewards, &e) && ReadRewards(doc, "weeklyRewards", &c.weeklyRewards, &e) &&
+            ReadContentVersions(doc, &c.acceptedContentVersions, &e) &&
+            servers::ReadConfigString(doc, "assetsDir", &c.assetsDir, &e) &&
+            ReadBool(doc, "plainScorePosts", &c.plainScorePosts, &e) &&
+            servers::ReadConfigNumber(doc, "runVerifyWaitSeconds", &c.runVerifyWaitSeconds, 0, 7 * 86400, &e) &&
+            servers::ReadConfigNumber(doc, "keptRunsPerDay", &c.keptRunsPerDay, 0, 1'000'000, &e) &&
+            servers::ReadConfigNumber(doc, "runLogDays", &c.runLogDays, 0, 100000, &e) &&
+            servers::ReadConfigNumber(doc, "placeRunsMs", &c.placeRunsMs, 10, 60'000, &e) &&
+            servers::ReadConfigNumber(doc, "pendingRunsPerPlayer", &c.pendingRunsPerPlayer, 1, 1'000'000, &e);
   if (!ok) {
     *error = path + ": " + e;
     return false;

@@ -79,6 +79,27 @@ struct Config {
   int consoleSessionMinutes = 480;
   // Failed console sign-ins one address may make in 15 minutes before it must wait.
   int consoleSignInFailures = 5;
+  // The content versions whose runs rank ("config V data H", as the game stamps its replays);
+  // empty: the version of the assets folder in `assetsDir`. A run of another version is refused
+  // at posting, as its fight cannot be played back here.
+  std::vector<std::string> acceptedContentVersions;
+  std::string assetsDir;
+  // Ranks plain score posts without a replay as they were before verification existed (a private
+  // or test server); off, such a post is answered 409 and ranks nothing.
+  bool plainScorePosts = false;
+  // A day's board closes once its runs posted before its end are verified; those still waiting
+  // this long after the end are rejected, so the close is never held for good.
+  int runVerifyWaitSeconds = 1800;
+  // The replays kept after their day: the best of each day, besides every player's own best.
+  int keptRunsPerDay = 100;
+  // Days the runs whose replays were forgotten are kept (their verdicts, reasons and timing
+  // marks, for a look); 0 keeps them all.
+  int runLogDays = 90;
+  // A player's runs waiting for verification at once; past it a post is answered 429. Runs
+  // take the verifiers a fraction of a second, so only a flood of posts meets it.
+  int pendingRunsPerPlayer = 10;
+  // How often verified runs are looked for to put on the boards, in milliseconds.
+  int placeRunsMs = 250;
 };
 
 // Reads the file over `config`. False and `error` on unreadable text, a value of the wrong kind

@@ -20,6 +20,7 @@ std::string RandomHex(std::size_t bytes) {
 std::string NewToken() { return RandomHex(32); }
 std::string NewPlayerId() { return RandomHex(10); }
 std::string NewRewardId() { return RandomHex(8); }
+std::string NewRunId() { return RandomHex(12); }
 
 std::string HashSecret(std::string_view secret) {
   unsigned char hash[32];

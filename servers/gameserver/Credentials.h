@@ -10,6 +10,8 @@ namespace gameserver {
 std::string NewToken();
 // A new random public player id (20 hex digits).
 std::string NewPlayerId();
+// A new random public id of a posted run (24 hex digits).
+std::string NewRunId();
 // A new random id of a pending reward (16 hex digits).
 std::string NewRewardId();
 // The stored form of a token or device secret.

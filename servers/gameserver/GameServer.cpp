@@ -1,9 +1,11 @@
 #include "servers/gameserver/GameServer.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "servers/common/Cors.h"
 #include "servers/common/Log.h"
+#include "servers/common/RunUpload.h"
 #include "servers/gameserver/Routes.h"
 
 namespace gameserver {
@@ -16,7 +18,11 @@ GameServer::GameServer(Config config, std::shared_ptr<Store> store, const Clock&
       postLimiter_(config_.postsPerMinute, config_.postBurst),
       newDeviceLimiter_(config_.newDevicesPerMinutePerAddress, config_.newDevicesBurstPerAddress),
       metrics_(RouteNames()),
-      duelHook_(config_, *store_, clock_) {}
+      duelHook_(config_, *store_, clock_) {
+  // A game over's post carries the run's replay.
+  httpSettings_.limits.largeBodyPaths.push_back("/dailyScorePost.php");
+  httpSettings_.limits.largeBodyBytes = std::max(httpSettings_.limits.largeBodyBytes, servers::kMaxCompressedReplayBytes);
+}
 
 GameServer::~GameServer() { Stop(); }
 
@@ -73,6 +79,7 @@ bool GameServer::Start(std::string* error) {
   }
   httpThread_ = std::thread([this] { http_->Run(); });
   resetThread_ = std::thread([this] { ResetLoop(); });
+  placeThread_ = std::thread([this] { PlaceLoop(); });
   servers::LogInfo("game server listening on " + httpSettings_.host + ":" + std::to_string(http_->port()) +
                    (http_->tls() ? " (https)" : " (http)"));
   return true;
@@ -90,6 +97,7 @@ void GameServer::Stop() {
   if (promotions_) promotions_->Stop();
   if (console_) console_->Stop();
   if (resetThread_.joinable()) resetThread_.join();
+  if (placeThread_.joinable()) placeThread_.join();
 }
 
 void GameServer::ResetLoop() {
@@ -104,10 +112,62 @@ void GameServer::ResetLoop() {
     if (clock_.NowMs() >= nextForgetMs_) {
       ForgetOldEvents();
       ForgetExpiredRoomTickets();
+      ForgetOldReplays();
       nextForgetMs_ = clock_.NowMs() + 3'600'000;  // hourly
     }
     lock.lock();
   }
+}
+
+void GameServer::PlaceLoop() {
+  std::unique_lock lock(stopMutex_);
+  while (!stopping_) {
+    if (stopSignal_.wait_for(lock, std::chrono::milliseconds(config_.placeRunsMs), [this] { return stopping_; })) break;
+    lock.unlock();
+    PlaceVerifiedRuns();
+    lock.lock();
+  }
+}
+
+int GameServer::PlaceVerifiedRuns() {
+  try {
+    return store_->PlaceVerifiedRuns(clock_.NowMs());
+  } catch (const std::exception& e) {
+    servers::LogError(std::string("placing verified runs failed (retried later): ") + e.what());
+    return 0;
+  }
+}
+
+std::int64_t GameServer::ForgetOldReplays() {
+  try {
+    const std::int64_t forgotten =
+        store_->ForgetReplays(PeriodAt(Board::DailySurvival, clock_.NowMs()), config_.keptRunsPerDay);
+    if (forgotten > 0) servers::LogInfo("replays: " + std::to_string(forgotten) + " of closed days forgotten");
+    if (config_.runLogDays > 0) {
+      const std::int64_t day = PeriodAt(Board::DailySurvival, clock_.NowMs());
+      const std::int64_t runs = store_->ForgetRunsBefore(day - config_.runLogDays);
+      if (runs > 0)
+        servers::LogInfo("runs: " + std::to_string(runs) + " older than " + std::to_string(config_.runLogDays) +
+                         " days forgotten with their verdicts");
+    }
+    return forgotten;
+  } catch (const std::exception& e) {
+    servers::LogError(std::string("forgetting old replays failed (retried later): ") + e.what());
+    return 0;
+  }
+}
+
+bool GameServer::DayMayClose(std::int64_t period, std::int64_t nowMs) {
+  const std::int64_t pending = store_->PendingRuns(period);
+  if (pending == 0) return true;
+  const std::int64_t deadline =
+      PeriodStartMs(Board::DailySurvival, period + 1) + std::int64_t{config_.runVerifyWaitSeconds} * 1000;
+  if (nowMs < deadline) return false;
+  const std::int64_t rejected = store_->RejectPendingRuns(period, "not verified before its day closed", nowMs);
+  servers::LogWarning("daily survival period " + std::to_string(period) + ": " + std::to_string(rejected) +
+                      " runs were still not verified " + std::to_string(config_.runVerifyWaitSeconds) +
+                      " s after the day ended and are rejected");
+  return true;
 }
 
 std::string GameServer::RewardFor(Board board, std::int64_t ranking, std::int64_t totalCount) const {
@@ -154,6 +214,9 @@ int GameServer::CloseEndedPeriods() {
     try {
       std::int64_t now = clock_.NowMs();
       for (std::int64_t period : store_->UnclosedPeriodsBefore(board, PeriodAt(board, now))) {
+        // The day's rewards wait for its runs' verification, and the runs verified meanwhile
+        // go on the board first.
+        if (board == Board::DailySurvival && !DayMayClose(period, now)) continue;
         auto reward = [&](std::int64_t ranking, std::int64_t total) { return RewardFor(board, ranking, total); };
         if (!store_->ClosePeriod(board, period, reward, now)) continue;
         ++closed;

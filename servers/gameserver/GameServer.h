@@ -52,12 +52,20 @@ class GameServer {
   // Settles the duel rooms whose master never published the result within the settlement
   // window, from their sides' own finals; returns how many. Also at each period check.
   int SettleSilentDuels();
+  // Puts the runs verifiers have verified on the boards; returns how many (also every placeRunsMs).
+  int PlaceVerifiedRuns();
+  // Forgets the replays of closed days the settings do not keep (returns how many), and the runs
+  // older than runLogDays whose replays are gone.
+  std::int64_t ForgetOldReplays();
 
  private:
   struct Route;
   void AddRoutes();
   std::string RewardFor(Board board, std::int64_t ranking, std::int64_t totalCount) const;
   void ResetLoop();
+  void PlaceLoop();
+  // False while the day's runs posted before its end may still be verified.
+  bool DayMayClose(std::int64_t period, std::int64_t nowMs);
 
   Config config_;
   std::shared_ptr<Store> store_;
@@ -71,7 +79,7 @@ class GameServer {
   std::shared_ptr<PromotionServer> promotions_;
   std::shared_ptr<ConsoleStore> consoleStore_;
   std::unique_ptr<Console> console_;
-  std::thread httpThread_, resetThread_;
+  std::thread httpThread_, resetThread_, placeThread_;
   std::mutex stopMutex_;
   std::condition_variable stopSignal_;
   bool stopping_ = false;

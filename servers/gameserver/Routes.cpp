@@ -1,5 +1,6 @@
 #include "servers/gameserver/Routes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <charconv>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include "servers/common/HookSignature.h"
 #include "servers/common/RoomAuth.h"
 #include "servers/common/RoomHook.h"
+#include "servers/common/RunUpload.h"
 #include "servers/gameserver/Credentials.h"
 #include "servers/gameserver/DuelHook.h"
 #include "servers/gameserver/Validation.h"
@@ -34,6 +36,10 @@ enum RouteId {
   kHealth,
   kReady,
   kMetrics,
+  kRunPost,
+  kRunStatus,
+  kReplay,
+  kBestRun,
   kRouteCount
 };
 
@@ -43,15 +49,18 @@ const char* kPaths[kRouteCount] = {
     "/duelWin.php",           "/authentication.php",          "/signin",
     room_auth::kPath,         room_auth::kTicketPath,         room_hook::kPath,
     "/ackReward",             "/events",                      "/health",
-    "/ready",                 "/metrics"};
+    "/ready",                 "/metrics",                     "/dailyScorePost.php+replay",
+    "/runStatus.php",         "/replay.php",                  "/bestRun.php"};
 
 constexpr int kWindowSize = 99;
+constexpr const char* kUpdateToRank = "update the game to rank this run";
 constexpr std::size_t kMaxEventsPerBatch = 100;
 
 // A failure answered to the client: status and a short reason.
 struct Refusal {
   int status;
   std::string reason;
+  std::string message = {};  // for the player, when the game shows one
 };
 
 const Refusal kInvalidToken{401, "the token is not valid: sign in again"};
@@ -64,6 +73,7 @@ void Answer(httplib::Response& res, int status, const json::Value& body) {
 void Refuse(httplib::Response& res, const Refusal& refusal) {
   json::Value body = json::Value::MakeObject();
   body.Set("error", refusal.reason);
+  if (!refusal.message.empty()) body.Set("message", refusal.message);
   Answer(res, refusal.status, body);
 }
 
@@ -170,12 +180,15 @@ class Handlers {
       item.Set("ranking", e.ranking);
       item.Set("totalCount", e.totalCount);
       item.Set("playedDuelThisWeek", e.playedDuelThisWeek ? 1 : 0);
+      if (!e.run.empty()) item.Set("run", e.run);
     }
     Answer(res, 200, body);
   }
 
   void ScorePost(const httplib::Request& req, httplib::Response& res) {
     Account account = Authorize(req, Param(req, "playerId"));
+    // A score alone proves nothing: only a run played back here ranks.
+    if (!c_.config.plainScorePosts) throw Refusal{409, "replay", kUpdateToRank};
     std::int64_t score = Integer(req, "score", c_.config.scoreCap);
     std::int64_t multiplier = Integer(req, "multiplier", c_.config.multiplierCap);
     std::string items = ItemsList(req);
@@ -183,6 +196,85 @@ class Handlers {
     Throttle(account, now);
     c_.store.PostScore(account.key, score, multiplier, items, PeriodAt(Board::DailySurvival, now), now);
     Ok(res);
+  }
+
+  // A survival game over with its replay: kept and queued for a verifier; the score is pending
+  // and on no board until the run has been played back to it.
+  void ReplayPost(const httplib::Request& req, httplib::Response& res) {
+    Account account = Authorize(req, Param(req, "playerId"));
+    gameserver::RunPost run;
+    run.key = account.key;
+    run.score = Integer(req, "score", c_.config.scoreCap);
+    run.multiplier = Integer(req, "multiplier", c_.config.multiplierCap);
+    run.itemsList = ItemsList(req);
+    if (req.get_header_value("Content-Type") != servers::kReplayContentType)
+      throw Refusal{400, std::string("the body must be the run's compressed replay, as ") + servers::kReplayContentType};
+    const std::int64_t now = c_.clock.NowMs();
+    Throttle(account, now);
+    const json::Value replay = ReplayDocument(req.body);
+    run.contentVersion = replay["contentVersion"].AsString();
+    const auto& accepted = c_.config.acceptedContentVersions;
+    if (std::find(accepted.begin(), accepted.end(), run.contentVersion) == accepted.end())
+      throw Refusal{409, "version", kUpdateToRank};
+    run.summary = json::Write(replay["summary"]);
+    run.replay = req.body;
+    run.digest = HashSecret(req.body);
+    run.id = NewRunId();
+    run.dailyPeriod = PeriodAt(Board::DailySurvival, now);
+    run.nowMs = now;
+    // A post sent again (its answer lost on the way) names the run it made the first time.
+    const auto kept = c_.store.PostRun(run, c_.config.pendingRunsPerPlayer);
+    if (!kept) throw Refusal{429, "too many of this player's runs wait for verification: post again shortly"};
+    json::Value body = json::Value::MakeObject();
+    body.Set("run", kept->id);
+    body.Set("status", RunStateName(kept->state));
+    Answer(res, 200, body);
+  }
+
+  // The player's own run: pending, verified (with its place on today's board while it stands
+  // there) or rejected with the reason.
+  void RunStatus(const httplib::Request& req, httplib::Response& res) {
+    Account account = Authorize(req, Param(req, "playerId"));
+    const std::string id = Param(req, "run");
+    auto run = c_.store.FindRun(id);
+    if (!run || run->key != account.key) throw Refusal{404, "no run of this player has this id"};
+    const std::int64_t now = c_.clock.NowMs();
+    // Whoever asks first puts a fresh verification on the board, ahead of the periodic look.
+    if (run->state == RunState::Verified && !run->placed && c_.store.PlaceVerifiedRuns(now) > 0)
+      run = c_.store.FindRun(id);
+    json::Value body = json::Value::MakeObject();
+    body.Set("run", run->id);
+    body.Set("status", RunStateName(run->state));
+    body.Set("reason", run->reason);
+    body.Set("score", run->score);
+    if (run->state == RunState::Verified && run->period == PeriodAt(Board::DailySurvival, now)) {
+      auto own = c_.store.Window(Board::DailySurvival, run->period, account.key, 1, PeriodAt(Board::WeeklyDuel, now));
+      if (!own.empty() && own[0].playerId == account.playerId && own[0].run == run->id)
+        body.Set("place", own[0].ranking);
+    }
+    Answer(res, 200, body);
+  }
+
+  // Any signed-in player may watch a kept run.
+  void Replay(const httplib::Request& req, httplib::Response& res) {
+    AuthorizeAny(req);
+    auto replay = c_.store.ReplayOf(Param(req, "run"));
+    if (!replay) throw Refusal{404, "this run's replay is not kept"};
+    res.status = 200;
+    res.set_content(*replay, servers::kReplayContentType);
+  }
+
+  void BestRun(const httplib::Request& req, httplib::Response& res) {
+    AuthorizeAny(req);
+    if (req.get_param_value("board") != "daily") throw Refusal{400, "board must be daily"};
+    auto best = c_.store.BestRunOf(PeriodAt(Board::DailySurvival, c_.clock.NowMs()));
+    if (!best) throw Refusal{404, "no verified run of today is kept yet"};
+    json::Value body = json::Value::MakeObject();
+    body.Set("run", best->run);
+    body.Set("name", best->name);
+    body.Set("score", best->score);
+    body.Set("itemsList", best->itemsList);
+    Answer(res, 200, body);
   }
 
   void DuelPost(const httplib::Request& req, httplib::Response& res) {
@@ -336,6 +428,20 @@ class Handlers {
     return value;
   }
 
+  // The replay document of a post's body, read as far as posting needs: what it was made of and
+  // how it says it ended. The verifier reads the rest.
+  static json::Value ReplayDocument(const std::string& body) {
+    auto document = servers::InflateReplay(body);
+    if (!document) throw Refusal{400, "the body is no zlib-compressed replay of at most 4 MB"};
+    std::string error;
+    // The input and the saved state are most of a long run's document, and the verifier's to read.
+    json::Value replay = json::ParseSkipping(*document, {"steps", "events", "plain", "protected"}, &error);
+    if (!replay.IsObject() || replay["format"].AsString() != "dravo-replay" || !replay["contentVersion"].IsString() ||
+        !replay["summary"].IsObject())
+      throw Refusal{400, "the body is no replay document: it needs its format, content version and summary"};
+    return replay;
+  }
+
   static std::string EventName(const json::Value& v) {
     if (!v.IsString() || !ValidEventName(v.StringView()))
       throw Refusal{400, "event names are 1 to 64 letters, digits, '_', '.', ':' or '-'"};
@@ -433,6 +539,10 @@ void InstallRoutes(httplib::Server& server, RouteContext context) {
   server.Get(kPaths[kOverallNormalBoard], board(kOverallNormalBoard, Board::OverallSurvival));
   server.Get(kPaths[kOverallDuelBoard], board(kOverallDuelBoard, Board::OverallDuel));
   server.Get(kPaths[kScorePost], bind(kScorePost, &Handlers::ScorePost));
+  server.Post(kPaths[kScorePost], bind(kRunPost, &Handlers::ReplayPost));
+  server.Get(kPaths[kRunStatus], bind(kRunStatus, &Handlers::RunStatus));
+  server.Get(kPaths[kReplay], bind(kReplay, &Handlers::Replay));
+  server.Get(kPaths[kBestRun], bind(kBestRun, &Handlers::BestRun));
   server.Get(kPaths[kDuelPost], bind(kDuelPost, &Handlers::DuelPost));
   server.Get(kPaths[kAuthentication], bind(kAuthentication, &Handlers::Authentication));
   server.Post(kPaths[kSignIn], bind(kSignIn, &Handlers::SignIn));

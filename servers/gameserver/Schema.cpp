@@ -79,7 +79,34 @@ const char* kSchemaV8 =
     "UPDATE duels SET rated = 1 WHERE mu1_after IS NOT NULL;"
     "CREATE INDEX duels_pair ON duels (player1, player2, settled_ms);";
 
-// (version 9 goes here)
+// Runs posted with their replays. A run's score counts once a verifier has played it to the same
+// end: it waits here, pending, and the verifiers take it with a lease (lease_owner until
+// lease_until), so a verifier that dies leaves its run to another once the lease runs out.
+// `placed` marks a verified score put on the boards (the runs still to place, and the replays
+// still kept, are found by index: the table holds every run of every day); `kept` a replay still held (kept replays
+// are watched from the boards, whose entries name the run behind their score); `inhuman` the
+// verifier's finding on the input timing. A player's run is kept once however often its post
+// arrives (`digest`, of the compressed replay: a retry after a lost answer finds it here).
+std::string SchemaV9(sql::Dialect dialect) {
+  const char* bytes = dialect == sql::Dialect::Sqlite ? "BLOB" : "BYTEA";
+  return std::string(
+             "CREATE TABLE runs (id TEXT PRIMARY KEY, player BIGINT NOT NULL, board INTEGER NOT NULL,"
+             " period BIGINT NOT NULL, score BIGINT NOT NULL, multiplier BIGINT NOT NULL, items_list TEXT NOT NULL,"
+             " summary TEXT NOT NULL, content_version TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'pending',"
+             " reason TEXT NOT NULL DEFAULT '', posted_ms BIGINT NOT NULL, verified_ms BIGINT,"
+             " lease_owner TEXT NOT NULL DEFAULT '', lease_until BIGINT NOT NULL DEFAULT 0,"
+             " attempts INTEGER NOT NULL DEFAULT 0, placed INTEGER NOT NULL DEFAULT 0,"
+             " inhuman INTEGER NOT NULL DEFAULT 0, kept INTEGER NOT NULL DEFAULT 1, digest TEXT NOT NULL,"
+             " replay ") +
+         bytes +
+         ");"
+         "CREATE INDEX runs_queue ON runs (status, lease_until, posted_ms);"
+         "CREATE INDEX runs_period ON runs (board, period, status, score);"
+         "CREATE INDEX runs_to_place ON runs (status, placed, verified_ms);"
+         "CREATE INDEX runs_kept ON runs (kept, board, period);"
+         "CREATE UNIQUE INDEX runs_player ON runs (player, digest);"
+         "ALTER TABLE entries ADD COLUMN run TEXT;";
+}
 
 // The operator's console: operators by the Argon2id hash of their password, their sessions by
 // the hash of the cookie's value, every change an operator makes, and the bans. A banned
@@ -136,7 +163,7 @@ void MigrateSchema(sql::Connection& connection, int target) {
   if (version < 6 && target >= 6) connection.RunScript(kSchemaV6);
   if (version < 7 && target >= 7) connection.RunScript(kSchemaV7);
   if (version < 8 && target >= 8) connection.RunScript(kSchemaV8);
-  // (version 9's step goes here)
+  if (version < 9 && target >= 9) connection.RunScript(SchemaV9(connection.dialect()));
   if (version < 10 && target >= 10) connection.RunScript(kSchemaV10);
   // Later versions add their steps here, each guarded by `version < N && target >= N`.
   if (version < target) {

@@ -223,6 +223,163 @@ class SqlStore : public Store {
     Forget(key);
   }
 
+  std::optional<RunRecord> PostRun(const RunPost& run, int maxPending) override {
+    const bool kept = Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      Transaction tx(*db, Mode::Write);
+      const I day = OpenPeriod(*db, Board::DailySurvival, run.dailyPeriod);
+      // The player's row lock first: one player's posts are counted and kept one at a time.
+      db->Run("UPDATE players SET multiplier = ?, items_list = ? WHERE id = ?", {run.multiplier, run.itemsList, run.key});
+      if (!db->Run("SELECT 1 FROM runs WHERE player = ? AND digest = ?", {run.key, run.digest}).rows.empty()) return true;
+      if (db->Run("SELECT COUNT(*) FROM runs WHERE player = ? AND status = 'pending'", {run.key}).rows[0].Int(0) >=
+          maxPending)
+        return false;
+      db->Run("INSERT INTO runs (id, player, board, period, score, multiplier, items_list, summary, content_version,"
+              " posted_ms, digest, replay) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {run.id, run.key, BoardId(Board::DailySurvival), day, run.score, run.multiplier, run.itemsList,
+               run.summary, run.contentVersion, run.nowMs, run.digest, sql::Blob{run.replay}});
+      tx.Commit();
+      return true;
+    });
+    if (!kept) return std::nullopt;
+    auto db = pool_.Acquire();
+    auto rows = db->Run("SELECT id FROM runs WHERE player = ? AND digest = ?", {run.key, run.digest}).rows;
+    return rows.empty() ? std::nullopt : FindRun(rows[0].Text(0));
+  }
+
+  std::optional<RunRecord> FindRun(const std::string& runId) override {
+    auto db = pool_.Acquire();
+    auto rows =
+        db->Run("SELECT id, player, period, score, status, reason, posted_ms, placed FROM runs WHERE id = ?", {runId}).rows;
+    if (rows.empty()) return std::nullopt;
+    const auto& r = rows[0];
+    return RunRecord{r.Text(0), r.Int(1), r.Int(2), r.Int(3), StateOf(r.Text(4)), r.Text(5), r.Int(6), r.Int(7) != 0};
+  }
+
+  std::optional<std::string> ReplayOf(const std::string& runId) override {
+    auto db = pool_.Acquire();
+    auto rows = db->Run("SELECT replay FROM runs WHERE id = ? AND kept = 1 AND replay IS NOT NULL", {runId}).rows;
+    if (rows.empty()) return std::nullopt;
+    return rows[0].Text(0);
+  }
+
+  std::optional<BestRun> BestRunOf(I dailyPeriod) override {
+    auto db = pool_.Acquire();
+    // The board's own order: the best score, reached first.
+    auto rows = db->Run("SELECT r.id, p.name, r.items_list, r.score FROM runs r JOIN players p ON p.id = r.player"
+                        " WHERE r.board = ? AND r.period = ? AND r.status = 'verified' AND r.placed = 1 AND r.kept = 1"
+                        " ORDER BY r.score DESC, r.posted_ms, r.player LIMIT 1",
+                        {BoardId(Board::DailySurvival), dailyPeriod})
+                    .rows;
+    if (rows.empty()) return std::nullopt;
+    return BestRun{rows[0].Text(0), rows[0].Text(1), rows[0].Text(2), rows[0].Int(3)};
+  }
+
+  int PlaceVerifiedRuns(I nowMs) override {
+    std::vector<std::string> waiting;
+    {
+      auto db = pool_.Acquire();
+      for (const auto& r : db->Run("SELECT id FROM runs WHERE status = 'verified' AND placed = 0 ORDER BY verified_ms"
+                                   " LIMIT 500")
+                               .rows)
+        waiting.push_back(r.Text(0));
+    }
+    int placed = 0;
+    for (const std::string& id : waiting) {
+      I player = 0;
+      const bool changed = Retry([&] {
+        auto writer = Writer();
+        auto db = WriteConnection();
+        Transaction tx(*db, Mode::Write);
+        auto rows = db->Run("SELECT period FROM runs WHERE id = ?", {id}).rows;
+        if (rows.empty()) return false;
+        // The period's lock before the run's row, as every write to a board takes them.
+        if (db->dialect() == sql::Dialect::Postgres)
+          db->Run("SELECT pg_advisory_xact_lock_shared(?, ?)",
+                  {kPeriodLocks, PeriodLockKey(Board::DailySurvival, rows[0].Int(0))});
+        BucketDeltas buckets;
+        const auto newBest = PlaceRunIn(*db, buckets, id, nowMs);
+        if (!newBest) return false;
+        AddToBuckets(*db, buckets);
+        player = *newBest;
+        if (player) Announce(*db, std::to_string(player));
+        tx.Commit();
+        return true;
+      });
+      if (changed) ++placed;
+      if (player) Forget(player);
+    }
+    return placed;
+  }
+
+  I PendingRuns(I dailyPeriod) override {
+    auto db = pool_.Acquire();
+    return db->Run("SELECT COUNT(*) FROM runs WHERE board = ? AND period = ? AND status = 'pending'",
+                   {BoardId(Board::DailySurvival), dailyPeriod})
+        .rows[0]
+        .Int(0);
+  }
+
+  I RejectPendingRuns(I dailyPeriod, const std::string& reason, I nowMs) override {
+    return Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      return db->Run("UPDATE runs SET status = 'rejected', reason = ?, verified_ms = ?, lease_owner = '',"
+                     " replay = NULL, kept = 0 WHERE board = ? AND period = ? AND status = 'pending'",
+                     {reason, nowMs, BoardId(Board::DailySurvival), dailyPeriod})
+          .affected;
+    });
+  }
+
+  I ForgetReplays(I beforePeriod, int keepTop) override {
+    std::vector<I> days;
+    {
+      auto db = pool_.Acquire();
+      for (const auto& r : db->Run("SELECT DISTINCT period FROM runs WHERE kept = 1 AND board = ? AND period < ?"
+                                   " AND status <> 'pending'",
+                                   {BoardId(Board::DailySurvival), beforePeriod})
+                               .rows)
+        days.push_back(r.Int(0));
+    }
+    I forgotten = 0;
+    for (const I day : days) {
+      forgotten += Retry([&] {
+        auto writer = Writer();
+        auto db = WriteConnection();
+        Transaction tx(*db, Mode::Write);
+        // Each player's best stands on the overall board, which names its run; the day keeps its
+        // best verified runs in the board's order. Both lists are read once, not once a run.
+        const I n = db->Run("UPDATE runs SET replay = NULL, kept = 0 WHERE board = ? AND period = ? AND kept = 1"
+                            " AND status <> 'pending'"
+                            " AND id NOT IN (SELECT e.run FROM entries e WHERE e.board = ? AND e.period = 0"
+                            " AND e.run IS NOT NULL)"
+                            " AND id NOT IN (SELECT t.id FROM runs t WHERE t.board = ? AND t.period = ?"
+                            " AND t.status = 'verified' ORDER BY t.score DESC, t.posted_ms, t.player LIMIT ?)",
+                            {BoardId(Board::DailySurvival), day, BoardId(Board::OverallSurvival),
+                             BoardId(Board::DailySurvival), day, I{keepTop}})
+                        .affected;
+        if (n > 0)
+          db->Run("UPDATE entries SET run = NULL WHERE board = ? AND period = ? AND run IS NOT NULL"
+                  " AND run IN (SELECT id FROM runs WHERE board = ? AND period = ? AND kept = 0)",
+                  {BoardId(Board::DailySurvival), day, BoardId(Board::DailySurvival), day});
+        tx.Commit();
+        return n;
+      });
+    }
+    return forgotten;
+  }
+
+  I ForgetRunsBefore(I beforePeriod) override {
+    return Retry([&] {
+      auto writer = Writer();
+      auto db = WriteConnection();
+      return db->Run("DELETE FROM runs WHERE kept = 0 AND board = ? AND period < ? AND status <> 'pending'",
+                     {BoardId(Board::DailySurvival), beforePeriod})
+          .affected;
+    });
+  }
+
   void SetEquipment(I key, I multiplier, const std::string& itemsList) override {
     Retry([&] {
       auto writer = Writer();
@@ -405,6 +562,7 @@ class SqlStore : public Store {
       e.itemsList = r.Text(8);
       e.multiplier = r.Int(9);
       e.playedDuelThisWeek = r.Int(10) == weekPeriod;
+      e.run = r.Text(11);
       (part == 1 ? higher : lower).emplace_back(Key{r.Int(1), r.Int(2), r.Int(3)}, std::move(e));
     }
     // A union keeps no order of its own: best first on both sides.
@@ -450,6 +608,17 @@ class SqlStore : public Store {
                   {BoardId(board), period, nowMs})
               .affected == 0)
         return false;
+      // Runs verified but not yet placed count before the day's rewards are given.
+      if (board == Board::DailySurvival) {
+        BucketDeltas buckets;
+        for (const auto& r : db->Run("SELECT id FROM runs WHERE board = ? AND period = ? AND status = 'verified'"
+                                     " AND placed = 0",
+                                     {BoardId(board), period})
+                                 .rows) {
+          PlaceRunIn(*db, buckets, r.Text(0), nowMs, /*closing=*/true);
+        }
+        AddToBuckets(*db, buckets);
+      }
       auto players = db->Run(
                            "SELECT -nid FROM entries WHERE board = ? AND period = ? "
                            "ORDER BY score DESC, tie DESC, nid DESC",
@@ -504,6 +673,17 @@ class SqlStore : public Store {
                     .rows;
     std::vector<I> out;
     for (auto& r : rows) out.push_back(r.Int(0));
+    // A day whose runs all still wait for verifiers has no entries yet; it closes all the same.
+    if (board == Board::DailySurvival) {
+      for (auto& r : db->Run("SELECT DISTINCT u.period FROM runs u WHERE u.status IN ('pending', 'verified')"
+                             " AND u.placed = 0 AND u.board = ? AND u.period < ?"
+                             " AND NOT EXISTS (SELECT 1 FROM resets r WHERE r.board = u.board AND r.period = u.period)",
+                             {BoardId(board), period})
+                         .rows)
+        out.push_back(r.Int(0));
+      std::sort(out.begin(), out.end());
+      out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
     return out;
   }
 
@@ -783,6 +963,43 @@ class SqlStore : public Store {
     SetEntry(db, buckets, Board::OverallDuel, 0, key, std::max<I>(0, DisplayedRating(mu, sigma)), nowMs, false);
   }
 
+  static RunState StateOf(const std::string& status) {
+    return status == "verified" ? RunState::Verified : status == "rejected" ? RunState::Rejected : RunState::Pending;
+  }
+
+  // Puts one verified run on the boards inside the caller's transaction, which holds its period
+  // for writing; the guard on `placed` does it once whoever asks. Nothing when another placed it
+  // first; else the player whose day best it made (0 when it beat nothing). A run whose day closed
+  // before it was verified counts nowhere: the day's rewards are paid and final. `closing`: the
+  // caller is that day's close, which places what was verified before it pays.
+  static std::optional<I> PlaceRunIn(sql::Connection& db, BucketDeltas& buckets, const std::string& id, I nowMs,
+                                     bool closing = false) {
+    auto rows = db.Run("UPDATE runs SET placed = 1 WHERE id = ? AND status = 'verified' AND placed = 0"
+                       " RETURNING player, period, score, posted_ms",
+                       {id})
+                    .rows;
+    if (rows.empty()) return std::nullopt;
+    const I key = rows[0].Int(0), period = rows[0].Int(1), score = rows[0].Int(2), postedMs = rows[0].Int(3);
+    if (!closing &&
+        !db.Run("SELECT 1 FROM resets WHERE board = ? AND period = ?", {BoardId(Board::DailySurvival), period})
+             .rows.empty()) {
+      db.Run("UPDATE runs SET status = 'rejected', reason = 'verified after its day closed', verified_ms = ?"
+             " WHERE id = ?",
+             {nowMs, id});
+      return I{0};
+    }
+    // Ranked at the time it was reached, as a plain score post would have been.
+    const bool newBest = SetEntry(db, buckets, Board::DailySurvival, period, key, score, postedMs, true);
+    if (newBest) SetEntryRun(db, Board::DailySurvival, period, key, id);
+    if (SetEntry(db, buckets, Board::OverallSurvival, 0, key, score, postedMs, true))
+      SetEntryRun(db, Board::OverallSurvival, 0, key, id);
+    return newBest ? key : I{0};
+  }
+
+  static void SetEntryRun(sql::Connection& db, Board board, I period, I key, const std::string& id) {
+    db.Run("UPDATE entries SET run = ? WHERE board = ? AND period = ? AND player = ?", {id, BoardId(board), period, key});
+  }
+
   static std::optional<Key> OwnKey(sql::Connection& db, Board board, I period, I key) {
     auto rows = db.Run("SELECT score, tie, nid FROM entries WHERE board = ? AND period = ? AND player = ?",
                        {BoardId(board), period, key})
@@ -801,7 +1018,7 @@ class SqlStore : public Store {
     if (old) CountIn(buckets, BoardId(board), period, old->score, -1);
     CountIn(buckets, BoardId(board), period, score, +1);
     if (old)
-      db.Run("UPDATE entries SET score = ?, tie = ? WHERE board = ? AND period = ? AND player = ?",
+      db.Run("UPDATE entries SET score = ?, tie = ?, run = NULL WHERE board = ? AND period = ? AND player = ?",
              {score, -nowMs, BoardId(board), period, key});
     else
       db.Run("INSERT INTO entries (board, period, player, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?)",
@@ -832,7 +1049,7 @@ class SqlStore : public Store {
   // entries above the player's (-1 when the player is not on it), then up to `size` rows each of
   // part 1, the entries just above the player, and part 2, the player's and those just below, or,
   // for a player not on the board, part 2 its top. Entry rows carry (part, score, tie, nid,
-  // public_id, name, mu, sigma, items_list, multiplier, duel_week). Counts above come from the
+  // public_id, name, mu, sigma, items_list, multiplier, duel_week, run). Counts above come from the
   // buckets (at most 63 siblings a level) and the ties from the index; every part walks the order
   // index from the player's place, bounded by the player's key as a value the planner knows is
   // one (a scalar subquery), not a join. `board`, `period` and `key` stand in the text as
@@ -850,13 +1067,13 @@ class SqlStore : public Store {
             " AND (t.tie, t.nid) > (o.tie, o.nid))";
     const std::string limit = " LIMIT " + std::to_string(size);
     const std::string rows =
-        "e.score, e.tie, e.nid, p.public_id, p.name, p.mu, p.sigma, p.items_list, p.multiplier, p.duel_week "
+        "e.score, e.tie, e.nid, p.public_id, p.name, p.mu, p.sigma, p.items_list, p.multiplier, p.duel_week, e.run "
         "FROM entries e JOIN players p ON p.id = -e.nid WHERE e.board = {B} AND e.period = {P}";
     const std::string own = "((SELECT score FROM o), (SELECT tie FROM o), (SELECT nid FROM o))";
     const std::string bestFirst = " ORDER BY e.score DESC, e.tie DESC, e.nid DESC";
     return "WITH o AS (SELECT score, tie, nid FROM entries WHERE board = {B} AND period = {P} AND player = {K}) "
            "SELECT 0, (SELECT COALESCE(SUM(k.n), 0) FROM buckets k WHERE k.board = {B} AND k.period = {P} AND k.lvl = " +
-           std::to_string(kTopLevel) + "), COALESCE((SELECT " + rank + " FROM o), -1), 0, '', '', 0.0, 0.0, '', 0, 0 "
+           std::to_string(kTopLevel) + "), COALESCE((SELECT " + rank + " FROM o), -1), 0, '', '', 0.0, 0.0, '', 0, 0, '' "
            "UNION ALL SELECT * FROM (SELECT 1, " + rows + " AND (e.score, e.tie, e.nid) > " + own +
            " ORDER BY e.score, e.tie, e.nid" + limit + ") x "
            "UNION ALL SELECT * FROM (SELECT 2, " + rows + " AND (e.score, e.tie, e.nid) <= " + own + bestFirst + limit +
@@ -909,6 +1126,19 @@ class SqlStore : public Store {
 
 std::unique_ptr<Store> OpenStore(const std::string& url, int connections) {
   return std::make_unique<SqlStore>(url, connections);
+}
+
+}  // namespace gameserver
+
+namespace gameserver {
+
+const char* RunStateName(RunState state) {
+  switch (state) {
+    case RunState::Verified: return "verified";
+    case RunState::Rejected: return "rejected";
+    case RunState::Pending: break;
+  }
+  return "pending";
 }
 
 }  // namespace gameserver

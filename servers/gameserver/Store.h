@@ -38,6 +38,7 @@ struct PlayerSnapshot {
 
 struct BoardEntry {
   std::string playerId, playerName, itemsList;
+  std::string run;  // the run behind the score when its replay is kept, else empty
   std::int64_t rating = 0, score = 0, multiplier = 0;
   std::int64_t ranking = 0, totalCount = 0;
   bool playedDuelThisWeek = false;
@@ -47,6 +48,38 @@ struct BoardEntry {
 struct LoggedEvent {
   std::string id, name;
   std::int64_t atMs = 0;  // the client's clock
+};
+
+// A survival run posted with its replay, waiting for a verifier before its score counts.
+struct RunPost {
+  std::string id;  // the run's public id
+  std::int64_t key = 0;
+  std::int64_t score = 0, multiplier = 0;
+  std::string itemsList;
+  std::string summary;         // the replay's own summary of its end, as JSON text
+  std::string contentVersion;
+  std::string replay;          // the compressed replay as posted
+  std::string digest;          // of `replay`: the same run posted again is the same run
+  std::int64_t dailyPeriod = 0, nowMs = 0;
+};
+
+enum class RunState { Pending, Verified, Rejected };
+const char* RunStateName(RunState state);
+
+struct RunRecord {
+  std::string id;
+  std::int64_t key = 0;  // the player's
+  std::int64_t period = 0, score = 0;
+  RunState state = RunState::Pending;
+  std::string reason;
+  std::int64_t postedMs = 0;
+  bool placed = false;  // a verified score put on the boards
+};
+
+// The best verified run of a board's period with a kept replay.
+struct BestRun {
+  std::string run, name, itemsList;
+  std::int64_t score = 0;
 };
 
 enum class RewardKind { Daily = 0, Weekly = 1 };
@@ -105,6 +138,28 @@ class Store {
   // score reached later than an equal one ranks below it), and their mastery and equipment.
   virtual void PostScore(std::int64_t key, std::int64_t score, std::int64_t multiplier, const std::string& itemsList,
                          std::int64_t dailyPeriod, std::int64_t nowMs) = 0;
+  // Keeps a posted run and its replay, pending, in the period in force (or the next open one);
+  // the player's mastery and equipment as posted. Nothing goes on a board until it is verified.
+  // The player's run with the same digest when it was posted before (nothing changes then);
+  // nothing when the player has `maxPending` runs waiting already.
+  virtual std::optional<RunRecord> PostRun(const RunPost& run, int maxPending) = 0;
+  virtual std::optional<RunRecord> FindRun(const std::string& runId) = 0;
+  // The compressed replay of a run whose replay is kept.
+  virtual std::optional<std::string> ReplayOf(const std::string& runId) = 0;
+  virtual std::optional<BestRun> BestRunOf(std::int64_t dailyPeriod) = 0;
+  // Puts the verified runs not placed yet on the daily and overall boards, as PostScore does at
+  // the time each was posted, once across every server; returns how many it placed.
+  virtual int PlaceVerifiedRuns(std::int64_t nowMs) = 0;
+  // Runs of the day still waiting for their verifier.
+  virtual std::int64_t PendingRuns(std::int64_t dailyPeriod) = 0;
+  // Rejects the day's runs still waiting, with `reason`; returns how many.
+  virtual std::int64_t RejectPendingRuns(std::int64_t dailyPeriod, const std::string& reason, std::int64_t nowMs) = 0;
+  // Forgets the replays of closed days but the best `keepTop` of each day and each player's own
+  // best; returns how many it forgot.
+  virtual std::int64_t ForgetReplays(std::int64_t beforePeriod, int keepTop) = 0;
+  // Forgets the runs of days before `beforePeriod` whose replays are gone (their verdicts
+  // with them); returns how many.
+  virtual std::int64_t ForgetRunsBefore(std::int64_t beforePeriod) = 0;
   // Mastery and equipment alone (the duel post, which carries no result).
   virtual void SetEquipment(std::int64_t key, std::int64_t multiplier, const std::string& itemsList) = 0;
   // A settled duel: the new rating, a point on the week's duel board for a win (the player

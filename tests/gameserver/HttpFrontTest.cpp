@@ -91,6 +91,9 @@ class HttpFrontTest : public ::testing::Test {
     server_->routes().Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.body, "text/plain");
     });
+    server_->routes().Post("/upload", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::to_string(req.body.size()), "text/plain");
+    });
     ASSERT_TRUE(server_->Bind(&error)) << error;
     thread_ = std::thread([this] { server_->Run(); });
   }
@@ -241,6 +244,25 @@ TEST_F(HttpFrontTest, RequestFramingAndKeepAlive) {
   std::string rest = patient.ReadUntil("hello");
   EXPECT_NE(rest.find("200 OK"), std::string::npos) << rest;
   EXPECT_EQ(rest.find("100 Continue", 10), std::string::npos) << "said once: " << rest;
+}
+
+// An upload path takes bodies past the usual limit, up to its own; every other path keeps the
+// usual one, whatever its query.
+TEST_F(HttpFrontTest, UploadPathsHaveALimitOfTheirOwn) {
+  servers::HttpSettings settings;
+  settings.limits.largeBodyPaths = {"/upload"};
+  settings.limits.largeBodyBytes = 200'000;
+  Start(settings);
+  const auto post = [&](const std::string& target, std::size_t bytes) {
+    Raw raw(server_->port());
+    raw.Send("POST " + target + " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(bytes) + "\r\n\r\n");
+    if (bytes <= 200'000) raw.Send(std::string(bytes, 'b'));
+    return raw.ReadUntil(bytes <= 200'000 ? std::to_string(bytes) : "\r\n\r\n");
+  };
+  EXPECT_NE(post("/upload?run=1", 150'000).find("200 OK"), std::string::npos);
+  EXPECT_NE(post("/upload", 300'000).find("413"), std::string::npos);
+  EXPECT_NE(post("/echo?x=/upload", 150'000).find("413"), std::string::npos);
+  EXPECT_NE(post("/uploads", 150'000).find("413"), std::string::npos);
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ TEST_P(ResetsTest, RewardsPendingBeforeIdsExistedGetThem) {
 }
 
 // A database left at any older version comes up to date in one start, keeping what it holds:
-// a pending reward gets an id, a duel settled with ratings counts as rated, a kept final stays.
+// a pending reward gets an id, a duel settled with ratings counts as rated, a kept final stays,
+// a board entry stays without a run behind it.
 TEST_P(ResetsTest, EveryOlderSchemaMigratesToTheCurrentOne) {
   for (int from = 1; from < gameserver::kSchemaVersion; ++from) {
     SCOPED_TRACE("from version " + std::to_string(from));
@@ -147,13 +148,10 @@ TEST_P(ResetsTest, EveryOlderSchemaMigratesToTheCurrentOne) {
     auto db = sql::Open(url);
     gameserver::MigrateSchema(*db, from);
     if (from < 6) db->Run("INSERT INTO rewards (player, kind, period, reward) VALUES (1, 0, 20850, '0;500')");
-    // From version 8 on a server writes whether the duel rated itself.
-    if (from >= 3 && from < 8)
-      db->Run("INSERT INTO duels (room_id, player1, player2, score1, score2, settled_ms, mu1_after) "
-              "VALUES ('old', 'a', 'b', 3, 1, 0, 26)");
-    if (from >= 8)
-      db->Run("INSERT INTO duels (room_id, player1, player2, score1, score2, settled_ms, mu1_after, rated) "
-              "VALUES ('old', 'a', 'b', 3, 1, 0, 26, 1)");
+    if (from >= 3)
+      db->Run(std::string("INSERT INTO duels (room_id, player1, player2, score1, score2, settled_ms, mu1_after") +
+              (from >= 8 ? ", rated) VALUES ('old', 'a', 'b', 3, 1, 0, 26, 1)" : ") VALUES ('old', 'a', 'b', 3, 1, 0, 26)"));
+    db->Run("INSERT INTO entries (board, period, player, score, tie, nid) VALUES (0, 20808, 1, 40, -1, -1)");
     if (from >= 5)
       db->Run("INSERT INTO duel_finals (room_id, side, player1, player2, score, other_score, at_ms) "
               "VALUES ('kept', 0, 'a', 'b', 7, 2, 0)");
@@ -163,6 +161,9 @@ TEST_P(ResetsTest, EveryOlderSchemaMigratesToTheCurrentOne) {
     EXPECT_EQ(db->Run("SELECT COUNT(*) FROM duels WHERE rated = 1").rows[0].Int(0), from >= 3 ? 1 : 0);
     EXPECT_EQ(db->Run("SELECT COUNT(*) FROM duel_finals").rows[0].Int(0), from >= 5 ? 1 : 0);
     EXPECT_EQ(db->Run("SELECT COUNT(*) FROM room_tickets").rows[0].Int(0), 0);
+    EXPECT_EQ(db->Run("SELECT COUNT(*) FROM entries WHERE score = 40 AND run IS NULL").rows[0].Int(0), 1)
+        << "a score posted before verification names no run";
+    EXPECT_EQ(db->Run("SELECT COUNT(*) FROM runs").rows[0].Int(0), 0);
   }
 }
 

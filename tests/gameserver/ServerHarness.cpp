@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "PostgresCluster.h"
+#include "platform/content/ContentHash.h"
 #include "servers/common/Log.h"
 #include "servers/gameserver/Credentials.h"
 
@@ -72,6 +73,13 @@ Reply Client::PostForm(const std::string& path, const std::vector<std::pair<std:
   return ToReply(http_.Post(path.c_str(), headers, QueryText(form), "application/x-www-form-urlencoded"));
 }
 
+Reply Client::PostBody(const std::string& path, const std::vector<std::pair<std::string, std::string>>& query,
+                       const std::string& body, const std::string& contentType, const std::string& token) {
+  httplib::Headers headers;
+  if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+  return ToReply(http_.Post((path + "?" + QueryText(query)).c_str(), headers, body, contentType));
+}
+
 Reply Client::PostJson(const std::string& path, const std::string& body, const std::string& token) {
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
@@ -114,6 +122,9 @@ gameserver::Config GameServerTest::TestConfig() {
   config.postBurst = 10000;
   config.roomAuthSecret = "room-secret-for-tests";
   config.duelIp = "127.0.0.1";
+  // The boards' own tests post plain scores; the verified runs' tests turn this off.
+  config.plainScorePosts = true;
+  config.acceptedContentVersions = {content::ContentHash(DRAVO_ASSETS_DIR)};
   return config;
 }
 

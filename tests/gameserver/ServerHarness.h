@@ -48,6 +48,9 @@ class Client {
   Reply PostForm(const std::string& path, const std::vector<std::pair<std::string, std::string>>& form,
                  const std::string& token = "");
   Reply PostJson(const std::string& path, const std::string& body, const std::string& token);
+  // POST of `body` to `path` with the query built from `query`.
+  Reply PostBody(const std::string& path, const std::vector<std::pair<std::string, std::string>>& query,
+                 const std::string& body, const std::string& contentType, const std::string& token);
   // The common requests of a signed-in player.
   Reply PostScore(const Player& p, std::int64_t score, const std::string& items = "0;1;2;3;4;5", int multiplier = 1);
   Reply Board(const std::string& path, const Player& p);

@@ -102,6 +102,35 @@ TEST(JsonParse, NestingIsCappedWithoutExhaustingTheStack) {
   EXPECT_NE(error.find("nesting"), std::string::npos) << error;
 }
 
+// Skipped top-level members are left null (their brackets and strings must still match); nothing
+// else changes, at any depth, and a member of the same name further down is kept.
+TEST(JsonParse, SkippedMembersAreLeftNull) {
+  const std::vector<std::string_view> skip = {"events", "steps"};
+  struct Case {
+    const char* text;
+    const char* written;  // empty: a located error
+  };
+  const Case cases[] = {
+      {R"({"a":1,"events":[[1,"d",[2,{"x":3}]],4],"b":{"events":[5]},"steps":7,"c":"z"})",
+       R"({"a":1,"events":null,"b":{"events":[5]},"steps":null,"c":"z"})"},
+      {R"({"events":{}})", R"({"events":null})"},
+      {" {\"steps\" : \"a,}]\\\"\" , \"events\":-1.5e3}", R"({"steps":null,"events":null})"},
+      {R"({})", R"({})"},
+      {R"([{"events":1}])", R"([{"events":1}])"},
+      {R"({"events":[1,}],"a":1})", ""},
+      {R"({"events":[[[)", ""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const json::Value v = json::ParseSkipping(c.text, skip, &error);
+    if (*c.written) EXPECT_EQ(json::Write(v), c.written) << c.text << ": " << error;
+    else EXPECT_EQ(error.rfind("line 1, column", 0), 0u) << c.text << " read as " << json::Write(v);
+  }
+  std::string error;
+  json::ParseSkipping("{\"events\":" + std::string(100000, '['), skip, &error);
+  EXPECT_NE(error.find("nesting"), std::string::npos) << error;
+}
+
 TEST(JsonParse, EscapesDecodeToUtf8) {
   std::string error;
   const json::Value v =
