@@ -124,7 +124,7 @@ const char* kSchemaV10 =
     "CREATE TABLE bans (player BIGINT PRIMARY KEY, reason TEXT NOT NULL, by_operator TEXT NOT NULL,"
     " at_ms BIGINT NOT NULL);"
     "CREATE TABLE banned_entries (player BIGINT NOT NULL, board INTEGER NOT NULL, period BIGINT NOT NULL,"
-    " score BIGINT NOT NULL, tie BIGINT NOT NULL, nid BIGINT NOT NULL, PRIMARY KEY (player, board, period));"
+    " score BIGINT NOT NULL, tie BIGINT NOT NULL, nid BIGINT NOT NULL, run TEXT, PRIMARY KEY (player, board, period));"
     "CREATE TABLE hourly_counts (name TEXT NOT NULL, hour BIGINT NOT NULL, n BIGINT NOT NULL,"
     " PRIMARY KEY (name, hour));"
     "CREATE TABLE period_rewards (board INTEGER NOT NULL, period BIGINT NOT NULL, reward TEXT NOT NULL,"

@@ -786,9 +786,10 @@ class SqlStore : public Store {
       for (const auto& [board, period] : periods) {
         auto own = OwnKey(*db, static_cast<Board>(board), period, key);
         if (!own) continue;
-        db->Run("INSERT INTO banned_entries (player, board, period, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?) "
-                "ON CONFLICT DO NOTHING",
-                {key, board, period, own->score, own->tie, own->nid});
+        db->Run("INSERT INTO banned_entries (player, board, period, score, tie, nid, run) "
+                "SELECT player, board, period, score, tie, nid, run FROM entries"
+                " WHERE board = ? AND period = ? AND player = ? ON CONFLICT DO NOTHING",
+                {board, period, key});
         db->Run("DELETE FROM entries WHERE board = ? AND period = ? AND player = ?", {board, period, key});
         CountIn(buckets, board, period, own->score, -1);
       }
@@ -812,17 +813,17 @@ class SqlStore : public Store {
       // Periods closed and cleared meanwhile are gone from the boards; their entries stay out.
       BucketDeltas buckets;
       for (const auto& [board, period] : periods) {
-        auto kept = db->Run("SELECT score, tie, nid FROM banned_entries WHERE player = ? AND board = ? AND period = ?",
+        auto kept = db->Run("SELECT score FROM banned_entries WHERE player = ? AND board = ? AND period = ?",
                             {key, board, period})
                         .rows;
         if (kept.empty()) continue;
-        const I score = kept[0].Int(0);
-        if (db->Run("INSERT INTO entries (board, period, player, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?) "
-                    "ON CONFLICT DO NOTHING",
-                    {board, period, key, score, kept[0].Int(1), kept[0].Int(2)})
+        if (db->Run("INSERT INTO entries (board, period, player, score, tie, nid, run) "
+                    "SELECT board, period, player, score, tie, nid, run FROM banned_entries"
+                    " WHERE player = ? AND board = ? AND period = ? ON CONFLICT DO NOTHING",
+                    {key, board, period})
                 .affected == 0)
           continue;
-        CountIn(buckets, board, period, score, +1);
+        CountIn(buckets, board, period, kept[0].Int(0), +1);
       }
       db->Run("DELETE FROM banned_entries WHERE player = ?", {key});
       AddToBuckets(*db, buckets);
@@ -980,6 +981,8 @@ class SqlStore : public Store {
                     .rows;
     if (rows.empty()) return std::nullopt;
     const I key = rows[0].Int(0), period = rows[0].Int(1), score = rows[0].Int(2), postedMs = rows[0].Int(3);
+    // A banned player's runs are played like any, but their scores stay off the boards.
+    if (!db.Run("SELECT 1 FROM bans WHERE player = ?", {key}).rows.empty()) return I{0};
     if (!closing &&
         !db.Run("SELECT 1 FROM resets WHERE board = ? AND period = ?", {BoardId(Board::DailySurvival), period})
              .rows.empty()) {
