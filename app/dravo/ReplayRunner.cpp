@@ -1,5 +1,6 @@
 #include "app/dravo/ReplayRunner.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "app/dravo/GameRun.h"
@@ -8,9 +9,20 @@
 #include "platform/backend/sdl/HeadlessDrivers.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/PortableMath.h"
 #include "platform/engine/Resources.h"
 #include "platform/json/Value.h"
 #include "platform/prefs/Storage.h"
+
+namespace {
+
+std::string MathFingerprint() {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(engine::portable::Fingerprint()));
+  return text;
+}
+
+}  // namespace
 
 int RunReplay(const Options& o) {
   std::string error;
@@ -43,6 +55,8 @@ int RunReplay(const Options& o) {
     r.Set("matched", matched);
     r.Set("recorded", SummaryJson(player.replay().summary));
     if (const auto played = player.Result()) r.Set("played", SummaryJson(*played));
+    // Two builds that disagree on a fight and on this were apart in the simulation's arithmetic.
+    r.Set("mathFingerprint", MathFingerprint());
     dump.Set("replay", std::move(r));
   });
   return code != 0 ? code : matched ? 0 : 3;

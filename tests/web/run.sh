@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser version and plays it in the system's headless chromium (tests/web/play.mjs).
+# Builds the browser version and plays it in the system's headless chromium (tests/web/play.mjs),
+# and checks that a run replays the same in the browser and on the desktop (tests/web/replay.mjs).
 # Screenshots land in build-web/shots/. Installs chromium and the DevTools client when missing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -8,5 +9,9 @@ if ! command -v chromium >/dev/null; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends chromium
 fi
 ./scripts/build-web.sh
+# The desktop game, for the replays both builds play, and the game server the rankings sign in to.
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C build dravo dravo-gameserver
 [ -d tests/web/node_modules/puppeteer-core ] || (cd tests/web && npm ci --no-audit --no-fund)
 node tests/web/play.mjs build-web/page build-web/shots
+node tests/web/replay.mjs build-web/page build/bin/dravo
