@@ -35,8 +35,10 @@ const kRightHalf = [724, 250];
 
 function step(name) { console.log('play: ' + name); }
 
-async function playToGameOver(page, shot = 'fight.png') {
-  const over = waitForLog(page, /analytics: GameOver/, 180_000);
+const gameOver = (page) => waitForLog(page, /analytics: GameOver/, 180_000);
+
+// `over`: the wait for the game over, when it began before this run's first tap.
+async function playToGameOver(page, shot = 'fight.png', over = gameOver(page)) {
   let done = false;
   over.then(() => { done = true; }, () => { done = true; });
   // Strikes to both sides in turn, as a player facing waves from both would.
@@ -58,15 +60,18 @@ async function closeLuckyReward(page) {
 // A survival run from the main menu that scores: the first strikes go where an enemy is in
 // reach, as a player's would, then blind ones to both sides until the fighter falls.
 async function playScoringRun(page) {
+  const over = gameOver(page);
+  let fell = false;
+  over.then(() => { fell = true; }, () => {});
   await tap(page, ...kSurvival);
   const side = () => page.evaluate(() => Module.ccall('dravo_fight_side', 'number', [], []));
-  for (let aimed = 0, deadline = Date.now() + 60_000; aimed < 8 && Date.now() < deadline;) {
+  for (let aimed = 0, deadline = Date.now() + 60_000; aimed < 8 && !fell && Date.now() < deadline;) {
     const s = await side();
     if (s === 0) { await waitFrames(page, 3); continue; }
     await tap(page, ...(s > 0 ? kRightHalf : kLeftHalf));
     aimed++;
   }
-  await playToGameOver(page, null);
+  await (fell ? over : playToGameOver(page, null, over));
 }
 
 // From the main menu: a run played signed out, and the game-over popup's rankings button signs in
