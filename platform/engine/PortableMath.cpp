@@ -1,8 +1,13 @@
 #include "platform/engine/PortableMath.h"
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <limits>
+
+// Every build must round each operation to its own type: x87 code keeps more bits in between,
+// and its results differ from SSE's and WebAssembly's.
+static_assert(FLT_EVAL_METHOD == 0, "build for SSE2 or WebAssembly (-mfpmath=sse), not the x87 unit");
 
 namespace engine::portable {
 namespace {
