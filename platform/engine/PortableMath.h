@@ -4,9 +4,10 @@
 // same fight wherever it runs (a verifier replays runs on another machine), so everything that
 // decides a fight calls these instead. Plain double arithmetic, rounded once to float: within one
 // float ulp of the exact value. The build turns floating-point contraction off, so no fused
-// multiply-add changes a result either. Where the line is: transforms, skeletons and everything in
-// game/ use these; what only draws (render/'s glows and strips, ui/'s turned and filled images)
-// keeps the C library's, as nothing read back from a picture decides a fight.
+// multiply-add changes a result either. Where the line is: transforms, skeletons, the interface's
+// turned layout (taps hit by it) and everything in game/ use these; what only draws (render/'s
+// glows and strips, ui/'s filled images) keeps the C library's, as nothing read back from a
+// picture decides a fight.
 #include <cstdint>
 
 namespace engine::portable {
