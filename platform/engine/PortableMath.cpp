@@ -151,15 +151,15 @@ uint64_t Fingerprint() {
     digest ^= std::bit_cast<uint32_t>(v);
     digest *= 0x100000001b3ull;
   };
-  // Float bit patterns from a fixed sequence, over every exponent, and a dense sweep of the angles
-  // and exponents the game meets.
+  // Float bit patterns from a fixed sequence, over every exponent; a sweep of the angles the game
+  // meets; exponents from below the smallest float to past the largest.
   uint32_t state = 0x9e3779b9u;
   for (int i = 0; i < 4096; ++i) {
     state ^= state << 13, state ^= state >> 17, state ^= state << 5;
     const float wide = FiniteFloat(state), other = FiniteFloat(state * 2654435761u);
     const float angle = static_cast<float>(i - 2048) * 0.0123f;
     mix(Sin(wide)), mix(Cos(wide)), mix(Sin(angle)), mix(Cos(angle));
-    mix(Atan2(wide, other)), mix(Atan2(angle, 1.5f)), mix(Exp(angle * 0.35f));
+    mix(Atan2(wide, other)), mix(Atan2(angle, 1.5f)), mix(Exp(angle * 4));
   }
   return digest;
 }
