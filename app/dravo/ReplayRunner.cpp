@@ -1,5 +1,6 @@
 #include "app/dravo/ReplayRunner.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "app/dravo/GameRun.h"
@@ -8,8 +9,19 @@
 #include "game/scenes/Scenes.h"
 #include "platform/backend/sdl/HeadlessDrivers.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/PortableMath.h"
 #include "platform/engine/Resources.h"
 #include "platform/json/Value.h"
+
+namespace {
+
+std::string MathFingerprint() {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(engine::portable::Fingerprint()));
+  return text;
+}
+
+}  // namespace
 
 int RunReplay(const Options& o) {
   std::string error;
@@ -33,6 +45,8 @@ int RunReplay(const Options& o) {
       r.Set("matched", p.matched);
       r.Set("recorded", SummaryJson(recorded));
       if (p.result) r.Set("played", SummaryJson(*p.result));
+      // Two builds that disagree on a fight and on this were apart in the simulation's arithmetic.
+      r.Set("mathFingerprint", MathFingerprint());
       dump.Set("replay", std::move(r));
     });
   });

@@ -28,7 +28,8 @@ to_chars_result ShortestText(char* first, char* last, T value) {
   int n = 0;
   for (int precision = 1; precision <= 17; ++precision) {
     n = snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
-    if (static_cast<T>(strtod(text, nullptr)) == value) break;
+    const T back = sizeof(T) == sizeof(float) ? strtof(text, nullptr) : strtod(text, nullptr);
+    if (back == value) break;
   }
   if (n < 0 || n > last - first) return {last, errc::value_too_large};
   memcpy(first, text, static_cast<size_t>(n));
@@ -46,11 +47,15 @@ from_chars_result ReadNumber(const char* first, const char* last, T& value) {
   const string text(first, last);
   char* end = nullptr;
   errno = 0;
-  const double d = strtod(text.c_str(), &end);
+  // Straight to the value's own type: a float read through a double can round twice and land
+  // one step away from what the desktop build reads from the same text.
+  T v;
+  if constexpr (sizeof(T) == sizeof(float)) v = strtof(text.c_str(), &end);
+  else v = strtod(text.c_str(), &end);
   if (end == text.c_str()) return {first, errc::invalid_argument};
   const char* stop = first + (end - text.c_str());
   if (errno == ERANGE) return {stop, errc::result_out_of_range};
-  value = static_cast<T>(d);
+  value = v;
   return {stop, errc()};
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/PortableMath.h"
 
 namespace engine {
 
@@ -12,7 +13,8 @@ const Transform::Affine& Transform::LocalMatrix() const {
   Cache& c = cache_;
   if (!c.localStale) return c.local;
   const float r = localRotation_ * mathf::kDeg2Rad;
-  const float cs = std::cos(r), sn = std::sin(r);
+  float sn, cs;
+  portable::SinCos(r, sn, cs);
   Affine& m = c.local;
   m.a = cs * localScale_.x;
   m.b = sn * localScale_.x;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/PortableMath.h"
 
 namespace skeleton {
 
@@ -33,8 +34,7 @@ void Skeleton::UpdateWorldTransform() {
     if (bone.rotation != bone.trigRotation_) {
       const float r = bone.rotation * kDeg2Rad;
       bone.trigRotation_ = bone.rotation;
-      bone.cos_ = std::cos(r);
-      bone.sin_ = std::sin(r);
+      engine::portable::SinCos(r, bone.sin_, bone.cos_);
     }
     const float cs = bone.cos_, sn = bone.sin_;
     const float la = cs * bone.scaleX, lb = -sn * bone.scaleY;

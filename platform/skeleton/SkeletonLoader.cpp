@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/engine/PortableMath.h"
 #include "platform/skeleton/SkeletonData.h"
 #include "platform/skeleton/Triangulate.h"
 
@@ -237,7 +238,8 @@ class Loader {
     const float sx = Number(a, "scaleX", 1, where), sy = Number(a, "scaleY", 1, where);
     const float r = Number(a, "rotation", 0, where) * engine::mathf::kDeg2Rad;
     const float x = Number(a, "x", 0, where), y = Number(a, "y", 0, where);
-    const float cs = std::cos(r), sn = std::sin(r);
+    float sn, cs;
+    engine::portable::SinCos(r, sn, cs);
     const engine::Vec2 corners[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
     const engine::Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     for (int i = 0; i < 4; ++i) {

@@ -1,13 +1,15 @@
 #include "platform/ui/Turn.h"
 
-#include <cmath>
+#include "platform/engine/PortableMath.h"
 
 namespace ui {
 
 Turn Turn::Then(float degrees, engine::Vec2 pivot) const {
   if (degrees == 0) return *this;
   const float radians = degrees * 3.14159265358979f / 180;
-  const float c = std::cos(radians), s = std::sin(radians);
+  // What a tap hits goes by this turn, and a replay's taps must hit the same on every build.
+  float s, c;
+  engine::portable::SinCos(radians, s, c);
   // The further turn alone: p -> R(p - pivot) + pivot.
   const engine::Vec2 own{pivot.x - (c * pivot.x - s * pivot.y), pivot.y - (s * pivot.x + c * pivot.y)};
   Turn out;

@@ -65,6 +65,11 @@ export function waitForLog(page, pattern, timeoutMs) {
   });
 }
 
+// The first line so far that matches, or undefined.
+export function loggedLine(page, pattern) {
+  return logOf(page).lines.find((line) => pattern.test(line));
+}
+
 // Loads (or reloads) the page and waits for the game's first frame.
 export async function openGame(page, url, { reload = false, timeoutMs = 60_000 } = {}) {
   logOf(page);

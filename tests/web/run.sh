@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser version and plays it in the system's headless chromium (tests/web/play.mjs),
+# checks that a run replays the same in the browser and on the desktop (tests/web/replay.mjs),
 # then duels a desktop bot through local servers from it (tests/web/duel.mjs, with the desktop
 # build's programs in build/bin). Screenshots land in build-web/shots/. Installs chromium and the
 # DevTools client when missing.
@@ -10,9 +11,11 @@ if ! command -v chromium >/dev/null; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends chromium
 fi
 ./scripts/build-web.sh
-# The duel's desktop side: the servers and the bot.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_BENCH=ON >/dev/null
+# The desktop side: the game for the replays both builds play, the game server the rankings
+# sign in to, and the duel's servers and bot.
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_BENCH=ON >/dev/null
 ninja -C build dravo dravo-gameserver dravo-matchmaker dravo-rooms dravo-prefs
 [ -d tests/web/node_modules/puppeteer-core ] || (cd tests/web && npm ci --no-audit --no-fund)
 node tests/web/play.mjs build-web/page build-web/shots
+node tests/web/replay.mjs build-web/page build/bin/dravo
 node tests/web/duel.mjs build-web/page build-web/shots build/bin

@@ -16,7 +16,7 @@ target_link_options(dravo PRIVATE
   -sFORCE_FILESYSTEM=1
   -sMINIFY_HTML=0  # this Emscripten calls its HTML minifier wrongly
   -sEXPORTED_RUNTIME_METHODS=ccall
-  -sEXPORTED_FUNCTIONS=_main,_dravo_saved_int
+  -sEXPORTED_FUNCTIONS=_main,_dravo_saved_int,_dravo_best_score,_dravo_fight_side,_dravo_shown
   # SDL's sound in the browser calls these from its inline script.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/LibraryFunctions.json)
 set_property(TARGET dravo APPEND PROPERTY LINK_DEPENDS ${shell})
