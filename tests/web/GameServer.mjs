@@ -5,21 +5,28 @@ import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 
 // Starts `binary` and resolves once it says where it listens; rejects with its output when it
 // ends or stays silent for `timeoutMs`. Pair with stop().
 export function startGameServer(binary, pageOrigin, timeoutMs = 15_000) {
   const dir = mkdtempSync(join(tmpdir(), 'dravo-web-gameserver-'));
-  const child = spawn(binary, ['--listen', '127.0.0.1:0', '--db', `sqlite:${join(dir, 'game.sqlite')}`,
-    '--cors-origins', pageOrigin], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const db = `sqlite:${join(dir, 'game.sqlite')}`;
+  const child = spawn(binary, ['--listen', '127.0.0.1:0', '--db', db, '--cors-origins', pageOrigin],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  // Scores reach the boards once a verifier has played their runs: one beside the server, on its
+  // database, started once the server has made the tables.
+  let verifier = null;
+  const startVerifier = () => {
+    verifier = spawn(join(dirname(binary), 'dravo-verifier'), ['--db', db], { stdio: ['ignore', 'ignore', 'inherit'] });
+  };
   let output = '';
-  const stop = () => new Promise((resolve) => {
-    const done = () => { rmSync(dir, { recursive: true, force: true }); resolve(); };
-    if (child.exitCode !== null || child.signalCode !== null) return done();
-    child.once('exit', done);
-    child.kill('SIGTERM');
+  const end = (process) => new Promise((resolve) => {
+    if (!process || process.exitCode !== null || process.signalCode !== null) return resolve();
+    process.once('exit', resolve);
+    process.kill('SIGTERM');
   });
+  const stop = () => end(verifier).then(() => end(child)).then(() => rmSync(dir, { recursive: true, force: true }));
   return new Promise((resolve, reject) => {
     let listening = false;
     const fail = (why) => {
@@ -36,6 +43,7 @@ export function startGameServer(binary, pageOrigin, timeoutMs = 15_000) {
       if (!at) return;
       listening = true;
       clearTimeout(timer);
+      startVerifier();
       resolve({ url: `http://127.0.0.1:${at[1]}`, stop });
     };
     child.stdout.setEncoding('utf8').on('data', read);

@@ -87,16 +87,15 @@ async function rankingsShowTheScore(page, gameServer) {
   await tap(page, ...kGameOverRankings);
   const playerId = /as player (\S+)/.exec(await signedIn)[1];
   const reader = await signIn(gameServer.url, 'board reader');
-  const pending = () => loggedLine(page, /\bscore\b.*\b(pending|verif)|\b(pending|verif)\w*\b.*\bscore\b/i);
+  // The score is placed once the verifier beside the server has played the page's run.
   let entry;
-  for (const deadline = Date.now() + 30_000; !entry && !pending();) {
+  for (const deadline = Date.now() + 30_000; !entry;) {
     entry = (await dailyBoard(gameServer.url, reader)).find((e) => e.playerId === playerId);
     if (!entry && Date.now() > deadline) throw new Error(`score ${score} of player ${playerId} is not on the day's board`);
     if (!entry) await waitFrames(page, 10);
   }
   await waitFrames(page, 60);  // the list's entrance
   await page.screenshot({ path: join(shots, 'leaderboards.png') });
-  if (!entry) { console.log(`play: the score waits to be checked: ${pending()}`); return; }
   if (Number(entry.dailyHighScore) !== score)
     throw new Error(`the day's board has ${entry.dailyHighScore} for the player, not the run's ${score}`);
   console.log(`play: score ${score} is on the day's board`);

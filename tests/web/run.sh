@@ -12,9 +12,9 @@ if ! command -v chromium >/dev/null; then
 fi
 ./scripts/build-web.sh
 # The desktop side: the game for the replays both builds play, the game server the rankings
-# sign in to, and the duel's servers and bot.
+# sign in to with its verifier, and the duel's servers and bot.
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_BENCH=ON >/dev/null
-ninja -C build dravo dravo-gameserver dravo-matchmaker dravo-rooms dravo-prefs
+ninja -C build dravo dravo-gameserver dravo-verifier dravo-matchmaker dravo-rooms dravo-prefs
 [ -d tests/web/node_modules/puppeteer-core ] || (cd tests/web && npm ci --no-audit --no-fund)
 node tests/web/play.mjs build-web/page build-web/shots
 node tests/web/replay.mjs build-web/page build/bin/dravo
