@@ -42,7 +42,9 @@ void RunChecks::Reset() { TheLatest() = Check{}; }
 void RunChecks::Submit(HeldRun::Run run) {
   if (WatchMode::Active()) return;
   if (!SetupManager::socialId) {
-    TheLatest() = Check{HeldRun::Hold(run) ? Status::Held : Status::None, {}, {}, run.score, 0};
+    // A run that scored nothing would place nowhere: it is not kept for a later sign-in.
+    const bool held = run.score > 0 && HeldRun::Hold(run);
+    TheLatest() = Check{held ? Status::Held : Status::None, {}, {}, run.score, 0};
     return;
   }
   Post(std::move(run), false);
