@@ -167,6 +167,11 @@ void RunStore(const std::string& store, const Settings& s) {
   light.clients = s.lightClients;
   // Each scenario at full load, then the two latency scenarios with few clients.
   std::vector<std::vector<Sample>> samples(kScenarios + 2);
+  // The cache starts empty: one untimed pass over the working set first, so the runs measure the
+  // steady state a long-running server is in.
+  for (const Scenario& scenario : scenarios)
+    if (scenario.name == std::string("player data beyond the cache") && std::strstr(scenario.name, s.only.c_str()))
+      Load(server.port(), s, scenario.request);
   for (int run = 0; run < s.runs; ++run) {
     for (int i = 0; i < kScenarios + 2; ++i) {
       bool isLight = i >= kScenarios;
@@ -174,26 +179,29 @@ void RunStore(const std::string& store, const Settings& s) {
       if (i > 0 && !std::strstr(scenario.name, s.only.c_str())) continue;
       Sample sample = Load(server.port(), isLight ? light : s, scenario.request);
       samples[i].push_back(sample);
-      std::printf("  run %d %-20s %2d clients %9.0f req/s  p50 %6.3f ms  p99 %6.3f ms  failed %lld\n", run + 1,
+      std::printf("  run %d %-28s %2d clients %9.0f req/s  p50 %6.3f ms  p99 %6.3f ms  failed %lld\n", run + 1,
                   scenario.name, isLight ? light.clients : s.clients, sample.perSecond, sample.p50Ms, sample.p99Ms,
                   static_cast<long long>(sample.failures));
     }
   }
   std::printf("%s, median of %d runs (%d clients; the last two rows %d):\n", store.c_str(), s.runs, s.clients,
               light.clients);
-  double trivial = 0;
+  // Each run's ratio to the /health measured just before it, then their median: the machine's
+  // load changes between runs more than within one.
   for (int i = 0; i < kScenarios + 2; ++i) {
-    std::vector<double> rate, p50, p99;
+    std::vector<double> rate, p50, p99, ratio;
     if (samples[i].empty()) continue;
-    for (auto& x : samples[i]) {
+    for (std::size_t run = 0; run < samples[i].size(); ++run) {
+      const Sample& x = samples[i][run];
       rate.push_back(x.perSecond);
       p50.push_back(x.p50Ms);
       p99.push_back(x.p99Ms);
+      const double trivial = samples[0][run].perSecond;
+      ratio.push_back(trivial > 0 ? x.perSecond / trivial : 0);
     }
-    if (i == 0) trivial = Median(rate);
     const char* name = scenarios[i >= kScenarios ? i - 2 : i].name;
-    std::printf("  %-20s %9.0f req/s (%.2f of trivial)  p50 %6.3f ms  p99 %6.3f ms\n", name, Median(rate),
-                trivial > 0 ? Median(rate) / trivial : 0, Median(p50), Median(p99));
+    std::printf("  %-28s %9.0f req/s (%.2f of trivial)  p50 %6.3f ms  p99 %6.3f ms\n", name, Median(rate),
+                Median(ratio), Median(p50), Median(p99));
   }
   std::fflush(stdout);
   server.Stop();
