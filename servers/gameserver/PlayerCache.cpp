@@ -36,12 +36,13 @@ void PlayerCache::Keep(std::uint64_t ticket, const std::string& tokenHash, std::
   if (auto same = byToken_.find(tokenHash); same != byToken_.end()) {
     same->second.dailyPeriod = dailyPeriod;
     same->second.entry = entry;
+    tokenOf_[key] = tokenHash;
     return;
   }
   if (capacity_ == 0) return;
-  if (byToken_.size() >= capacity_) EraseLocked(slots_[random_() % slots_.size()]);
-  byToken_.emplace(tokenHash, Kept{dailyPeriod, entry, slots_.size()});
-  slots_.push_back(tokenHash);
+  if (byToken_.size() >= capacity_) EraseLocked(*slots_[random_() % slots_.size()]);
+  auto kept = byToken_.emplace(tokenHash, Kept{dailyPeriod, entry, slots_.size()}).first;
+  slots_.push_back(&kept->first);
   tokenOf_[key] = tokenHash;
 }
 
@@ -53,8 +54,8 @@ void PlayerCache::EraseLocked(std::string tokenHash) {
     tokenOf_.erase(owner);
   byToken_.erase(it);
   if (slot + 1 != slots_.size()) {
-    slots_[slot] = std::move(slots_.back());
-    byToken_.at(slots_[slot]).slot = slot;
+    slots_[slot] = slots_.back();
+    byToken_.at(*slots_[slot]).slot = slot;
   }
   slots_.pop_back();
 }

@@ -64,7 +64,7 @@ class PlayerCache {
   std::vector<std::int64_t> history_ = std::vector<std::int64_t>(kHistory);  // key forgotten at version v, at v % kHistory
   std::unordered_map<std::string, Kept> byToken_;
   std::unordered_map<std::int64_t, std::string> tokenOf_;
-  std::vector<std::string> slots_;  // the kept tokens, for choosing one at random
+  std::vector<const std::string*> slots_;  // the keys of byToken_ (stable in its nodes), for choosing one at random
   std::minstd_rand random_;
 };
 
