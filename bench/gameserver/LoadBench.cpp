@@ -2,7 +2,7 @@
 // PostgreSQL: requests per second of player data against the server's trivial /health route in
 // the same run, and the latency percentiles of leaderboard windows and score posts. Player data is
 // read twice: over a few players a server keeps in memory, and rotating over more signed-in
-// players than it keeps (`--working-set`), so that every read goes to the database.
+// players than it keeps (`--working-set`), so that part of the reads go to the database.
 //
 //   bench_gameserver [--store sqlite|postgres|both] [--players N] [--seconds S] [--runs R] [--clients C]
 //                    [--working-set W] [--only NAME]
@@ -130,7 +130,7 @@ void RunStore(const std::string& store, const Settings& s) {
   const std::size_t hot = std::min(kHotPlayers, players.size());
   auto pick = [&](std::mt19937& r) -> const bench::BenchPlayer& { return players[r() % hot]; };
   // The clients walk the whole working set together, so no player is read again before all the
-  // others have been: a cache smaller than the set keeps nothing that is asked for again in time.
+  // others have been: the worst order for a cache smaller than the set.
   std::atomic<std::size_t> rotation{0};
   auto next = [&]() -> const bench::BenchPlayer& { return players[rotation++ % players.size()]; };
   auto auth = [](const bench::BenchPlayer& p) { return httplib::Headers{{"Authorization", "Bearer " + p.token}}; };
