@@ -1,8 +1,11 @@
 // Load on loopback against the game server holding a million players, on SQLite and on
 // PostgreSQL: requests per second of player data against the server's trivial /health route in
-// the same run, and the latency percentiles of leaderboard windows and score posts.
+// the same run, and the latency percentiles of leaderboard windows and score posts. Player data is
+// read twice: over a few players a server keeps in memory, and rotating over more signed-in
+// players than it keeps (`--working-set`), so that part of the reads go to the database.
 //
 //   bench_gameserver [--store sqlite|postgres|both] [--players N] [--seconds S] [--runs R] [--clients C]
+//                    [--working-set W] [--only NAME]
 #include <httplib.h>
 
 #include <algorithm>
@@ -33,7 +36,14 @@ struct Settings {
   int clients = 8;
   // The latency scenarios also run with this many clients, for latency away from saturation.
   int lightClients = 1;
+  // Signed-in players that the "beyond the cache" reads rotate over: more than a server keeps.
+  int workingSet = 110'000;
+  // Only the scenarios whose name contains this (and /health, the reference).
+  std::string only;
 };
+
+// The players read by most scenarios: the first of the signed-in ones.
+constexpr std::size_t kHotPlayers = 1000;
 
 struct Sample {
   double perSecond = 0, p50Ms = 0, p99Ms = 0;
@@ -97,7 +107,7 @@ void RunStore(const std::string& store, const Settings& s) {
   config.dbConnections = 16;
   std::shared_ptr<gameserver::Store> storeHandle = gameserver::OpenStore(url, config.dbConnections);
   auto loadStart = std::chrono::steady_clock::now();
-  auto players = bench::BulkLoad(url, s.players, 1000,
+  auto players = bench::BulkLoad(url, s.players, std::max<int>(kHotPlayers, s.workingSet),
                                  gameserver::PeriodAt(gameserver::Board::DailySurvival, clock.NowMs()));
   std::printf("%s: %lld players loaded in %.1f s\n", store.c_str(), static_cast<long long>(s.players),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count());
@@ -109,7 +119,12 @@ void RunStore(const std::string& store, const Settings& s) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return;
   }
-  auto pick = [&](std::mt19937& r) -> const bench::BenchPlayer& { return players[r() % players.size()]; };
+  const std::size_t hot = std::min(kHotPlayers, players.size());
+  auto pick = [&](std::mt19937& r) -> const bench::BenchPlayer& { return players[r() % hot]; };
+  // The clients walk the whole working set together, so no player is read again before all the
+  // others have been: the worst order for a cache smaller than the set.
+  std::atomic<std::size_t> rotation{0};
+  auto next = [&]() -> const bench::BenchPlayer& { return players[rotation++ % players.size()]; };
   auto auth = [](const bench::BenchPlayer& p) { return httplib::Headers{{"Authorization", "Bearer " + p.token}}; };
   struct Scenario {
     const char* name;
@@ -119,6 +134,11 @@ void RunStore(const std::string& store, const Settings& s) {
       {"player data",
        [&](httplib::Client& c, std::mt19937& r) {
          auto& p = pick(r);
+         return c.Get(("/getPlayerData.php?playerId=" + p.id + "&versionId=1").c_str(), auth(p));
+       }},
+      {"player data beyond the cache",
+       [&](httplib::Client& c, std::mt19937&) {
+         auto& p = next();
          return c.Get(("/getPlayerData.php?playerId=" + p.id + "&versionId=1").c_str(), auth(p));
        }},
       {"leaderboard window",
@@ -139,31 +159,41 @@ void RunStore(const std::string& store, const Settings& s) {
   light.clients = s.lightClients;
   // Each scenario at full load, then the two latency scenarios with few clients.
   std::vector<std::vector<Sample>> samples(kScenarios + 2);
+  // The cache starts empty: one untimed pass over the working set first, so the runs measure the
+  // steady state a long-running server is in.
+  for (const Scenario& scenario : scenarios)
+    if (scenario.name == std::string("player data beyond the cache") && std::strstr(scenario.name, s.only.c_str()))
+      Load(server.port(), s, scenario.request);
   for (int run = 0; run < s.runs; ++run) {
     for (int i = 0; i < kScenarios + 2; ++i) {
       bool isLight = i >= kScenarios;
       const Scenario& scenario = scenarios[isLight ? i - 2 : i];
+      if (i > 0 && !std::strstr(scenario.name, s.only.c_str())) continue;
       Sample sample = Load(server.port(), isLight ? light : s, scenario.request);
       samples[i].push_back(sample);
-      std::printf("  run %d %-20s %2d clients %9.0f req/s  p50 %6.3f ms  p99 %6.3f ms  failed %lld\n", run + 1,
+      std::printf("  run %d %-28s %2d clients %9.0f req/s  p50 %6.3f ms  p99 %6.3f ms  failed %lld\n", run + 1,
                   scenario.name, isLight ? light.clients : s.clients, sample.perSecond, sample.p50Ms, sample.p99Ms,
                   static_cast<long long>(sample.failures));
     }
   }
   std::printf("%s, median of %d runs (%d clients; the last two rows %d):\n", store.c_str(), s.runs, s.clients,
               light.clients);
-  double trivial = 0;
+  // Each run's ratio to the /health measured just before it, then their median: the machine's
+  // load changes between runs more than within one.
   for (int i = 0; i < kScenarios + 2; ++i) {
-    std::vector<double> rate, p50, p99;
-    for (auto& x : samples[i]) {
+    std::vector<double> rate, p50, p99, ratio;
+    if (samples[i].empty()) continue;
+    for (std::size_t run = 0; run < samples[i].size(); ++run) {
+      const Sample& x = samples[i][run];
       rate.push_back(x.perSecond);
       p50.push_back(x.p50Ms);
       p99.push_back(x.p99Ms);
+      const double trivial = samples[0][run].perSecond;
+      ratio.push_back(trivial > 0 ? x.perSecond / trivial : 0);
     }
-    if (i == 0) trivial = Median(rate);
     const char* name = scenarios[i >= kScenarios ? i - 2 : i].name;
-    std::printf("  %-20s %9.0f req/s (%.2f of trivial)  p50 %6.3f ms  p99 %6.3f ms\n", name, Median(rate),
-                trivial > 0 ? Median(rate) / trivial : 0, Median(p50), Median(p99));
+    std::printf("  %-28s %9.0f req/s (%.2f of trivial)  p50 %6.3f ms  p99 %6.3f ms\n", name, Median(rate),
+                Median(ratio), Median(p50), Median(p99));
   }
   std::fflush(stdout);
   server.Stop();
@@ -182,6 +212,8 @@ int main(int argc, char** argv) {
     else if (k == "--runs") s.runs = std::stoi(v);
     else if (k == "--clients") s.clients = std::stoi(v);
     else if (k == "--light-clients") s.lightClients = std::stoi(v);
+    else if (k == "--working-set") s.workingSet = std::stoi(v);
+    else if (k == "--only") s.only = v;
     else {
       std::fprintf(stderr, "unknown option %s\n", k.c_str());
       return 2;

@@ -1,9 +1,16 @@
 #pragma once
-// A raw ENet echo on loopback, with nothing of ours on top: the floor other round trips (our
-// messaging library's, the room service's calls) are measured against in the same run.
+// A raw ENet ping-pong on loopback, with nothing of ours on top: the floor other round trips (our
+// messaging library's, the room service's calls) are measured against in the same run. Each
+// party either waits for datagrams in the system (ENet's service call with a time-out: the
+// thread sleeps until one comes, and waking it costs) or spins (a zero time-out, over and over).
+// The baselines are named by what waits:
+//   - "both waiting": the echo and the pinging end wait, as two threads that sleep between messages;
+//   - "middle waiting": the echo waits, the pinging end spins, as the game's thread on the room
+//     client beside a room service that sleeps between datagrams;
+//   - "all spinning": neither waits, as the game's thread beside a busy room service.
 //
-//   bench_net::EnetEcho echo;
-//   std::vector<double> micros = echo.RoundTrips(10'000);
+//   bench_net::EnetEcho echo(bench_net::Party::Waits);
+//   std::vector<double> micros = echo.RoundTrips(10'000, bench_net::Party::Spins);
 #include <enet/enet.h>
 
 #include <algorithm>
@@ -16,9 +23,11 @@
 
 namespace bench_net {
 
+enum class Party { Waits, Spins };
+
 class EnetEcho {
  public:
-  EnetEcho() {
+  explicit EnetEcho(Party middle) : middle_(middle) {
     enet_initialize();
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
@@ -38,23 +47,25 @@ class EnetEcho {
   ~EnetEcho() {
     stop_ = true;
     echo_.join();
+    enet_peer_disconnect_now(peer_, 0);
     enet_host_destroy(client_);
     enet_host_destroy(server_);
   }
 
   // Sends `count` reliable `bytes`-byte packets one after the other, each after the echo of the
-  // one before; the round trips in microseconds.
-  std::vector<double> RoundTrips(int count, std::size_t bytes = 16) {
+  // one before, the pinging end waiting or spinning; the round trips in microseconds.
+  std::vector<double> RoundTrips(int count, Party end, std::size_t bytes = 16) {
     std::vector<double> out;
     out.reserve(static_cast<std::size_t>(count));
     std::vector<std::uint8_t> payload(bytes, 0x5A);
+    const enet_uint32 timeout = end == Party::Spins ? 0 : 1;
     for (int i = 0; i < count; ++i) {
       auto start = std::chrono::steady_clock::now();
       enet_peer_send(peer_, 0, enet_packet_create(payload.data(), payload.size(), ENET_PACKET_FLAG_RELIABLE));
       enet_host_flush(client_);
       ENetEvent event;
       for (;;) {
-        if (enet_host_service(client_, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
+        if (enet_host_service(client_, &event, timeout) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
           enet_packet_destroy(event.packet);
           break;
         }
@@ -66,16 +77,20 @@ class EnetEcho {
 
  private:
   void Echo() {
+    const enet_uint32 timeout = middle_ == Party::Spins ? 0 : 1;
     ENetEvent event;
     while (!stop_) {
-      if (enet_host_service(server_, &event, 1) <= 0 || event.type != ENET_EVENT_TYPE_RECEIVE) continue;
-      enet_peer_send(event.peer, 0,
-                     enet_packet_create(event.packet->data, event.packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
-      enet_host_flush(server_);
-      enet_packet_destroy(event.packet);
+      while (enet_host_service(server_, &event, timeout) > 0) {
+        if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+        enet_peer_send(event.peer, 0,
+                       enet_packet_create(event.packet->data, event.packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(server_);
+        enet_packet_destroy(event.packet);
+      }
     }
   }
 
+  const Party middle_;
   ENetHost* server_ = nullptr;
   ENetHost* client_ = nullptr;
   ENetPeer* peer_ = nullptr;

@@ -15,18 +15,24 @@ void Report(benchmark::State& state, const std::vector<double>& micros) {
   state.counters["p99_us"] = bench_net::Quantile(micros, 0.99);
 }
 
+// Args: whether the echo (the middle) spins, and whether the pinging end spins. {0, 0} is the
+// "both waiting" baseline of the library's round trips below, whose ends wait too; {0, 1}
+// "middle waiting" and {1, 1} "all spinning" are the baselines the room service's remote call is
+// held to in bench_rooms.
 void BM_RawEnetRoundTrip(benchmark::State& state) {
-  bench_net::EnetEcho echo;
-  echo.RoundTrips(200);  // warm up: the RTT estimate and the caches
+  using bench_net::Party;
+  bench_net::EnetEcho echo(state.range(0) ? Party::Spins : Party::Waits);
+  const Party end = state.range(1) ? Party::Spins : Party::Waits;
+  echo.RoundTrips(200, end);  // warm up: the RTT estimate and the caches
   std::vector<double> all;
   for (auto _ : state) {
-    auto one = echo.RoundTrips(1);
+    auto one = echo.RoundTrips(1, end);
     state.SetIterationTime(one[0] / 1e6);
     all.push_back(one[0]);
   }
   Report(state, all);
 }
-BENCHMARK(BM_RawEnetRoundTrip)->UseManualTime()->Iterations(20000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawEnetRoundTrip)->ArgNames({"middleSpins", "endSpins"})->Args({0, 0})->Args({0, 1})->Args({1, 1})->UseManualTime()->Iterations(20000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 net::PeerSettings Settings() {
   net::PeerSettings s;

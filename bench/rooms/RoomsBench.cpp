@@ -2,8 +2,11 @@
 // - BM_RemoteCallVsEnetPingPong: a remote call from A through the service to B's handler beside
 //   a raw ENet ping-pong on loopback in the same run. Both cross two legs of loopback with one
 //   party in between turning the message round (the service relaying, the echo answering), and
-//   both are measured with that party waiting for datagrams and with it spinning; the ends
-//   spin in both. The call there and back (four legs) is shown beside them.
+//   both are measured with that party waiting for datagrams ("middle_waiting") and with it
+//   spinning ("all_spinning"); the ends spin in both. These are the "middle waiting" and "all
+//   spinning" baselines of bench/net/EnetPingPong.h; bench_net's round trips of the messaging
+//   library wait at both ends and are held to its "both waiting" one. The call there and back
+//   (four legs) is shown beside them.
 // - BM_Rooms/N: N rooms of two (2N clients, 20 messages a second each; the goal is 2,000) on
 //   the service's one thread: its CPU share of one core (that thread's own CPU time), the
 //   messages it took in, the calls delivered and their latency. On loopback the kernel
@@ -13,7 +16,6 @@
 //   open a connection that never complete arrive at 10,000 a second from S loopback addresses:
 //   the share served within their time-out, and how long a sign-in took.
 #include <benchmark/benchmark.h>
-#include <enet/enet.h>
 #include <httplib.h>
 
 #include <pthread.h>
@@ -24,6 +26,7 @@
 #include <thread>
 
 #include "../../tests/support/ConnectFlood.h"
+#include "../net/EnetPingPong.h"
 #include "LoadFleet.h"
 #include "platform/rooms/RoomClient.h"
 #include "servers/common/Log.h"
@@ -92,54 +95,6 @@ struct Service {
   std::unique_ptr<rooms_server::RoomsServer> server;
   std::thread thread;
 };
-
-// Raw ENet: an echo host on a thread and a client that sends each ping after the answer to
-// the one before. The client spins in ENet's service call, as the game's thread does on the
-// room client when it waits for an answer; the echo waits in ENet's service call
-// (`echoSpins` false: it sleeps in the system's wait until a datagram comes) or spins.
-std::vector<double> EnetPingPong(int samples, bool echoSpins) {
-  enet_initialize();
-  ENetAddress address{};
-  enet_address_set_host(&address, "127.0.0.1");
-  address.port = 0;
-  ENetHost* server = enet_host_create(&address, 4, 1, 0, 0);
-  enet_socket_get_address(server->socket, &address);
-  std::atomic<bool> stop{false};
-  std::thread echo([&] {
-    ENetEvent event;
-    while (!stop) {
-      while (enet_host_service(server, &event, echoSpins ? 0 : 1) > 0)
-        if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-          enet_peer_send(event.peer, 0, enet_packet_create(event.packet->data, event.packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
-          enet_packet_destroy(event.packet);
-          enet_host_flush(server);
-        }
-    }
-  });
-  ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
-  ENetPeer* peer = enet_host_connect(client, &address, 1, 0);
-  ENetEvent event;
-  while (!(enet_host_service(client, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_CONNECT)) {
-  }
-  std::vector<double> out;
-  for (int i = 0; i < samples; ++i) {
-    double t0 = Now();
-    enet_peer_send(peer, 0, enet_packet_create(&t0, sizeof t0, ENET_PACKET_FLAG_RELIABLE));
-    enet_host_flush(client);
-    for (bool back = false; !back;)
-      if (enet_host_service(client, &event, 0) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
-        enet_packet_destroy(event.packet);
-        back = true;
-      }
-    out.push_back(Now() - t0);
-  }
-  enet_peer_disconnect_now(peer, 0);
-  enet_host_destroy(client);
-  stop = true;
-  echo.join();
-  enet_host_destroy(server);
-  return out;
-}
 
 // Starts `client` signing in as `user`, telling `listener`.
 void SignInAs(rooms::RoomClient& client, rooms::RoomListener* listener, int port, const std::string& user) {
@@ -226,10 +181,17 @@ void BM_RemoteCallVsEnetPingPong(benchmark::State& state) {
   for (auto _ : state) {
     std::map<std::string, std::vector<double>> rounds;
     for (int r = 0; r < kRounds; ++r) {
-      for (auto [name, probe] : {std::pair{"wait", &waiting}, std::pair{"spin", &spinning}}) {
+      for (auto [name, probe] : {std::pair{"middle_waiting", &waiting}, std::pair{"all_spinning", &spinning}}) {
         std::vector<double> oneWay, thereAndBack;
         probe->Measure(kSamples, &oneWay, &thereAndBack);
-        std::vector<double> enet = EnetPingPong(kSamples, probe == &spinning);
+        std::vector<double> enet;
+        {
+          // Made for the round and gone after it, so a spinning echo takes no core from the rest.
+          using bench_net::Party;
+          bench_net::EnetEcho echo(probe == &spinning ? Party::Spins : Party::Waits);
+          echo.RoundTrips(200, Party::Spins);  // warm up, as the probes are
+          for (double us : echo.RoundTrips(kSamples, Party::Spins)) enet.push_back(us / 1e6);
+        }
         std::string n = name;
         for (auto [what, v] : {std::pair{"rpc_", &oneWay}, std::pair{"rpc_there_and_back_", &thereAndBack},
                                std::pair{"enet_", &enet}})

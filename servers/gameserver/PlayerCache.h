@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -25,7 +26,9 @@ class PlayerCache {
  public:
   using Entry = std::pair<Account, PlayerSnapshot>;
 
-  // At most `capacity` players are kept; past that everything is forgotten and filled again.
+  // At most `capacity` players are kept; past that each new one takes the place of one chosen at
+  // random. Unlike dropping the oldest or everything, that keeps most of a working set somewhat
+  // larger than the capacity even when players come back in a fixed rotation.
   explicit PlayerCache(std::size_t capacity);
 
   // Taken before reading the database for `Keep`.
@@ -47,8 +50,11 @@ class PlayerCache {
   struct Kept {
     std::int64_t dailyPeriod = 0;
     Entry entry;
+    std::size_t slot = 0;  // its place in slots_
   };
   void ForgetLocked(std::int64_t key);
+  void EraseLocked(std::string tokenHash);  // a copy: callers pass strings it erases
+  void ClearLocked();
   bool ForgottenSince(std::uint64_t ticket, std::int64_t key) const;
 
   const std::size_t capacity_;
@@ -58,6 +64,8 @@ class PlayerCache {
   std::vector<std::int64_t> history_ = std::vector<std::int64_t>(kHistory);  // key forgotten at version v, at v % kHistory
   std::unordered_map<std::string, Kept> byToken_;
   std::unordered_map<std::int64_t, std::string> tokenOf_;
+  std::vector<const std::string*> slots_;  // the keys of byToken_ (stable in its nodes), for choosing one at random
+  std::minstd_rand random_;
 };
 
 }  // namespace gameserver

@@ -140,29 +140,36 @@ class SqlStore : public Store {
     return read;
   }
 
+  // One statement of plain index lookups, with no subquery: the player, their score of the day
+  // and their pending rewards, one row each (a player has only the few not yet acknowledged),
+  // of which the oldest of each kind is the one shown.
   std::optional<std::pair<Account, PlayerSnapshot>> ReadSnapshot(const std::string& tokenHash, I dailyPeriod) {
     auto db = pool_.Acquire();
     auto rows = db->Run(
-                      "SELECT p.mu, p.sigma,"
-                      " (SELECT score FROM entries WHERE board = ? AND period = ? AND player = p.id),"
-                      " (SELECT reward FROM rewards WHERE player = p.id AND kind = 0 ORDER BY period LIMIT 1),"
-                      " (SELECT reward FROM rewards WHERE player = p.id AND kind = 1 ORDER BY period LIMIT 1),"
-                      " p.id, p.public_id, p.name,"
-                      " (SELECT id FROM rewards WHERE player = p.id AND kind = 0 ORDER BY period LIMIT 1),"
-                      " (SELECT id FROM rewards WHERE player = p.id AND kind = 1 ORDER BY period LIMIT 1) "
-                      "FROM players p WHERE p.token_hash = ?",
+                      "SELECT p.id, p.public_id, p.name, p.mu, p.sigma, e.score, r.kind, r.period, r.reward, r.id "
+                      "FROM players p LEFT JOIN entries e ON e.board = ? AND e.period = ? AND e.player = p.id "
+                      "LEFT JOIN rewards r ON r.player = p.id WHERE p.token_hash = ?",
                       {BoardId(Board::DailySurvival), dailyPeriod, tokenHash})
                     .rows;
     if (rows.empty()) return std::nullopt;
+    const sql::Row& player = rows[0];
     PlayerSnapshot s;
-    s.mu = rows[0].Double(0);
-    s.sigma = rows[0].Double(1);
-    s.dailyHighScore = rows[0].Int(2);
-    s.dailyReward = rows[0].Text(3);
-    s.weeklyReward = rows[0].Text(4);
-    s.dailyRewardId = rows[0].Text(8);
-    s.weeklyRewardId = rows[0].Text(9);
-    return std::make_pair(Account{rows[0].Int(5), rows[0].Text(6), rows[0].Text(7)}, s);
+    s.mu = player.Double(3);
+    s.sigma = player.Double(4);
+    s.dailyHighScore = player.Int(5);
+    std::array<I, 2> oldest{};
+    std::array<bool, 2> seen{};
+    for (const sql::Row& row : rows) {
+      if (row.IsNull(6)) continue;
+      const I kind = row.Int(6), period = row.Int(7);
+      if (kind != static_cast<I>(RewardKind::Daily) && kind != static_cast<I>(RewardKind::Weekly)) continue;
+      if (seen[kind] && period >= oldest[kind]) continue;
+      seen[kind] = true;
+      oldest[kind] = period;
+      (kind == static_cast<I>(RewardKind::Daily) ? s.dailyReward : s.weeklyReward) = row.Text(8);
+      (kind == static_cast<I>(RewardKind::Daily) ? s.dailyRewardId : s.weeklyRewardId) = row.Text(9);
+    }
+    return std::make_pair(Account{player.Int(0), player.Text(1), player.Text(2)}, s);
   }
 
   void IssueRoomTicket(I key, const std::string& ticketHash, I expiresMs) override {

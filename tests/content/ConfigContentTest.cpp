@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +37,12 @@ void ForEachLevel(int category, int stat, Check check) {
     for (const auto& item : cat.at("items"))
         for (int level = 1; level <= std::max(1, cat.at("maxLevel").get<int>()); ++level)
             check(item.at("id").get<std::string>(), level, Stat(item, stat, level));
+}
+
+// "#RRGGBB" or "#RRGGBBAA".
+bool IsHexColour(const std::string& text) {
+    return (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+           std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
 }  // namespace
@@ -137,7 +143,6 @@ TEST(ConfigContent, EquipmentKeysNeverCollide) {
 }
 
 TEST(ConfigContent, CosmeticsOfferEnoughVariety) {
-    static const std::regex colour("#[0-9A-Fa-f]{6}([0-9A-Fa-f]{2})?");
     const json& capes = Category(3).at("items");
     std::set<int> lengths;
     int coloured = 0;
@@ -146,7 +151,7 @@ TEST(ConfigContent, CosmeticsOfferEnoughVariety) {
         SCOPED_TRACE(cape.at("id").get<std::string>());
         const json& colours = cape.at("colors");
         EXPECT_TRUE(colours.size() == 1 || colours.size() == 2);
-        for (const auto& c : colours) EXPECT_TRUE(std::regex_match(c.get<std::string>(), colour)) << c;
+        for (const auto& c : colours) EXPECT_TRUE(IsHexColour(c.get<std::string>())) << c;
         const int length = cape.at("length");
         EXPECT_TRUE(length >= 1 && length <= 3);
         lengths.insert(length);

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,10 +52,33 @@ std::vector<std::string> ConfigKeys() {
     return keys;
 }
 
+// The literal keys of the calls TranslateText("...") in `source`, as written (escapes kept); a
+// call whose argument is anything but one literal is passed over.
+std::vector<std::string> TranslateTextLiterals(const std::string& source) {
+    static const std::string kCall = "TranslateText";
+    std::vector<std::string> keys;
+    auto blanks = [&](std::size_t at) {
+        while (at < source.size() && std::isspace(static_cast<unsigned char>(source[at]))) ++at;
+        return at;
+    };
+    for (std::size_t at = source.find(kCall); at != std::string::npos; at = source.find(kCall, at + 1)) {
+        std::size_t i = blanks(at + kCall.size());
+        if (i >= source.size() || source[i] != '(') continue;
+        i = blanks(i + 1);
+        if (i >= source.size() || source[i] != '"') continue;
+        const std::size_t begin = ++i;
+        while (i < source.size() && source[i] != '"') i += source[i] == '\\' ? 2 : 1;
+        if (i >= source.size()) continue;
+        const std::size_t end = i;
+        i = blanks(i + 1);
+        if (i < source.size() && source[i] == ')') keys.push_back(source.substr(begin, end - begin));
+    }
+    return keys;
+}
+
 // Literal keys passed to TranslateText("...") anywhere under game/.
 std::map<std::string, std::string> SourceKeys() {
     namespace fs = std::filesystem;
-    static const std::regex call(R"re(TranslateText\s*\(\s*"((?:[^"\\]|\\.)*)"\s*\))re");
     std::map<std::string, std::string> keys;  // key -> first file that uses it
     const fs::path root = fs::path(DRAVO_TESTS_DIR).parent_path() / "game";
     std::error_code ec;
@@ -65,11 +88,21 @@ std::map<std::string, std::string> SourceKeys() {
         std::ifstream in(it->path());
         std::stringstream text;
         text << in.rdbuf();
-        const std::string source = text.str();
-        for (std::sregex_iterator m(source.begin(), source.end(), call), end; m != end; ++m)
-            keys.emplace((*m)[1].str(), fs::relative(it->path(), root.parent_path()).string());
+        for (const std::string& key : TranslateTextLiterals(text.str()))
+            keys.emplace(key, fs::relative(it->path(), root.parent_path()).string());
     }
     return keys;
+}
+
+// The placeholders "{0}", "{1}" ... in a text.
+std::set<std::string> Placeholders(const std::string& text) {
+    std::set<std::string> found;
+    for (std::size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+        std::size_t close = open + 1;
+        while (close < text.size() && std::isdigit(static_cast<unsigned char>(text[close]))) ++close;
+        if (close > open + 1 && close < text.size() && text[close] == '}') found.insert(text.substr(open, close - open + 1));
+    }
+    return found;
 }
 
 std::vector<std::string> Missing(const std::string& language, const std::vector<std::string>& keys) {
@@ -100,13 +133,6 @@ TEST(TranslationContent, EveryLanguageHasExactlyTheKeysOfEnglish) {
 }
 
 TEST(TranslationContent, TextsAreNonEmptyUnambiguousAndKeepTheirPlaceholders) {
-    static const std::regex placeholder(R"(\{\d+\})");
-    auto placeholders = [](const std::string& text) {
-        std::set<std::string> found;
-        for (std::sregex_iterator m(text.begin(), text.end(), placeholder), end; m != end; ++m)
-            found.insert(m->str());
-        return found;
-    };
     const json& english = Translations("English");
     for (const auto& language : Languages()) {
         const json& table = Translations(language);
@@ -117,7 +143,7 @@ TEST(TranslationContent, TextsAreNonEmptyUnambiguousAndKeepTheirPlaceholders) {
                 continue;
             }
             if (english.contains(key) && english.at(key).is_string()) {
-                EXPECT_EQ(placeholders(text), placeholders(english.at(key).get<std::string>()))
+                EXPECT_EQ(Placeholders(text), Placeholders(english.at(key).get<std::string>()))
                     << language << ": " << key;
             }
         }

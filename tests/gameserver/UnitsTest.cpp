@@ -218,3 +218,31 @@ TEST(PlayerCache, KeepsOnlyAnswersNoForgettingCouldHaveOvertaken) {
   cache.Forget(1);
   EXPECT_FALSE(cache.Find("tok2", 5));
 }
+
+// A working set a little larger than the cache: players coming back in a fixed rotation (the
+// worst order for a cache that drops its oldest or everything) still mostly find their answer,
+// the cache never holds more than its capacity, and forgetting still reaches every player.
+TEST(PlayerCache, AFullCacheMakesRoomForOneAndKeepsTheRest) {
+  using gameserver::PlayerCache;
+  auto entry = [](std::int64_t key) {
+    PlayerCache::Entry e;
+    e.first.key = key;
+    return e;
+  };
+  auto token = [](int key) { return "tok" + std::to_string(key); };
+  constexpr int kCapacity = 100, kPlayers = 110;
+  PlayerCache cache(kCapacity);
+  cache.SetKeeping(true);
+  int found = 0, asked = 0;
+  for (int round = 0; round < 10; ++round)
+    for (int k = 0; k < kPlayers; ++k) {
+      if (round >= 5 && (++asked, cache.Find(token(k), 5))) ++found;
+      if (!cache.Find(token(k), 5)) cache.Keep(cache.Ticket(), token(k), 5, entry(k));
+    }
+  EXPECT_GT(found, asked / 2) << found << " of " << asked << " found";
+  int kept = 0;
+  for (int k = 0; k < kPlayers; ++k) kept += cache.Find(token(k), 5).has_value();
+  EXPECT_EQ(kept, kCapacity);
+  for (int k = 0; k < kPlayers; ++k) cache.Forget(k);
+  for (int k = 0; k < kPlayers; ++k) EXPECT_FALSE(cache.Find(token(k), 5)) << k;
+}

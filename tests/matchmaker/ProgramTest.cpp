@@ -7,8 +7,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
-#include <regex>
+#include <functional>
 #include <sstream>
 
 #include "../support/TempDir.h"
@@ -41,16 +42,36 @@ pid_t Launch(const std::string& logFile, const std::vector<std::pair<std::string
   return pid;
 }
 
-// The first match of `pattern`'s group in the log, waiting up to 10 s for it.
-std::string WaitForLog(const std::string& logFile, const std::string& pattern) {
-  std::regex re(pattern);
+// What `find` finds in the log (empty: nothing yet), waiting up to 10 s for it.
+std::string WaitForLog(const std::string& logFile, const std::function<std::string(const std::string&)>& find) {
   for (int i = 0; i < 200; ++i) {
-    std::smatch m;
-    std::string text = ReadFile(logFile);
-    if (std::regex_search(text, m, re)) return m[1];
+    if (std::string found = find(ReadFile(logFile)); !found.empty()) return found;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return {};
+}
+
+// The digits right after the first `prefix` in a text.
+auto NumberAfter(std::string prefix) {
+  return [prefix](const std::string& text) {
+    const auto at = text.find(prefix);
+    if (at == std::string::npos) return std::string();
+    const auto from = at + prefix.size();
+    auto end = from;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    return text.substr(from, end - from);
+  };
+}
+
+// The first line that holds `first` and after it `then`.
+auto LineWith(std::string first, std::string then) {
+  return [first, then](const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      if (auto at = line.find(first); at != std::string::npos && line.find(then, at + first.size()) != std::string::npos)
+        return line;
+    return std::string();
+  };
 }
 
 // Waits up to 10 s for the process to end; its exit status, or -1 (after killing it).
@@ -73,8 +94,8 @@ TEST(ProgramTest, RunsFromFileAndEnvironmentAndStopsCleanlyOnSigterm) {
   pid_t pid = Launch(log, {{"DRAVO_MATCHMAKER_CONFIG", config}, {"DRAVO_MATCHMAKER_LISTEN", "127.0.0.1:0"},
                            {"DRAVO_MATCHMAKER_METRICS", "127.0.0.1:0"}});
   ASSERT_GT(pid, 0);
-  int port = std::atoi(WaitForLog(log, R"(listening on UDP 127\.0\.0\.1:(\d+))").c_str());
-  int metricsPort = std::atoi(WaitForLog(log, R"(metrics on http://127\.0\.0\.1:(\d+)/metrics)").c_str());
+  int port = std::atoi(WaitForLog(log, NumberAfter("listening on UDP 127.0.0.1:")).c_str());
+  int metricsPort = std::atoi(WaitForLog(log, NumberAfter("metrics on http://127.0.0.1:")).c_str());
   if (port == 0 || metricsPort == 0) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -86,7 +107,7 @@ TEST(ProgramTest, RunsFromFileAndEnvironmentAndStopsCleanlyOnSigterm) {
   a.SendRequest(0);
   b.SendRequest(0);
   ASSERT_TRUE(a.WaitRoom() && b.WaitRoom());
-  EXPECT_FALSE(WaitForLog(log, R"(stats: .*(pairs=1))").empty()) << ReadFile(log);
+  EXPECT_FALSE(WaitForLog(log, LineWith("stats: ", "pairs=1")).empty()) << ReadFile(log);
 
   httplib::Client http("127.0.0.1", metricsPort);
   auto metrics = http.Get("/metrics");
@@ -122,7 +143,7 @@ TEST(ProgramTest, ASecondMatchmakerOnThePortRefusesToStart) {
   const std::string log = (dir / "first.log").string(), secondLog = (dir / "second.log").string();
   pid_t first = Launch(log, {{"DRAVO_MATCHMAKER_LISTEN", "127.0.0.1:0"}});
   ASSERT_GT(first, 0);
-  std::string port = WaitForLog(log, R"(listening on UDP 127\.0\.0\.1:(\d+))");
+  std::string port = WaitForLog(log, NumberAfter("listening on UDP 127.0.0.1:"));
   if (port.empty()) {
     kill(first, SIGKILL);
     waitpid(first, nullptr, 0);
