@@ -33,8 +33,8 @@ flock -n 9 || fail "another run of this test holds the machine"
 machine_state() {
   dpkg-query -W -f='${Status}\n' "$PACKAGE" 2>/dev/null || true
   for name in "${USERS[@]}"; do getent passwd "$name" || true; getent group "$name" || true; done
-  ls -d /etc/dravo "$STATE" /usr/bin/dravo-* /usr/share/doc/$PACKAGE /usr/share/dravo "$UNITS"/dravo-* /var/lib/dpkg/info/$PACKAGE.* \
-    2>/dev/null || true
+  ls -d /etc/dravo "$STATE" /usr/bin/dravo-* /usr/share/doc/$PACKAGE /usr/share/dravo "$UNITS"/dravo-* \
+    /var/lib/dpkg/info/$PACKAGE.* 2>/dev/null || true
   find /etc/systemd /var/lib/systemd -name 'dravo-*' 2>/dev/null | sort
 }
 
@@ -260,7 +260,8 @@ for _ in $(seq 200); do
   [ -z "$placed" ] || break
   sleep 0.1
 done
-[ "$placed" = "$best" ] || { cat "$work/dravo-verifier.service.log" >&2; fail "the run's score $best is not on the day's board: '$placed'"; }
+[ "$placed" = "$best" ] ||
+  { cat "$work/dravo-verifier.service.log" >&2; fail "the run's score $best is not on the day's board: '$placed'"; }
 grep -q "verified: score $best" "$work/dravo-verifier.service.log" || fail "the verifier logged no verified run"
 stop_cleanly dravo-verifier.service "$verifier"
 stop_cleanly dravo-gameserver.service "$game"
