@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the servers and the run verifier in a release build of their own and makes the Debian
 # package that installs them as services, with the game's content in /usr/share/dravo/assets:
-# build-release/dravo-server_VERSION_ARCH.deb (its path is the last line printed). DRAVO_PACKAGE_VERSION sets the version (default 0.<commits>+g<commit>),
-# DRAVO_PACKAGE_MAINTAINER the maintainer, DRAVO_JOBS the build's parallel jobs.
+# build-release/dravo-server_VERSION_ARCH.deb (its path is the last line printed).
+# DRAVO_PACKAGE_VERSION sets the version (default 0.<commits>+g<commit>), DRAVO_PACKAGE_MAINTAINER
+# the maintainer, DRAVO_JOBS the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
