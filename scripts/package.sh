@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the servers in a release build of their own and makes the Debian package that installs
-# them as services: build-release/dravo-server_VERSION_ARCH.deb (its path is the last line
-# printed). DRAVO_PACKAGE_VERSION sets the version (default 0.<commits>+g<commit>),
-# DRAVO_PACKAGE_MAINTAINER the maintainer, DRAVO_JOBS the build's parallel jobs.
+# Builds the servers and the run verifier in a release build of their own and makes the Debian
+# package that installs them as services, with the game's content in /usr/share/dravo/assets:
+# build-release/dravo-server_VERSION_ARCH.deb (its path is the last line printed).
+# DRAVO_PACKAGE_VERSION sets the version (default 0.<commits>+g<commit>), DRAVO_PACKAGE_MAINTAINER
+# the maintainer, DRAVO_JOBS the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,8 +14,12 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVO_TESTS=OFF -DDRAVO_BENCH=OFF "${launcher[@]}" >/dev/null
-ninja -C "$build" -j "$jobs" dravo-gameserver dravo-matchmaker dravo-rooms
+programs=(dravo-gameserver dravo-matchmaker dravo-rooms dravo-verifier)
+assets=/usr/share/dravo/assets
+# The programs' default content is the installed copy, never this source tree.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVO_TESTS=OFF -DDRAVO_BENCH=OFF \
+  -DDRAVO_ASSETS_DIR="$assets" "${launcher[@]}" >/dev/null
+ninja -C "$build" -j "$jobs" "${programs[@]}"
 
 version=${DRAVO_PACKAGE_VERSION:-}
 if [ -z "$version" ]; then
@@ -31,11 +36,15 @@ rm -rf "$stage"
 
 # Files and their modes as the package installs them; root owns everything (dpkg-deb --root-owner-group).
 install -d -m 755 "$pkg/DEBIAN" "$pkg/usr/bin" "$pkg/etc/dravo" "$pkg/lib/systemd/system/dravo-.service.d" \
-  "$pkg/usr/share/doc/dravo-server"
-for server in dravo-gameserver dravo-matchmaker dravo-rooms; do
-  install -m 755 --strip "$build/bin/$server" "$pkg/usr/bin/$server"
-  install -m 644 "packaging/systemd/$server.service" "$pkg/lib/systemd/system/"
+  "$pkg/usr/share/doc/dravo-server" "$pkg$(dirname "$assets")"
+for program in "${programs[@]}"; do
+  install -m 755 --strip "$build/bin/$program" "$pkg/usr/bin/$program"
+  install -m 644 "packaging/systemd/$program.service" "$pkg/lib/systemd/system/"
 done
+# The whole folder (about 5 MB): the content version hashes its data and skeletons, and what
+# else a headless fight opens is not kept apart from what only the game shows.
+cp -r --no-preserve=all assets "$pkg$assets"
+find "$pkg$assets" -type d -exec chmod 755 {} + && find "$pkg$assets" -type f -exec chmod 644 {} +
 install -m 644 packaging/systemd/dravo-.service.d/10-sandbox.conf "$pkg/lib/systemd/system/dravo-.service.d/"
 install -m 644 packaging/etc/* "$pkg/etc/dravo/"
 install -m 644 README.md "$pkg/usr/share/doc/dravo-server/README.md"
@@ -45,8 +54,7 @@ install -m 755 packaging/maintainer/postinst packaging/maintainer/prerm packagin
 # dpkg-shlibdeps reads the source package's name from a control file beside the tree.
 install -d "$stage/debian"
 printf 'Source: dravo\n\nPackage: dravo-server\nArchitecture: any\n' >"$stage/debian/control"
-depends=$(cd "$stage" && dpkg-shlibdeps -O -e dravo-server/usr/bin/dravo-gameserver \
-  -e dravo-server/usr/bin/dravo-matchmaker -e dravo-server/usr/bin/dravo-rooms 2>/dev/null |
+depends=$(cd "$stage" && dpkg-shlibdeps -O "${programs[@]/#/-edravo-server/usr/bin/}" 2>/dev/null |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "package: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 

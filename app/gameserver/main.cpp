@@ -45,7 +45,7 @@ const char* kUsage =
     "  --pairing-secret  key of the matchmaker's pairings (DRAVO_GAMESERVER_PAIRING_SECRET); set, only\n"
     "             duels the matchmaker paired are rated\n"
     "  --assets   the game's assets folder (DRAVO_GAMESERVER_ASSETS; or the settings file's \"assetsDir\";\n"
-    "             default the folder the build was made from): runs of its content version rank, unless\n"
+    "             default " DRAVO_ASSETS_DIR "): runs of its content version rank, unless\n"
     "             the settings name the accepted versions (\"acceptedContentVersions\")\n"
     "   or: dravo-gameserver rate MU1 SIGMA1 MU2 SIGMA2 RESULT\n"
     "  prints both players' new mean and deviation after a duel (RESULT 1, -1 or 0 for the first)\n"

@@ -24,7 +24,7 @@ const char* kUsage =
     "usage: dravo-verifier --db URL [--assets DIR] [--id NAME] [--metrics HOST:PORT]\n"
     "  --db       the game server's database: sqlite:PATH or postgresql://... (DRAVO_VERIFIER_DB)\n"
     "  --assets   the game's assets folder, whose content the runs must have been played with\n"
-    "             (DRAVO_VERIFIER_ASSETS; default the folder the build was made from)\n"
+    "             (DRAVO_VERIFIER_ASSETS; default " DRAVO_ASSETS_DIR ")\n"
     "  --id       this verifier's name in the queue's leases (DRAVO_VERIFIER_ID; default host:pid)\n"
     "  --metrics  HTTP address of /metrics (DRAVO_VERIFIER_METRICS; default none)\n"
     "  --lease-seconds  how long a taken run stays this verifier's (DRAVO_VERIFIER_LEASE_SECONDS; 60)\n"

@@ -4,7 +4,9 @@
 // commit costs milliseconds; PostgreSQL is the store for stronger guarantees at scale). Also
 // prepared statements kept per connection, and a busy wait instead of an immediate failure
 // when another connection holds the write lock.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <filesystem>
@@ -17,12 +19,21 @@
 namespace sql {
 namespace {
 
+// SQLite makes a new file 0644 whatever the umask allows, and its -wal and -shm files copy that
+// mode; a service whose umask lets its group write (a verifier beside the game server) needs the
+// file to follow the umask, so it is made here first, empty, which SQLite takes for a new database.
+void CreateFollowingUmask(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) ::close(fd);
+}
+
 class SqliteConnection : public Connection {
  public:
   explicit SqliteConnection(const std::string& path) {
     std::error_code ec;
     auto folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    CreateFollowingUmask(path);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";

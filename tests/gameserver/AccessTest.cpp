@@ -455,4 +455,24 @@ TEST(GameServerTls, ServesHttpsWithTheGivenCertificate) {
   EXPECT_NE(error.find("key"), std::string::npos) << error;
 }
 
+// A service whose umask lets its group write (the verifier shares the game server's database that
+// way) gets a new SQLite database, and the journal files SQLite copies its mode to, group-writable;
+// a tighter umask keeps them the owner's.
+TEST(SqliteFileModes, ANewDatabaseAndItsJournalFollowTheUmask) {
+  for (const auto& [mask, mode] : {std::pair{0007, 0660}, std::pair{0027, 0640}}) {
+    const TempDir dir("dravo-umask");
+    const std::string path = (dir.path() / "game.sqlite").string();
+    const mode_t previous = ::umask(static_cast<mode_t>(mask));
+    auto db = sql::Open("sqlite:" + path);
+    db->Run("CREATE TABLE t (x INTEGER)");
+    db->Run("INSERT INTO t VALUES (1)");
+    ::umask(previous);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat((path + suffix).c_str(), &st), 0) << suffix;
+      EXPECT_EQ(st.st_mode & 0777, static_cast<mode_t>(mode)) << "umask " << std::oct << mask << suffix;
+    }
+  }
+}
+
 }  // namespace
