@@ -27,10 +27,9 @@ engine::Coroutine RunStatusLabel::Poll() {
   for (;;) {
     co_await engine::WaitUntil([] { return RunChecks::Latest().status == RunChecks::Status::Pending; });
     co_await engine::WaitForSecondsRealtime(wait);
-    // Shared: the answer may come after the screen, and this routine with it, has gone.
-    auto answered = std::make_shared<bool>(false);
-    RunChecks::AskStatus([answered] { *answered = true; });
-    co_await engine::WaitUntil([answered] { return *answered; });
+    answered_ = std::make_shared<bool>(false);
+    RunChecks::AskStatus([answered = answered_] { *answered = true; });
+    co_await engine::WaitUntil([this] { return *answered_; });
     wait = std::min(wait * 2, RunChecks::kLastPollSeconds);
   }
 }
