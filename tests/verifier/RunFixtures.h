@@ -2,6 +2,8 @@
 // Real survival runs for the verifier's tests: recorded by the game program headless with its
 // bot (once per seed and length in a test process), posted as the game posts a game over, and
 // played back by a verifier in this process.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -31,6 +33,10 @@ Reply PostRun(Client& client, const Player& player, const std::string& document,
 // Plays every queued run back in this process, as one verifier would, allowing phones' clocks
 // `clockSkewMs`; returns how many it found.
 int VerifyQueued(const std::string& dbUrl, std::int64_t clockSkewMs = 10'000);
+
+// A verifier program of our own on `dbUrl`, its log in `log`, its leases two seconds long,
+// allowing phones' clocks `clockSkewSeconds`.
+pid_t StartVerifier(const std::string& dbUrl, const std::string& id, const std::string& log, int clockSkewSeconds = 10);
 
 // The verifier's assets and content.
 std::string AssetsDir();

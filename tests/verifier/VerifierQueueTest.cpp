@@ -27,20 +27,6 @@ std::int64_t WallMs() {
       .count();
 }
 
-// A verifier program of our own, its log in `log`.
-pid_t StartVerifier(const std::string& dbUrl, const std::string& id, const std::string& log) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const std::string bin = std::string(DRAVO_BIN_DIR) + "/dravo-verifier";
-    freopen(log.c_str(), "w", stderr);
-    freopen("/dev/null", "w", stdout);
-    execl(bin.c_str(), bin.c_str(), "--db", dbUrl.c_str(), "--id", id.c_str(), "--lease-seconds", "2",
-          "--clock-skew-seconds", "10", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
 std::string Slurp(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -101,13 +87,13 @@ TEST_P(VerifierQueue, VerifierProgramsVerifyEachRunOnceAndAKilledOneLosesNothing
   }
   // The first verifier is killed outright once it has begun.
   const std::string firstLog = (dir_ / "verifier-killed.log").string();
-  const pid_t first = StartVerifier(dbUrl_, "killed", firstLog);
+  const pid_t first = test_support::StartVerifier(dbUrl_, "killed", firstLog);
   EXPECT_TRUE(test_support::WaitForLogLine(firstLog, "verified: score", 60)) << Slurp(firstLog);
   kill(first, SIGKILL);
   waitpid(first, nullptr, 0);
   std::vector<pid_t> others;
   for (int i = 0; i < verifiers; ++i)
-    others.push_back(StartVerifier(dbUrl_, "v" + std::to_string(i), (dir_ / ("v" + std::to_string(i) + ".log")).string()));
+    others.push_back(test_support::StartVerifier(dbUrl_, "v" + std::to_string(i), (dir_ / ("v" + std::to_string(i) + ".log")).string()));
   auto db = sql::Open(dbUrl_);
   const auto pending = [&] { return db->Run("SELECT COUNT(*) FROM runs WHERE status = 'pending'").rows[0].Int(0); };
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
