@@ -10,9 +10,9 @@ if ! command -v chromium >/dev/null; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends chromium
 fi
 ./scripts/build-web.sh
-# The duel's desktop side: the servers and the bot.
+# The duel's desktop side: the servers (the game server with a verifier beside it) and the bot.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_BENCH=ON >/dev/null
-ninja -C build dravo dravo-gameserver dravo-matchmaker dravo-rooms dravo-prefs
+ninja -C build dravo dravo-gameserver dravo-verifier dravo-matchmaker dravo-rooms dravo-prefs
 [ -d tests/web/node_modules/puppeteer-core ] || (cd tests/web && npm ci --no-audit --no-fund)
 node tests/web/play.mjs build-web/page build-web/shots
 node tests/web/duel.mjs build-web/page build-web/shots build/bin
