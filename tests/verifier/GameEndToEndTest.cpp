@@ -42,13 +42,6 @@ std::string SessionScript() {
   return s.str();
 }
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class GameRunsEndToEnd : public test_support::RunsTest {
  protected:
   // The verifier program beside the server for the whole case: the run's own clock runs faster
@@ -65,14 +58,6 @@ class GameRunsEndToEnd : public test_support::RunsTest {
 
   json::Value Play(const fs::path& dir, const std::string& args, int port) {
     return test_support::RunGame(dir, args, "DRAVO_SERVER=http://127.0.0.1:" + std::to_string(port) + " " + kWallBound);
-  }
-
-  // The player's row on the day's board, as `viewer` sees it; null when absent.
-  json::Value Row(Client& client, const Player& viewer, const std::string& playerId) {
-    const Reply board = client.Board("/getDailyLeaderboardData.php", viewer);
-    for (size_t i = 0; i < board.json.Size(); ++i)
-      if (board.json[i]["playerId"].AsString() == playerId) return board.json[i];
-    return json::Value();
   }
 
   gameserver::SystemClock wall_;  // the game stamps its replay with the machine's clock
@@ -93,10 +78,10 @@ TEST_P(GameRunsEndToEnd, ARealRunIsVerifiedPlacedAndWatchedByAnotherPlayerAndAnA
             0);
   const json::Value dump = Play(
       game.path(), "--seed 4 --bot --bot-menus none " + test_support::ScriptOption(game.path(), SessionScript()), port);
-  ASSERT_TRUE(dump["state"]["socialId"].IsString()) << "the rankings button signed in";
+  ASSERT_TRUE(dump["state"]["socialId"].IsString()) << "the rankings button signed in\n" << test_support::FileText(verifierLog_);
   const std::string id = dump["state"]["socialId"].AsString();
   const json::Value& lastRun = dump["lastRun"];
-  ASSERT_EQ(lastRun["status"].AsString(), "verified") << json::Write(lastRun) << "\n" << Slurp(verifierLog_);
+  ASSERT_EQ(lastRun["status"].AsString(), "verified") << json::Write(lastRun) << "\n" << test_support::FileText(verifierLog_);
   const std::string run = lastRun["run"].AsString();
   const int score = dump["survival"]["score"].AsInt();
   EXPECT_GT(score, 0);
@@ -107,7 +92,7 @@ TEST_P(GameRunsEndToEnd, ARealRunIsVerifiedPlacedAndWatchedByAnotherPlayerAndAnA
 
   Client client(port);
   const Player someone = client.SignIn("another-device-of-someone-else-0123456789");
-  const json::Value row = Row(client, someone, id);
+  const json::Value row = DailyRow(client, someone, id);
   ASSERT_FALSE(row.IsNull()) << "the verified score is on the day's board";
   EXPECT_EQ(row["dailyHighScore"].AsString(), std::to_string(score));
   EXPECT_EQ(row["run"].AsString(), run);
@@ -161,10 +146,10 @@ TEST_P(GameRunsEndToEnd, ARealRunIsVerifiedPlacedAndWatchedByAnotherPlayerAndAnA
   EXPECT_TRUE(test_support::Eventually([&] {
     status = Status(client, cheat, copy);
     return status.json["status"].AsString() != "pending";
-  })) << Slurp(verifierLog_);
+  })) << test_support::FileText(verifierLog_);
   EXPECT_EQ(status.json["status"].AsString(), "rejected") << status.body;
   EXPECT_EQ(status.json["reason"].AsString().rfind("different result", 0), 0u) << status.body;
-  EXPECT_TRUE(Row(client, someone, cheat.id).IsNull());
+  EXPECT_TRUE(DailyRow(client, someone, cheat.id).IsNull());
   EXPECT_EQ(client.Board("/getDailyLeaderboardData.php", someone).json.Size(), 1u);
 }
 

@@ -127,6 +127,13 @@ Reply RunsTest::Status(Client& client, const Player& p, const std::string& run) 
   return client.Get("/runStatus.php", {{"playerId", p.id}, {"run", run}}, p.token);
 }
 
+json::Value RunsTest::DailyRow(Client& client, const Player& viewer, const std::string& playerId) {
+  const Reply board = client.Board("/getDailyLeaderboardData.php", viewer);
+  for (size_t i = 0; i < board.json.Size(); ++i)
+    if (board.json[i]["playerId"].AsString() == playerId) return board.json[i];
+  return json::Value();
+}
+
 Player RunsTest::NewPlayer(Client& client) {
   return client.SignIn("device-number-" + std::to_string(++devices_) + "-0123456789-0123456789");
 }

@@ -50,6 +50,8 @@ class RunsTest : public GameServerTest {
   // Posts the fresh run for `p`, expecting it taken; its id.
   std::string Post(Client& client, const Player& p, const RecordedRun& run);
   Reply Status(Client& client, const Player& p, const std::string& run);
+  // The row of `playerId` on the day's board, as `viewer` sees it; null when absent.
+  static json::Value DailyRow(Client& client, const Player& viewer, const std::string& playerId);
   Player NewPlayer(Client& client);
 
  private:

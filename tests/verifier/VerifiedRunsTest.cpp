@@ -11,13 +11,7 @@ using test_support::Reply;
 
 class VerifiedRuns : public test_support::RunsTest {
  protected:
-  // The player's row on the day's board, as another player sees it; null when absent.
-  json::Value Row(Client& client, const Player& viewer, const Player& p) {
-    const Reply board = client.Board("/getDailyLeaderboardData.php", viewer);
-    for (size_t i = 0; i < board.json.Size(); ++i)
-      if (board.json[i]["playerId"].AsString() == p.id) return board.json[i];
-    return json::Value();
-  }
+  json::Value Row(Client& client, const Player& viewer, const Player& p) { return DailyRow(client, viewer, p.id); }
 };
 
 TEST_P(VerifiedRuns, ARealRunIsPendingThenVerifiedPlacedAndWatchable) {

@@ -3,12 +3,9 @@
 // replays of closed days are forgotten but the best.
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "../gameserver/PostgresCluster.h"
 #include "../support/GameProgram.h"
@@ -25,13 +22,6 @@ using test_support::Reply;
 std::int64_t WallMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class VerifierQueue : public test_support::RunsTest {
@@ -88,7 +78,7 @@ TEST_P(VerifierQueue, VerifierProgramsVerifyEachRunOnceAndAKilledOneLosesNothing
   // The first verifier is killed outright once it has begun.
   const std::string firstLog = (dir_ / "verifier-killed.log").string();
   const pid_t first = test_support::StartVerifier(dbUrl_, "killed", firstLog);
-  EXPECT_TRUE(test_support::WaitForLogLine(firstLog, "verified: score", 60)) << Slurp(firstLog);
+  EXPECT_TRUE(test_support::WaitForLogLine(firstLog, "verified: score", 60)) << test_support::FileText(firstLog);
   kill(first, SIGKILL);
   waitpid(first, nullptr, 0);
   std::vector<pid_t> others;
@@ -103,8 +93,8 @@ TEST_P(VerifierQueue, VerifierProgramsVerifyEachRunOnceAndAKilledOneLosesNothing
   for (pid_t pid : others) kill(pid, SIGTERM);
   for (pid_t pid : others) waitpid(pid, nullptr, 0);
 
-  std::string logs = Slurp(firstLog);
-  for (int i = 0; i < verifiers; ++i) logs += Slurp((dir_ / ("v" + std::to_string(i) + ".log")).string());
+  std::string logs = test_support::FileText(firstLog);
+  for (int i = 0; i < verifiers; ++i) logs += test_support::FileText((dir_ / ("v" + std::to_string(i) + ".log")).string());
   for (const auto& [p, id] : runs) {
     EXPECT_EQ(StatusOf(client, p, id), "verified") << id;
     std::size_t found = 0;
