@@ -78,10 +78,11 @@ TEST_P(GameRunsEndToEnd, ARealRunIsVerifiedPlacedAndWatchedByAnotherPlayerAndAnA
             0);
   const json::Value dump = Play(
       game.path(), "--seed 4 --bot --bot-menus none " + test_support::ScriptOption(game.path(), SessionScript()), port);
-  ASSERT_TRUE(dump["state"]["socialId"].IsString()) << "the rankings button signed in\n" << test_support::FileText(verifierLog_);
+  const std::string verifierSaid = "\nthe verifier's log:\n" + test_support::FileText(verifierLog_);
+  ASSERT_TRUE(dump["state"]["socialId"].IsString()) << "the rankings button signed in" << verifierSaid;
   const std::string id = dump["state"]["socialId"].AsString();
   const json::Value& lastRun = dump["lastRun"];
-  ASSERT_EQ(lastRun["status"].AsString(), "verified") << json::Write(lastRun) << "\n" << test_support::FileText(verifierLog_);
+  ASSERT_EQ(lastRun["status"].AsString(), "verified") << json::Write(lastRun) << verifierSaid;
   const std::string run = lastRun["run"].AsString();
   const int score = dump["survival"]["score"].AsInt();
   EXPECT_GT(score, 0);
@@ -121,10 +122,11 @@ TEST_P(GameRunsEndToEnd, ARealRunIsVerifiedPlacedAndWatchedByAnotherPlayerAndAnA
                                               toTheEnd),
            port);
   EXPECT_TRUE(test_support::Logged(fromBoard, "watch: playing run " + run)) << json::Write(fromBoard["log"]);
-  const json::Value fromMenu = Play(
-      watcher.path(),
-      "--seed 3 " + test_support::ScriptOption(watcher.path(), R"([{"t":1,"click":"MainMenu/BestRunButton"},)" + toTheEnd),
-      port);
+  const json::Value fromMenu =
+      Play(watcher.path(),
+           "--seed 3 " + test_support::ScriptOption(watcher.path(), R"([{"t":1,"click":"MainMenu/BestRunButton"},)" +
+                                                                        toTheEnd),
+           port);
   EXPECT_TRUE(test_support::Logged(fromMenu, "watch: playing run " + run)) << json::Write(fromMenu["log"]);
   const json::Value played = test_support::PlayedBack(watcher.path(), original);
   {

@@ -209,8 +209,8 @@ TEST_P(VerifiedRuns, ABannedPlayersRunsStayOffTheBoardsAndAnUnbanPutsBackTheirRu
   server->PlaceVerifiedRuns();
   ASSERT_EQ(Row(client, viewer, ayla).IsNull(), false);
   // Another run of hers, posted before the ban and verified only after it.
-  const Reply late = test_support::PostRun(client, ayla, test_support::BegunAt(run.document, clock_.NowMs() - 3'599'000),
-                                           run.score, run.itemsList);
+  const std::string lateRun = test_support::BegunAt(run.document, clock_.NowMs() - 3'599'000);
+  const Reply late = test_support::PostRun(client, ayla, lateRun, run.score, run.itemsList);
   ASSERT_EQ(late.status, 200) << late.body;
 
   auto store = Store();  // the operator's console on the same database

@@ -82,8 +82,10 @@ TEST_P(VerifierQueue, VerifierProgramsVerifyEachRunOnceAndAKilledOneLosesNothing
   kill(first, SIGKILL);
   waitpid(first, nullptr, 0);
   std::vector<pid_t> others;
-  for (int i = 0; i < verifiers; ++i)
-    others.push_back(test_support::StartVerifier(dbUrl_, "v" + std::to_string(i), (dir_ / ("v" + std::to_string(i) + ".log")).string()));
+  for (int i = 0; i < verifiers; ++i) {
+    const std::string name = "v" + std::to_string(i);
+    others.push_back(test_support::StartVerifier(dbUrl_, name, (dir_ / (name + ".log")).string()));
+  }
   auto db = sql::Open(dbUrl_);
   const auto pending = [&] { return db->Run("SELECT COUNT(*) FROM runs WHERE status = 'pending'").rows[0].Int(0); };
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -94,7 +96,7 @@ TEST_P(VerifierQueue, VerifierProgramsVerifyEachRunOnceAndAKilledOneLosesNothing
   for (pid_t pid : others) waitpid(pid, nullptr, 0);
 
   std::string logs = test_support::FileText(firstLog);
-  for (int i = 0; i < verifiers; ++i) logs += test_support::FileText((dir_ / ("v" + std::to_string(i) + ".log")).string());
+  for (int i = 0; i < verifiers; ++i) logs += test_support::FileText(dir_ / ("v" + std::to_string(i) + ".log"));
   for (const auto& [p, id] : runs) {
     EXPECT_EQ(StatusOf(client, p, id), "verified") << id;
     std::size_t found = 0;

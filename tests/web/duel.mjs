@@ -133,7 +133,7 @@ async function main() {
   try {
     for (const p of ['dravo', 'dravo-gameserver', 'dravo-verifier', 'dravo-rooms', 'dravo-matchmaker', 'dravo-prefs'])
       if (!existsSync(join(bin, p))) throw new Error(`no ${join(bin, p)}: build the desktop programs first`);
-    step('the servers start: a verifier beside the game server, the room service and the matchmaker with WebSocket ports');
+    step('the servers start: the game server with a verifier, the room service and the matchmaker with WebSocket ports');
     const servers = await startServers(dir, origin);
     roomsRelay = await relay(Number(servers.web.rooms.split(':')[1]));
 
