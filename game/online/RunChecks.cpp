@@ -78,6 +78,7 @@ void RunChecks::TakePostAnswer(long status, const std::string& body, const HeldR
   const json::Value answer = json::Parse(body, &error);
   if (status == 200 && error.empty() && !IdText(answer["run"]).empty()) {
     latest = Check{Status::Pending, IdText(answer["run"]), {}, run.score, 0};
+    engine::Debug::Log("runs: run " + latest.run + " is being checked");
     if (fromHeld) HeldRun::Clear(run.score);
     return;
   }
@@ -141,9 +142,11 @@ void RunChecks::TakeStatus(const std::string& body) {
     latest.status = Status::Verified;
     latest.place = answer["place"].AsInt();
     if (answer["score"].IsNumber()) latest.score = answer["score"].AsInt();
+    engine::Debug::Log("runs: run " + latest.run + " verified, placed " + std::to_string(latest.place));
   } else if (status == "rejected") {
     latest.status = Status::Rejected;
     latest.reason = answer["reason"].AsString();
+    engine::Debug::Log("runs: run " + latest.run + " rejected: " + latest.reason);
   } else if (status != "pending") {
     engine::Debug::LogWarning("runs: a run status \"" + status + "\" is not one the game knows; the run stays as it was");
   }

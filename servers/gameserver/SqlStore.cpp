@@ -273,10 +273,11 @@ class SqlStore : public Store {
 
   std::optional<BestRun> BestRunOf(I dailyPeriod) override {
     auto db = pool_.Acquire();
-    // The board's own order: the best score, reached first.
-    auto rows = db->Run("SELECT r.id, p.name, r.items_list, r.score FROM runs r JOIN players p ON p.id = r.player"
-                        " WHERE r.board = ? AND r.period = ? AND r.status = 'verified' AND r.placed = 1 AND r.kept = 1"
-                        " ORDER BY r.score DESC, r.posted_ms, r.player LIMIT 1",
+    // The run behind the best row of the day's board that has one: a banned player's rows are off
+    // the board, and of a player's runs only the one that made their row stands behind it.
+    auto rows = db->Run("SELECT r.id, p.name, r.items_list, r.score FROM entries e JOIN runs r ON r.id = e.run"
+                        " JOIN players p ON p.id = e.player WHERE e.board = ? AND e.period = ? AND r.kept = 1"
+                        " ORDER BY e.score DESC, e.tie DESC, e.nid DESC LIMIT 1",
                         {BoardId(Board::DailySurvival), dailyPeriod})
                     .rows;
     if (rows.empty()) return std::nullopt;

@@ -1,6 +1,5 @@
-// The game program itself, headless, against the real game server on 127.0.0.1: the rankings
-// button signs the player in, a survival run played to its death posts its score with the
-// player's token, and another player then finds it on the day's board.
+// The game program itself, headless, against the real game server on 127.0.0.1 (its runs, which
+// need a verifier beside the server, are in the verifier's tests).
 #include <filesystem>
 #include <sstream>
 
@@ -11,54 +10,7 @@ namespace {
 
 using test_support::Client;
 
-// From the main menu: the rankings button (sign-in, then the leaderboards), back, survival with
-// the bot fighting until careless taps from 40 s to 75 s get the fighter killed, then quit.
-std::string SessionScript() {
-  std::ostringstream s;
-  s << R"([{"t":1,"click":"MainMenu/RankingsButton"},{"t":3,"click":"Leaderboards/BackButton"},)"
-    << R"({"t":5,"click":"MainMenu/SurvivalButton"},)";
-  int i = 0;
-  for (double t = 40; t < 75; t += 0.15, ++i) {
-    const int id = 20 + i % 2;
-    s << R"({"t":)" << t << R"(,"touch":"down","x":)" << (i % 2 ? 1240 : 40) << R"(,"y":400,"id":)" << id << "},"
-      << R"({"t":)" << t + 0.05 << R"(,"touch":"up","id":)" << id << "},";
-  }
-  s << R"({"t":90,"quit":true}])";
-  return s.str();
-}
-
 class GameEndToEnd : public test_support::GameServerTest {};
-
-TEST_P(GameEndToEnd, ASignedInRunPostsItsScoreToTheDaysBoard) {
-  const auto server = StartServer();
-  ASSERT_TRUE(server);
-  const test_support::TempDir game("dravo-e2e-game");
-  const std::string url = "http://127.0.0.1:" + std::to_string(server->port());
-  ASSERT_EQ(std::system((std::string(DRAVO_BIN_DIR) + "/dravo-prefs " + (game.path() / "data").string() +
-                         " --plain tutorial1Played=1 tutorial2Played=1 tutorial3Played=1 >/dev/null")
-                            .c_str()),
-            0);
-  const json::Value dump = test_support::RunGame(
-      game.path(), "--seed 4 --bot --bot-menus none " + test_support::ScriptOption(game.path(), SessionScript()),
-      "DRAVO_SERVER=" + url);
-  ASSERT_TRUE(dump["state"]["socialId"].IsString()) << "the rankings button signed in";
-  const std::string id = dump["state"]["socialId"].AsString();
-  const int best = dump["state"]["dailyHighScore"].AsInt();
-  EXPECT_GT(best, 0) << "the run scored and was recorded as the day's best";
-  EXPECT_EQ(dump["state"]["tempHighScore"].AsInt(), 0) << "nothing is held back for a later sign-in";
-
-  Client client(server->port());
-  const auto other = client.SignIn("another-device-of-someone-else-0123456789");
-  const auto board = client.Board("/getDailyLeaderboardData.php", other);
-  ASSERT_EQ(board.status, 200) << board.body;
-  bool found = false;
-  for (size_t i = 0; i < board.json.Size(); ++i) {
-    if (board.json[i]["playerId"].AsString() != id) continue;
-    found = true;
-    EXPECT_EQ(board.json[i]["dailyHighScore"].AsString(), std::to_string(best));
-  }
-  EXPECT_TRUE(found) << board.body;
-}
 
 // The usage events of three runs: signed in with the server up, a whole run with it down, and a
 // run against it again (at a new address, so the player signs in anew and gets the same player

@@ -16,6 +16,7 @@
 #include "platform/json/Document.h"
 #include "platform/web/Deflate.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WatchedRun.h"
 
 namespace {
 
@@ -209,8 +210,6 @@ TEST_F(WatchedRun, ItPlaysFromTheLeaderboardsToItsEndAsItsReplayPlaysBack) {
         {"after":"watch: playing run","touch":"down","x":1100,"y":650,"id":6},
         {"after":"watch: the run has been played to its end","quit":true})",
                                       body == &straightIn_ ? "--size 1600x900" : "");
-    ASSERT_EQ(watched["watch"]["state"].AsString(), "ended");
-    EXPECT_TRUE(watched["watch"]["matched"].AsBool());
     EXPECT_EQ(watched["watch"]["name"].AsString(), "Ayla");
     EXPECT_EQ(server.RequestsTo("/replay.php").back().Param("run"), "r1");
 
@@ -218,11 +217,7 @@ TEST_F(WatchedRun, ItPlaysFromTheLeaderboardsToItsEndAsItsReplayPlaysBack) {
     const std::optional<std::string> document = web::Inflate(*body, ReplayFile::kMaxFileBytes, error);
     ASSERT_TRUE(document) << error;
     std::ofstream(tmp / "run.replay", std::ios::binary) << *document;
-    const json::Value played = test_support::RunGame(tmp.path(), "--replay " + (tmp / "run.replay").string());
-    EXPECT_EQ(json::Write(watched["watch"]["played"]), json::Write(played["replay"]["played"]));
-    for (const char* part : {"frame", "time", "scene", "fight", "survival", "state", "wallet", "items", "equipped",
-                             "packs", "stones", "achievements", "popups"})
-      EXPECT_EQ(json::Write(watched[part]), json::Write(played[part])) << part;
+    test_support::ExpectWatchedAsPlayedBack(watched, test_support::PlayedBack(tmp.path(), tmp / "run.replay"));
     EXPECT_TRUE(server.RequestsTo("/dailyScorePost.php").empty()) << "nothing of the watched run is posted";
   }
 }

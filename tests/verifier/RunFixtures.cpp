@@ -1,5 +1,7 @@
 #include "RunFixtures.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -16,6 +18,20 @@
 namespace test_support {
 
 std::string AssetsDir() { return DRAVO_ASSETS_DIR; }
+
+pid_t StartVerifier(const std::string& dbUrl, const std::string& id, const std::string& log, int clockSkewSeconds) {
+  const std::string skew = std::to_string(clockSkewSeconds);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const std::string bin = std::string(DRAVO_BIN_DIR) + "/dravo-verifier";
+    freopen(log.c_str(), "w", stderr);
+    freopen("/dev/null", "w", stdout);
+    execl(bin.c_str(), bin.c_str(), "--db", dbUrl.c_str(), "--id", id.c_str(), "--lease-seconds", "2",
+          "--clock-skew-seconds", skew.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
 
 const RecordedRun& Recorded(int seed, int seconds) {
   static std::map<std::pair<int, int>, RecordedRun> made;
@@ -109,6 +125,13 @@ std::string RunsTest::Post(Client& client, const Player& p, const RecordedRun& r
 
 Reply RunsTest::Status(Client& client, const Player& p, const std::string& run) {
   return client.Get("/runStatus.php", {{"playerId", p.id}, {"run", run}}, p.token);
+}
+
+json::Value RunsTest::DailyRow(Client& client, const Player& viewer, const std::string& playerId) {
+  const Reply board = client.Board("/getDailyLeaderboardData.php", viewer);
+  for (size_t i = 0; i < board.json.Size(); ++i)
+    if (board.json[i]["playerId"].AsString() == playerId) return board.json[i];
+  return json::Value();
 }
 
 Player RunsTest::NewPlayer(Client& client) {

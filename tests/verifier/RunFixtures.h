@@ -2,6 +2,8 @@
 // Real survival runs for the verifier's tests: recorded by the game program headless with its
 // bot (once per seed and length in a test process), posted as the game posts a game over, and
 // played back by a verifier in this process.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -32,6 +34,10 @@ Reply PostRun(Client& client, const Player& player, const std::string& document,
 // `clockSkewMs`; returns how many it found.
 int VerifyQueued(const std::string& dbUrl, std::int64_t clockSkewMs = 10'000);
 
+// A verifier program of our own on `dbUrl`, its log in `log`, its leases two seconds long,
+// allowing phones' clocks `clockSkewSeconds`.
+pid_t StartVerifier(const std::string& dbUrl, const std::string& id, const std::string& log, int clockSkewSeconds = 10);
+
 // The verifier's assets and content.
 std::string AssetsDir();
 
@@ -44,6 +50,8 @@ class RunsTest : public GameServerTest {
   // Posts the fresh run for `p`, expecting it taken; its id.
   std::string Post(Client& client, const Player& p, const RecordedRun& run);
   Reply Status(Client& client, const Player& p, const std::string& run);
+  // The row of `playerId` on the day's board, as `viewer` sees it; null when absent.
+  static json::Value DailyRow(Client& client, const Player& viewer, const std::string& playerId);
   Player NewPlayer(Client& client);
 
  private:

@@ -11,13 +11,7 @@ using test_support::Reply;
 
 class VerifiedRuns : public test_support::RunsTest {
  protected:
-  // The player's row on the day's board, as another player sees it; null when absent.
-  json::Value Row(Client& client, const Player& viewer, const Player& p) {
-    const Reply board = client.Board("/getDailyLeaderboardData.php", viewer);
-    for (size_t i = 0; i < board.json.Size(); ++i)
-      if (board.json[i]["playerId"].AsString() == p.id) return board.json[i];
-    return json::Value();
-  }
+  json::Value Row(Client& client, const Player& viewer, const Player& p) { return DailyRow(client, viewer, p.id); }
 };
 
 TEST_P(VerifiedRuns, ARealRunIsPendingThenVerifiedPlacedAndWatchable) {
@@ -200,6 +194,42 @@ TEST_P(VerifiedRuns, ARunPostedAgainIsTheSameRunAndAFloodWaits) {
                 .status,
             200)
       << "room again once the verifier has caught up";
+}
+
+// A ban keeps the player's runs off the boards however late they are verified; an unban puts
+// back the rows they held, each still with the run behind it for anyone to watch.
+TEST_P(VerifiedRuns, ABannedPlayersRunsStayOffTheBoardsAndAnUnbanPutsBackTheirRuns) {
+  const auto& run = test_support::Recorded(3, 40);
+  auto server = StartServer(Config());
+  Client client(server->port());
+  const Player ayla = client.SignIn("device-of-ayla-0123456789-0123456789", "Ayla");
+  const Player viewer = client.SignIn("device-of-a-viewer-0123456789-0123456789");
+  const std::string placed = Post(client, ayla, run);
+  ASSERT_EQ(test_support::VerifyQueued(dbUrl_), 1);
+  server->PlaceVerifiedRuns();
+  ASSERT_EQ(Row(client, viewer, ayla).IsNull(), false);
+  // Another run of hers, posted before the ban and verified only after it.
+  const std::string lateRun = test_support::BegunAt(run.document, clock_.NowMs() - 3'599'000);
+  const Reply late = test_support::PostRun(client, ayla, lateRun, run.score, run.itemsList);
+  ASSERT_EQ(late.status, 200) << late.body;
+
+  auto store = Store();  // the operator's console on the same database
+  const std::int64_t key = store->FindByPlayerId(ayla.id)->account.key;
+  ASSERT_TRUE(store->Ban(key, "impossible scores", {"operator", "ban", "Ayla", clock_.NowMs()}));
+  EXPECT_EQ(test_support::VerifyQueued(dbUrl_), 1);
+  server->PlaceVerifiedRuns();
+  EXPECT_TRUE(Row(client, viewer, ayla).IsNull()) << "a run verified after the ban is on no board";
+  EXPECT_EQ(client.Board("/getOverallNormalLeaderboardData.php", viewer).json.Size(), 0u);
+  EXPECT_EQ(client.Get("/bestRun.php", {{"board", "daily"}}, viewer.token).status, 404)
+      << "nobody is offered a banned player's run as the day's best";
+
+  ASSERT_TRUE(store->Unban(key, {"operator", "unban", "Ayla", clock_.NowMs()}));
+  const json::Value row = Row(client, viewer, ayla);
+  ASSERT_FALSE(row.IsNull()) << "the unban puts her row back";
+  EXPECT_EQ(row["dailyHighScore"].AsString(), std::to_string(run.score));
+  EXPECT_EQ(row["run"].AsString(), placed) << "with the run behind it";
+  EXPECT_EQ(client.Get("/replay.php", {{"run", placed}}, viewer.token).status, 200) << "which can still be watched";
+  EXPECT_EQ(client.Get("/bestRun.php", {{"board", "daily"}}, viewer.token).json["run"].AsString(), placed);
 }
 
 DRAVO_ON_EVERY_STORE(VerifiedRuns);

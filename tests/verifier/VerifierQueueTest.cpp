@@ -3,12 +3,9 @@
 // replays of closed days are forgotten but the best.
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "../gameserver/PostgresCluster.h"
 #include "../support/GameProgram.h"
@@ -25,27 +22,6 @@ using test_support::Reply;
 std::int64_t WallMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-// A verifier program of our own, its log in `log`.
-pid_t StartVerifier(const std::string& dbUrl, const std::string& id, const std::string& log) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const std::string bin = std::string(DRAVO_BIN_DIR) + "/dravo-verifier";
-    freopen(log.c_str(), "w", stderr);
-    freopen("/dev/null", "w", stdout);
-    execl(bin.c_str(), bin.c_str(), "--db", dbUrl.c_str(), "--id", id.c_str(), "--lease-seconds", "2",
-          "--clock-skew-seconds", "10", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class VerifierQueue : public test_support::RunsTest {
@@ -101,13 +77,15 @@ TEST_P(VerifierQueue, VerifierProgramsVerifyEachRunOnceAndAKilledOneLosesNothing
   }
   // The first verifier is killed outright once it has begun.
   const std::string firstLog = (dir_ / "verifier-killed.log").string();
-  const pid_t first = StartVerifier(dbUrl_, "killed", firstLog);
-  EXPECT_TRUE(test_support::WaitForLogLine(firstLog, "verified: score", 60)) << Slurp(firstLog);
+  const pid_t first = test_support::StartVerifier(dbUrl_, "killed", firstLog);
+  EXPECT_TRUE(test_support::WaitForLogLine(firstLog, "verified: score", 60)) << test_support::FileText(firstLog);
   kill(first, SIGKILL);
   waitpid(first, nullptr, 0);
   std::vector<pid_t> others;
-  for (int i = 0; i < verifiers; ++i)
-    others.push_back(StartVerifier(dbUrl_, "v" + std::to_string(i), (dir_ / ("v" + std::to_string(i) + ".log")).string()));
+  for (int i = 0; i < verifiers; ++i) {
+    const std::string name = "v" + std::to_string(i);
+    others.push_back(test_support::StartVerifier(dbUrl_, name, (dir_ / (name + ".log")).string()));
+  }
   auto db = sql::Open(dbUrl_);
   const auto pending = [&] { return db->Run("SELECT COUNT(*) FROM runs WHERE status = 'pending'").rows[0].Int(0); };
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -117,8 +95,8 @@ TEST_P(VerifierQueue, VerifierProgramsVerifyEachRunOnceAndAKilledOneLosesNothing
   for (pid_t pid : others) kill(pid, SIGTERM);
   for (pid_t pid : others) waitpid(pid, nullptr, 0);
 
-  std::string logs = Slurp(firstLog);
-  for (int i = 0; i < verifiers; ++i) logs += Slurp((dir_ / ("v" + std::to_string(i) + ".log")).string());
+  std::string logs = test_support::FileText(firstLog);
+  for (int i = 0; i < verifiers; ++i) logs += test_support::FileText(dir_ / ("v" + std::to_string(i) + ".log"));
   for (const auto& [p, id] : runs) {
     EXPECT_EQ(StatusOf(client, p, id), "verified") << id;
     std::size_t found = 0;

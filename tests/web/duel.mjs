@@ -86,6 +86,9 @@ async function startServers(dir, origin) {
       DRAVO_GAMESERVER_PAIRING_SECRET: secrets.pairing, DRAVO_GAMESERVER_CORS_ORIGINS: origin },
     /game server listening on 127\.0\.0\.1:(\d+)/);
   const gameUrl = `http://127.0.0.1:${game.match[1]}`;
+  // Beside the game server, on its database, so that a run posted from either side is placed.
+  await start('dravo-verifier', ['--db', `sqlite:${join(dir, 'game.sqlite')}`, '--id', 'beside-the-game-server'], {},
+    /verifier \S+ plays runs of content version/);
   const rooms = await start('dravo-rooms', ['--listen', '127.0.0.1:0', '--websocket', '127.0.0.1:0', '--allowed-origins', origin,
     '--auth-url', gameUrl],
   { DRAVO_ROOMS_AUTH_SECRET: secrets.room, DRAVO_ROOMS_HOOK_SECRET: secrets.hook, DRAVO_ROOMS_PAIRING_SECRET: secrets.pairing },
@@ -128,9 +131,9 @@ async function main() {
   const origin = `http://127.0.0.1:${pageServer.address().port}`;
   let browser, roomsRelay;
   try {
-    for (const p of ['dravo', 'dravo-gameserver', 'dravo-rooms', 'dravo-matchmaker', 'dravo-prefs'])
+    for (const p of ['dravo', 'dravo-gameserver', 'dravo-verifier', 'dravo-rooms', 'dravo-matchmaker', 'dravo-prefs'])
       if (!existsSync(join(bin, p))) throw new Error(`no ${join(bin, p)}: build the desktop programs first`);
-    step('the servers start, the room service and the matchmaker with WebSocket ports');
+    step('the servers start: the game server with a verifier, the room service and the matchmaker with WebSocket ports');
     const servers = await startServers(dir, origin);
     roomsRelay = await relay(Number(servers.web.rooms.split(':')[1]));
 
