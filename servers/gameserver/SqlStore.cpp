@@ -989,8 +989,13 @@ class SqlStore : public Store {
                     .rows;
     if (rows.empty()) return std::nullopt;
     const I key = rows[0].Int(0), period = rows[0].Int(1), score = rows[0].Int(2), postedMs = rows[0].Int(3);
-    // A banned player's runs are played like any, but their scores stay off the boards.
-    if (!db.Run("SELECT 1 FROM bans WHERE player = ?", {key}).rows.empty()) return I{0};
+    // A banned player's runs are played like any, but their scores stay off the boards: they wait
+    // beside the entries the ban took off, for an unban to put back.
+    if (!db.Run("SELECT 1 FROM bans WHERE player = ?", {key}).rows.empty()) {
+      HoldBannedRun(db, Board::DailySurvival, period, key, score, postedMs, id);
+      HoldBannedRun(db, Board::OverallSurvival, 0, key, score, postedMs, id);
+      return I{0};
+    }
     if (!closing &&
         !db.Run("SELECT 1 FROM resets WHERE board = ? AND period = ?", {BoardId(Board::DailySurvival), period})
              .rows.empty()) {
@@ -1005,6 +1010,14 @@ class SqlStore : public Store {
     if (SetEntry(db, buckets, Board::OverallSurvival, 0, key, score, postedMs, true))
       SetEntryRun(db, Board::OverallSurvival, 0, key, id);
     return newBest ? key : I{0};
+  }
+
+  // Keeps a banned player's better score, with its run, as the entry an unban puts back.
+  static void HoldBannedRun(sql::Connection& db, Board board, I period, I key, I score, I atMs, const std::string& id) {
+    db.Run("INSERT INTO banned_entries (player, board, period, score, tie, nid, run) VALUES (?, ?, ?, ?, ?, ?, ?)"
+           " ON CONFLICT (player, board, period) DO UPDATE SET score = excluded.score, tie = excluded.tie,"
+           " run = excluded.run WHERE excluded.score > banned_entries.score",
+           {key, BoardId(board), period, score, -atMs, -key, id});
   }
 
   static void SetEntryRun(sql::Connection& db, Board board, I period, I key, const std::string& id) {

@@ -208,10 +208,13 @@ TEST_P(VerifiedRuns, ABannedPlayersRunsStayOffTheBoardsAndAnUnbanPutsBackTheirRu
   ASSERT_EQ(test_support::VerifyQueued(dbUrl_), 1);
   server->PlaceVerifiedRuns();
   ASSERT_EQ(Row(client, viewer, ayla).IsNull(), false);
-  // Another run of hers, posted before the ban and verified only after it.
-  const std::string lateRun = test_support::BegunAt(run.document, clock_.NowMs() - 3'599'000);
-  const Reply late = test_support::PostRun(client, ayla, lateRun, run.score, run.itemsList);
+  // A better run of hers, posted before the ban and verified only after it.
+  const auto& better = test_support::Recorded(4, 60);
+  ASSERT_GT(better.score, run.score);
+  const std::string lateRun = test_support::BegunAt(better.document, clock_.NowMs() - 3'599'000);
+  const Reply late = test_support::PostRun(client, ayla, lateRun, better.score, better.itemsList);
   ASSERT_EQ(late.status, 200) << late.body;
+  const std::string lateId = late.json["run"].AsString();
 
   auto store = Store();  // the operator's console on the same database
   const std::int64_t key = store->FindByPlayerId(ayla.id)->account.key;
@@ -226,10 +229,10 @@ TEST_P(VerifiedRuns, ABannedPlayersRunsStayOffTheBoardsAndAnUnbanPutsBackTheirRu
   ASSERT_TRUE(store->Unban(key, {"operator", "unban", "Ayla", clock_.NowMs()}));
   const json::Value row = Row(client, viewer, ayla);
   ASSERT_FALSE(row.IsNull()) << "the unban puts her row back";
-  EXPECT_EQ(row["dailyHighScore"].AsString(), std::to_string(run.score));
-  EXPECT_EQ(row["run"].AsString(), placed) << "with the run behind it";
-  EXPECT_EQ(client.Get("/replay.php", {{"run", placed}}, viewer.token).status, 200) << "which can still be watched";
-  EXPECT_EQ(client.Get("/bestRun.php", {{"board", "daily"}}, viewer.token).json["run"].AsString(), placed);
+  EXPECT_EQ(row["dailyHighScore"].AsString(), std::to_string(better.score)) << "with the run verified during the ban";
+  EXPECT_EQ(row["run"].AsString(), lateId) << "and the run behind it";
+  EXPECT_EQ(client.Get("/replay.php", {{"run", lateId}}, viewer.token).status, 200) << "which can still be watched";
+  EXPECT_EQ(client.Get("/bestRun.php", {{"board", "daily"}}, viewer.token).json["run"].AsString(), lateId);
 }
 
 DRAVO_ON_EVERY_STORE(VerifiedRuns);
