@@ -33,7 +33,7 @@ int RunWindowed(const Options& o) {
   if (!o.script.empty()) std::cerr << "dravo: --script runs headless only; ignored in a window\n";
   backend::sdl::Window window;
   engine::Resources::SetRoot(Scenes::AssetsDir());
-  window.DecodeAhead(o.dataDir + "/first-pictures.txt");
+  window.DecodeAhead(o.dataDir + "/first-pictures.txt", Scenes::AssetsDir() + "/FirstPictures.txt");
   std::string error;
   if (!window.Open("Dravo", o.width, o.height, error)) {
     std::cerr << "dravo: " << error << "\n";

@@ -1,8 +1,9 @@
 // Cold start of the game process to the first drawn frame of the main menu: a fresh data
 // directory, the opening scene, the main menu built and its first frame run (and, in a window,
-// drawn and shown), then the process ends. The figure is the whole process's wall time, so it
-// is an upper bound of the time to the first menu frame (the exit is a few milliseconds).
-// Goal: under 150 ms, as a median.
+// drawn and shown), then the process ends. Most figures are the whole process's wall time, an
+// upper bound of the time to the first menu frame; in a window the exit waits for the sound
+// device's opening in the background to end, so the "Shown" cases time the menu's first frame on
+// the screen (the window's log line). Goal: under 150 ms, as a median.
 //
 //   ./build/bin/bench_menu_start --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 //   xvfb-run -a ./build/bin/bench_menu_start --benchmark_filter=Window --benchmark_repetitions=9
@@ -57,9 +58,8 @@ void BM_ColdStartToMenuShownWindow(benchmark::State& state) {
   if (HasDisplay(state)) Measure(state, {"--frames", "2"}, 0, true);
 }
 
-// The same at a later start of the install: the window's first pictures, recorded by the runs
-// before, are decoded while the window opens. The menu's sky is one of three, drawn at random:
-// after four runs the list names the one drawn about four times in five.
+// The same at a later start of the install, whose own list of first pictures the runs before
+// wrote (the first run decodes ahead from the list shipped with the pictures).
 void BM_StartToMenuShownWindowAgain(benchmark::State& state) {
   if (HasDisplay(state)) Measure(state, {"--frames", "2"}, 4, true);
 }

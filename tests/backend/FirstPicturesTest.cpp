@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/backend/sdl/FirstPictures.h"
 #include "platform/backend/sdl/PictureFile.h"
@@ -110,6 +111,26 @@ TEST_F(FirstPicturesTest, ListedPicturesComeDecodedAheadAndTheListGainsWhatTheRu
   Decoded(cache, "Sprites/C");
   again.Finish();
   EXPECT_EQ(List(), "Sprites/C\nSprites/A\n");
+}
+
+TEST_F(FirstPicturesTest, TheShippedListStandsInUntilTheInstallHasItsOwn) {
+  const std::string shipped = (dir_ / "FirstPictures.txt").string();
+  std::ofstream(shipped, std::ios::binary) << "Sprites/B\n";
+  for (const char* own : {"", "Sprites/C\n"}) {
+    SCOPED_TRACE(own);
+    std::filesystem::remove(list_);
+    if (*own) WriteList(own);
+    FirstPictures ahead;
+    ahead.Start(list_, shipped);
+    EXPECT_EQ(ahead.listed(), std::vector<std::string>{*own ? "Sprites/C" : "Sprites/B"});
+  }
+  FirstPictures ahead;
+  ahead.Start(list_, shipped);
+  TextureCache cache(renderer_);
+  cache.SetFirstPictures(&ahead);
+  Decoded(cache, "Sprites/A");
+  ahead.Finish();
+  EXPECT_EQ(List(), "Sprites/A\nSprites/C\n") << "the install's own list grows";
 }
 
 TEST_F(FirstPicturesTest, ABadListDecodesNothingAheadAndEveryPictureStillLoads) {

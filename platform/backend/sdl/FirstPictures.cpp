@@ -52,10 +52,12 @@ FirstPictures::~FirstPictures() {
   }
 }
 
-void FirstPictures::Start(std::string listFile) {
+void FirstPictures::Start(std::string listFile, const std::string& startingList) {
   listFile_ = std::move(listFile);
   recording_ = true;
-  listed_ = ReadList(listFile_);
+  std::error_code ec;
+  const bool own = std::filesystem::exists(listFile_, ec);
+  listed_ = own || startingList.empty() ? ReadList(listFile_) : ReadList(startingList);
   struct Found {
     std::string path, file;
     std::uintmax_t bytes;

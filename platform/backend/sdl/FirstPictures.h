@@ -27,9 +27,11 @@ class FirstPictures {
   FirstPictures(const FirstPictures&) = delete;
   FirstPictures& operator=(const FirstPictures&) = delete;
 
-  // Reads the list at `listFile` (nothing to do when there is none) and starts decoding what it
-  // names below engine::Resources::root(), which must be set. Call once, before anything is taken.
-  void Start(std::string listFile);
+  // Reads the list at `listFile` and starts decoding what it names below
+  // engine::Resources::root(), which must be set. While there is no such file (the first run of an
+  // install, or one whose first frames drew only what it names), the list at `startingList`
+  // stands in: one shipped with the pictures. Call once, before anything is taken.
+  void Start(std::string listFile, const std::string& startingList = "");
   // The picture at resource `path` as the decoder gave it, waiting for its worker; null when it is
   // not listed, was taken already, or did not decode (the caller then loads it itself and says
   // why). `file` is set to the file it came from. The caller frees it with SDL_FreeSurface.

@@ -25,10 +25,12 @@ class Window {
   // renderer, and sets engine::Screen. Returns false with `error` set (and nothing open) on
   // failure. Pair with Close.
   bool Open(const std::string& title, int width, int height, std::string& error);
-  // Before Open: decodes the pictures the last run's first frames drew, listed in `listFile`,
-  // while the window opens, and keeps the list up to date (see FirstPictures). Resources'
-  // root must be set.
-  void DecodeAhead(std::string listFile) { firstPictures_.Start(std::move(listFile)); }
+  // Before Open: decodes the pictures the last run's first frames drew, listed in `listFile`
+  // (or at first in `startingList`), while the window opens, and keeps the list up to date (see
+  // FirstPictures). Resources' root must be set.
+  void DecodeAhead(std::string listFile, const std::string& startingList = "") {
+    firstPictures_.Start(std::move(listFile), startingList);
+  }
   void Close();
   bool isOpen() const { return window_ != nullptr; }
 
