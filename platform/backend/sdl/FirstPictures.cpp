@@ -65,7 +65,6 @@ void FirstPictures::Start(std::string listFile, const std::string& startingList)
   std::vector<Found> found;
   for (const std::string& path : listed_) {
     if (const auto file = engine::Resources::Resolve(path, {".png"})) {
-      std::error_code ec;
       const std::uintmax_t bytes = std::filesystem::file_size(*file, ec);
       found.push_back({path, *file, ec ? 0 : bytes});
     }
@@ -88,6 +87,8 @@ void FirstPictures::Start(std::string listFile, const std::string& startingList)
 
 void FirstPictures::Work() {
   for (size_t i = next_++; i < jobs_.size(); i = next_++) jobs_[i].done.set_value(Decode(jobs_[i].file));
+  // SDL keeps per-thread data (its error text) for a thread it did not make until told.
+  SDL_TLSCleanup();
 }
 
 SDL_Surface* FirstPictures::Take(const std::string& path, std::string& file) {
