@@ -6,11 +6,13 @@
 
 #include "app/dravo/GameRun.h"
 #include "game/online/Spectator.h"
+#include "game/scenes/Scenes.h"
 #include "platform/ads/HouseAdNetwork.h"
 #include "platform/backend/sdl/AudioDevice.h"
 #include "platform/backend/sdl/EventPump.h"
 #include "platform/backend/sdl/Window.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 
@@ -30,6 +32,8 @@ bool LimitReached(const Options& o, long framesRun) {
 int RunWindowed(const Options& o) {
   if (!o.script.empty()) std::cerr << "dravo: --script runs headless only; ignored in a window\n";
   backend::sdl::Window window;
+  engine::Resources::SetRoot(Scenes::AssetsDir());
+  window.DecodeAhead(o.dataDir + "/first-pictures.txt", Scenes::AssetsDir() + "/FirstPictures.txt");
   std::string error;
   if (!window.Open("Dravo", o.width, o.height, error)) {
     std::cerr << "dravo: " << error << "\n";

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/backend/sdl/FirstPictures.h"
 #include "platform/backend/sdl/PictureFile.h"
 #include "platform/backend/sdl/PngCheck.h"
 #include "platform/engine/Log.h"
@@ -119,15 +120,26 @@ std::optional<std::vector<engine::Color>> TextureCache::LoadPalette(const std::s
   return row;
 }
 
-SDL_Surface* TextureCache::LoadSurface(const std::string& path, int& width, int& height, std::string* from) {
-  std::string file;
+SDL_Surface* TextureCache::Decode(const std::string& path, std::string& file) {
+  if (ahead_) {
+    ahead_->Note(path);
+    // A picture put in memory stands in for its file, so the file decoded ahead is not it.
+    if (!engine::Resources::PictureBytes(path)) {
+      if (SDL_Surface* decoded = ahead_->Take(path, file)) return decoded;
+    }
+  }
   const auto bytes = ReadResource(path, file);
   if (!bytes) return nullptr;
   SDL_Surface* picture = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-  if (!picture) {
-    if (FirstReport(path)) engine::Debug::LogError("picture " + file + " is unreadable: " + IMG_GetError() + ": it draws nothing");
-    return nullptr;
-  }
+  if (!picture && FirstReport(path))
+    engine::Debug::LogError("picture " + file + " is unreadable: " + IMG_GetError() + ": it draws nothing");
+  return picture;
+}
+
+SDL_Surface* TextureCache::LoadSurface(const std::string& path, int& width, int& height, std::string* from) {
+  std::string file;
+  SDL_Surface* picture = Decode(path, file);
+  if (!picture) return nullptr;
   width = picture->w;
   height = picture->h;
   if (from) *from = file;

@@ -17,6 +17,8 @@ struct SDL_Texture;
 
 namespace backend::sdl {
 
+class FirstPictures;
+
 class TextureCache {
  public:
   static constexpr int kMaxTextureSide = 2048;
@@ -43,6 +45,9 @@ class TextureCache {
   // `width` and `height` (and the file it came from in `file`); null when missing or unreadable
   // (logged once, as for textures). Free it with SDL_FreeSurface.
   SDL_Surface* LoadSurface(const std::string& path, int& width, int& height, std::string* file = nullptr);
+  // Pictures are taken from `ahead` when it has them decoded, and each one decoded is noted
+  // there; null (the default) decodes everything here. `ahead` must outlive the cache or be unset.
+  void SetFirstPictures(FirstPictures* ahead) { ahead_ = ahead; }
   // Loads the picture now, so that drawing it later costs no load (engine::Preload's loader).
   void Preload(const std::string& path) { Get(path); }
   // The largest texture side this cache makes.
@@ -52,7 +57,10 @@ class TextureCache {
   std::optional<Texture> Load(const std::string& path);
   std::optional<std::vector<engine::Color>> LoadPalette(const std::string& path);
 
+  SDL_Surface* Decode(const std::string& path, std::string& file);
+
   SDL_Renderer* renderer_;
+  FirstPictures* ahead_ = nullptr;
   int maxSide_ = kMaxTextureSide;
   std::unordered_map<std::string, std::optional<Texture>> textures_;
   std::unordered_map<std::string, std::optional<std::vector<engine::Color>>> palettes_;

@@ -38,6 +38,7 @@ bool Window::Open(const std::string& title, int width, int height, std::string& 
     return false;
   }
   scene_ = std::make_unique<SceneRenderer>(renderer_);
+  scene_->textures().SetFirstPictures(&firstPictures_);
   // Pictures a scene lists are made textures of this window before its first frame is drawn.
   engine::Preload::SetLoader(engine::Preload::Kind::Picture, [this](const std::string& path) {
     if (scene_) scene_->textures().Preload(path);
@@ -68,6 +69,7 @@ bool Window::CreateRenderer(std::string& error) {
 
 void Window::Close() {
   if (scene_) engine::Preload::SetLoader(engine::Preload::Kind::Picture, {});
+  if (scene_) firstPictures_.Finish();  // a run shorter than the first frames
   scene_.reset();  // textures before their renderer
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -103,6 +105,10 @@ void Window::DrawFrame() {
   if (!renderer_) return;
   scene_->Draw(pixelSize_.width, pixelSize_.height);
   SDL_RenderPresent(renderer_);
+  if (++framesDrawn_ == kFirstFrames) {
+    engine::Debug::Log("the first screen is shown");
+    firstPictures_.Finish();
+  }
   // Without vsync, wait out the rest of a 60 Hz frame. With it, still never run faster than
   // 240 Hz: offscreen and some virtual displays report vsync and return at once.
   const Uint64 frequency = SDL_GetPerformanceFrequency();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/sdl/FirstPictures.h"
 #include "platform/backend/sdl/PointerMapping.h"
 
 struct SDL_Window;
@@ -24,6 +25,12 @@ class Window {
   // renderer, and sets engine::Screen. Returns false with `error` set (and nothing open) on
   // failure. Pair with Close.
   bool Open(const std::string& title, int width, int height, std::string& error);
+  // Before Open: decodes the pictures the last run's first frames drew, listed in `listFile`
+  // (or at first in `startingList`), while the window opens, and keeps the list up to date (see
+  // FirstPictures). Resources' root must be set.
+  void DecodeAhead(std::string listFile, const std::string& startingList = "") {
+    firstPictures_.Start(std::move(listFile), startingList);
+  }
   void Close();
   bool isOpen() const { return window_ != nullptr; }
 
@@ -52,9 +59,15 @@ class Window {
  private:
   bool CreateRenderer(std::string& error);
 
+  // The opening's frame and the first screen's after it: the list of first pictures names what
+  // they drew, and the log says when they are shown (start-up benches wait for that line).
+  static constexpr int kFirstFrames = 2;
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  FirstPictures firstPictures_;
   std::unique_ptr<SceneRenderer> scene_;
+  int framesDrawn_ = 0;
   Extent windowSize_, pixelSize_;
   std::string rendererName_;
   bool vsync_ = false;
