@@ -71,10 +71,35 @@ constexpr const char* kPlayerColumns =
     "p.id, p.public_id, p.name, p.mu, p.sigma, p.multiplier, p.created_ms, p.signed_in_ms, p.items_list,"
     " b.reason, b.by_operator, b.at_ms FROM players p LEFT JOIN bans b ON b.player = p.id";
 
-// The verifier's queue arrives with its own schema step. The count is read only once the table
-// exists, and a statement that does not fit it yet shows as "not known" instead of failing the
-// page. Hook: this statement follows the queue's columns.
-constexpr const char* kPendingRunsStatement = "SELECT COUNT(*) FROM runs WHERE status = 'pending'";
+constexpr const char* kRunColumns =
+    "SELECT r.id, p.public_id, p.name, r.content_version, r.status, r.reason, r.lease_owner, r.period, r.score,"
+    " r.posted_ms, r.verified_ms, r.lease_until, r.attempts, r.inhuman, r.kept, r.board FROM runs r JOIN players p ON p.id = r.player";
+
+RunRow ReadRun(const sql::Row& r) {
+  RunRow run;
+  run.id = r.Text(0);
+  run.playerId = r.Text(1);
+  run.playerName = r.Text(2);
+  run.contentVersion = r.Text(3);
+  run.status = r.Text(4);
+  run.reason = r.Text(5);
+  run.leaseOwner = r.Text(6);
+  run.period = r.Int(7);
+  run.score = r.Int(8);
+  run.postedMs = r.Int(9);
+  run.verifiedMs = r.IsNull(10) ? 0 : r.Int(10);
+  run.leaseUntil = r.Int(11);
+  run.attempts = r.Int(12);
+  run.inhuman = r.Int(13) != 0;
+  run.kept = r.Int(14) != 0;
+  run.board = static_cast<Board>(r.Int(15));
+  return run;
+}
+
+std::string ReasonKind(const std::string& reason) {
+  const auto colon = reason.find(':');
+  return colon == std::string::npos ? reason : reason.substr(0, colon);
+}
 
 }  // namespace
 
@@ -118,14 +143,9 @@ std::vector<I> ConsoleQueries::DuelsByHour(I fromHour, I toHour) {
   return out;
 }
 
-std::optional<I> ConsoleQueries::PendingVerifications() {
+I ConsoleQueries::PendingVerifications() {
   auto db = pool_.Acquire();
-  if (!HasTable(*db, "runs")) return std::nullopt;
-  try {
-    return db->Run(kPendingRunsStatement).rows[0].Int(0);
-  } catch (const sql::Error&) {
-    return std::nullopt;
-  }
+  return db->Run("SELECT COUNT(*) FROM runs WHERE status = 'pending'").rows[0].Int(0);
 }
 
 I ConsoleQueries::BoardSize(Board board, I period) {
@@ -299,6 +319,74 @@ std::optional<DuelRow> ConsoleQueries::Duel(const std::string& roomId) {
   std::vector<DuelRow> one{ReadDuel(rows[0])};
   NameDuels(*db, one);
   return one[0];
+}
+
+std::vector<RunRow> ConsoleQueries::Runs(const RunFilter& filter, const RunCursor& after, int limit) {
+  auto db = pool_.Acquire();
+  std::string where = " WHERE 1 = 1";
+  Params params;
+  if (!filter.players.empty()) {
+    where += " AND r.player IN (";
+    for (std::size_t i = 0; i < filter.players.size(); ++i) {
+      where += i ? ", ?" : "?";
+      params.emplace_back(filter.players[i]);
+    }
+    where += ")";
+  }
+  if (!filter.status.empty()) {
+    where += " AND r.status = ?";
+    params.emplace_back(filter.status);
+  }
+  if (filter.inhumanOnly) where += " AND r.inhuman = 1";
+  if (!after.id.empty()) {
+    where += " AND (r.posted_ms, r.id) < (?, ?)";
+    params.insert(params.end(), {after.postedMs, after.id});
+  }
+  params.emplace_back(I{limit});
+  std::vector<RunRow> out;
+  for (const auto& r :
+       db->Run(std::string(kRunColumns) + where + " ORDER BY r.posted_ms DESC, r.id DESC LIMIT ?", params).rows)
+    out.push_back(ReadRun(r));
+  return out;
+}
+
+std::vector<I> ConsoleQueries::PlayersNamed(const std::string& name, int limit) {
+  auto db = pool_.Acquire();
+  std::vector<I> out;
+  for (const auto& r :
+       db->Run("SELECT id FROM players WHERE name = ? ORDER BY name, public_id LIMIT ?", {name, I{limit}}).rows)
+    out.push_back(r.Int(0));
+  return out;
+}
+
+I ConsoleQueries::InhumanRunsOf(I key) {
+  auto db = pool_.Acquire();
+  return db->Run("SELECT COUNT(*) FROM runs WHERE player = ? AND inhuman = 1", {key}).rows[0].Int(0);
+}
+
+std::vector<RunDay> ConsoleQueries::RunDays(I fromPeriod, I toPeriod) {
+  auto db = pool_.Acquire();
+  std::map<I, RunDay> days;  // by -period: newest first
+  for (const auto& r : db->Run("SELECT period, status, inhuman, COUNT(*) FROM runs WHERE period >= ? AND period <= ?"
+                               " GROUP BY period, status, inhuman",
+                               {fromPeriod, toPeriod})
+                           .rows) {
+    RunDay& d = days[-r.Int(0)];
+    d.period = r.Int(0);
+    const I n = r.Int(3);
+    d.posted += n;
+    if (r.Int(2) != 0) d.inhuman += n;
+    const std::string status = r.Text(1);
+    (status == "verified" ? d.verified : status == "rejected" ? d.rejected : d.pending) += n;
+  }
+  for (const auto& r : db->Run("SELECT period, reason, COUNT(*) FROM runs WHERE period >= ? AND period <= ?"
+                               " AND status = 'rejected' GROUP BY period, reason",
+                               {fromPeriod, toPeriod})
+                           .rows)
+    days[-r.Int(0)].rejectedBy[ReasonKind(r.Text(1))] += r.Int(2);
+  std::vector<RunDay> out;
+  for (auto& [key, d] : days) out.push_back(std::move(d));
+  return out;
 }
 
 std::vector<DayCount> ConsoleQueries::EventDays(I beforeDay, const std::string& afterName, const std::string& name,
