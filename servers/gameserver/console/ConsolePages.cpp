@@ -276,7 +276,7 @@ std::string PlayerBody(PageContext& c, const httplib::Request& req, const std::s
                              kPlayerRunRows + 1);
   const bool moreRuns = runs.size() > static_cast<std::size_t>(kPlayerRunRows);
   if (moreRuns) runs.pop_back();
-  body += RunTable(runs, now);
+  body += RunTable(runs, now, false);
   body += Pager(moreRuns,
                 moreRuns ? first + "&rat=" + std::to_string(runs.back().postedMs) + "&rid=" + html::Url(runs.back().id)
                          : "",

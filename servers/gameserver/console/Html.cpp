@@ -177,7 +177,9 @@ code.id { display: block; color: var(--soft); font-size: 12px; }
 .tile span { color: var(--soft); }
 .tile-link { color: inherit; text-decoration: none; display: block; }
 .tile-link:hover .tile { border-color: var(--soft); }
-td.reason { max-width: 22em; font-size: 13px; }
+.wide { overflow-x: auto; }
+table.runs td { white-space: nowrap; }
+table.runs td.reason { white-space: normal; min-width: 12em; font-size: 13px; }
 .charts { display: grid; grid-template-columns: repeat(auto-fill, minmax(420px, 1fr)); gap: 12px; margin-top: 16px; }
 figure.chart { margin: 0; background: #fff; border: 1px solid var(--line); border-radius: 6px; padding: 10px; }
 figure.chart svg { width: 100%; height: auto; display: block; }

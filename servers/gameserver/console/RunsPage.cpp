@@ -21,8 +21,17 @@ std::string StatusCell(const std::string& status) {
 // The verifier holding a pending run, and whether its lease has run out (another may take it).
 std::string LeaseCell(const RunRow& r, I nowMs) {
   if (r.status != "pending" || r.leaseOwner.empty()) return "—";
-  return html::Esc(r.leaseOwner) + "<br><span class=\"note\">until " + html::Time(r.leaseUntil, true) +
+  return html::Esc(r.leaseOwner) + "<br><span class=\"note\">until " + html::Time(r.leaseUntil, true).substr(11, 8) +
          (r.leaseUntil < nowMs ? ", ran out" : "") + "</span>";
+}
+
+// The table's times, with the zone said once in its head.
+std::string Utc(I ms) { return ms ? html::Time(ms, true).substr(0, 19) : "—"; }
+
+// The verdict's time, its date left out when it is the posting's.
+std::string VerifiedText(const RunRow& r) {
+  const std::string verified = Utc(r.verifiedMs);
+  return r.verifiedMs && verified.compare(0, 10, Utc(r.postedMs), 0, 10) == 0 ? verified.substr(11) : verified;
 }
 
 std::string DayText(Board board, I period) {
@@ -55,21 +64,23 @@ std::string StatusOptions(const std::string& chosen) {
 
 }  // namespace
 
-std::string RunTable(const std::vector<RunRow>& runs, I nowMs) {
-  std::string out = "<table class=\"runs\"><tr><th>Posted</th><th>Player</th><th>Board, day</th>"
-                    "<th class=\"n\">Score</th><th>Content version</th><th>Verdict</th><th>Reason</th><th>Verified</th>"
-                    "<th class=\"n\">Attempts</th><th>Lease</th><th>Timing</th><th>Replay</th></tr>";
+std::string RunTable(const std::vector<RunRow>& runs, I nowMs, bool withPlayer) {
+  std::string out = std::string("<div class=\"wide\"><table class=\"runs\"><tr><th>Posted (UTC)</th>") +
+                    (withPlayer ? "<th>Player</th>" : "") + "<th>Day, board</th>"
+                    "<th class=\"n\">Score</th><th>Version</th><th>Verdict</th><th>Reason</th><th>Verified</th>"
+                    "<th class=\"n\">Tries</th><th>Lease</th><th>Timing, replay</th></tr>";
   for (const RunRow& r : runs)
-    out += "<tr><td>" + html::Time(r.postedMs, true) + "<br><code class=\"id\">" + html::Esc(r.id) + "</code></td><td>" +
-           PlayerLink(r.playerId, r.playerName) + "</td><td>" + BoardName(r.board) + ", " + DayText(r.board, r.period) +
+    out += "<tr><td>" + Utc(r.postedMs) + "<br><code class=\"id\">" + html::Esc(r.id) + "</code></td><td>" +
+           (withPlayer ? PlayerLink(r.playerId, r.playerName) + "</td><td>" : "") + DayText(r.board, r.period) + "<br><span class=\"note\">" +
+           BoardName(r.board) + "</span>" +
            "</td><td class=\"n\">" + html::Count(r.score) + "</td><td><code>" + html::Esc(r.contentVersion) +
            "</code></td><td>" + StatusCell(r.status) + "</td><td class=\"reason\">" + html::Esc(r.reason) + "</td><td>" +
-           (r.verifiedMs ? html::Time(r.verifiedMs, true) : "—") + "</td><td class=\"n\">" +
+           VerifiedText(r) + "</td><td class=\"n\">" +
            std::to_string(r.attempts) + "</td><td>" + LeaseCell(r, nowMs) + "</td><td>" +
-           (r.inhuman ? "<span class=\"mark\">inhuman</span>" : "") + "</td><td>" + (r.kept ? "kept" : "forgotten") +
-           "</td></tr>";
-  if (runs.empty()) out += "<tr><td colspan=\"12\" class=\"note\">No run matches.</td></tr>";
-  return out + "</table>";
+           (r.inhuman ? "<span class=\"mark\">inhuman</span><br>" : "") + "<span class=\"note\">" +
+           (r.kept ? "replay kept" : "replay forgotten") + "</span></td></tr>";
+  if (runs.empty()) out += "<tr><td colspan=\"11\" class=\"note\">No run matches.</td></tr>";
+  return out + "</table></div>";
 }
 
 std::string RunsBody(PageContext& c, const httplib::Request& req) {
@@ -97,7 +108,7 @@ std::string RunsBody(PageContext& c, const httplib::Request& req) {
   } else {
     body += "<p class=\"error\">No player has this id or name.</p>";
   }
-  body += RunTable(rows, now);
+  body += RunTable(rows, now, true);
   const std::string first = "/console/runs?q=" + html::Url(q) + "&status=" + status + (inhuman ? "&inhuman=1" : "");
   std::string next;
   if (more) next = first + "&at=" + std::to_string(rows.back().postedMs) + "&after=" + html::Url(rows.back().id);
