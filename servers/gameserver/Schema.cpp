@@ -142,8 +142,11 @@ const char* kSchemaV10 =
     "CREATE INDEX events_by_day ON events (day, name);";
 
 // The console's runs: newest first over all runs, by verdict, by player and by the timing mark,
-// each a walk of its own index; and a day's counts read from one covering index.
+// each a walk of its own index; a day's counts read from one covering index, and kept in
+// `run_day_counts` once the day is closed and none of its verdicts can change any more.
 const char* kSchemaV11 =
+    "CREATE TABLE run_day_counts (period BIGINT NOT NULL, kind TEXT NOT NULL, n BIGINT NOT NULL,"
+    " PRIMARY KEY (period, kind));"
     "CREATE INDEX runs_posted ON runs (posted_ms, id);"
     "CREATE INDEX runs_status_posted ON runs (status, posted_ms, id);"
     "CREATE INDEX runs_player_posted ON runs (player, posted_ms, id);"

@@ -505,6 +505,38 @@ TEST_P(ConsoleTest, RunsPageFiltersPagesAndShowsWhatTheVerifiersFound) {
   for (const std::string& body : bodies) EXPECT_EQ(body.find(kReplayMarker), std::string::npos);
 }
 
+// A closed day's counts are kept once no verdict of it can change: not while a run waits, and
+// then no longer read from the runs (a forgotten run leaves them as they were).
+TEST_P(ConsoleTest, KeepsADaysRunCountsOnlyOnceItsVerdictsAreFinal) {
+  auto server = StartConsole();
+  auto store = Store();
+  const Player p = AddPlayer(*store, "Cato", 100);
+  const auto key = store->FindByPlayerId(p.id)->account.key;
+  const std::int64_t now = clock_.NowMs(), yesterday = gameserver::PeriodAt(Board::DailySurvival, now) - 1;
+  const std::int64_t then = gameserver::PeriodStartMs(Board::DailySurvival, yesterday) + 3'600'000;
+  InsertRuns(dbUrl_, key, yesterday,
+             {{"run-cato-1", "verified", "", "", then}, {"run-cato-2", "pending", "", "", then + 1000}});
+  auto db = sql::Open(dbUrl_);
+  db->Run("UPDATE runs SET placed = 1 WHERE status = 'verified'");
+  db->Run("INSERT INTO resets (board, period, done_ms) VALUES (0, ?, ?)", {yesterday, now});
+  Browser browser(server->consolePort());
+  const std::string cookie = browser.SignIn("alice", kPassword);
+  const auto dayRow = [&] {
+    const std::string page = browser.Get("/console/runs", cookie).body;
+    std::smatch day;
+    EXPECT_TRUE(std::regex_search(page, day, std::regex("<table id=\"run-days\">.*?</tr><tr>(.*?)</tr>")));
+    return std::regex_replace(std::string(day[1]), std::regex("<[^>]+>"), "|");
+  };
+  const std::string day = "|" + gameserver::html::Day(gameserver::PeriodStartMs(Board::DailySurvival, yesterday) /
+                                                      gameserver::kDayMs);
+  EXPECT_EQ(dayRow(), day + "||2||1||1||0||||0|");
+  db->Run("UPDATE runs SET status = 'rejected', reason = 'damaged file: no zlib stream of a replay'"
+          " WHERE id = 'run-cato-2'");
+  EXPECT_EQ(dayRow(), day + "||2||0||1||1||damaged file: 1||0|") << "a waiting run kept the day open";
+  db->Run("DELETE FROM runs WHERE id = 'run-cato-1'");
+  EXPECT_EQ(dayRow(), day + "||2||0||1||1||damaged file: 1||0|") << "the final counts are kept";
+}
+
 // Every page answers with data in it, on both stores, and so does the page a "next" link leads to.
 TEST_P(ConsoleTest, EveryPageAnswersAndPagesOnWithData) {
   auto server = StartConsole();

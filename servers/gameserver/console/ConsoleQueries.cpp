@@ -1,6 +1,9 @@
 #include "servers/gameserver/console/ConsoleQueries.h"
 
+#include <cstring>
 #include <map>
+
+#include "servers/common/Log.h"
 
 #include "servers/gameserver/console/Counters.h"
 
@@ -99,6 +102,48 @@ RunRow ReadRun(const sql::Row& r) {
 std::string ReasonKind(const std::string& reason) {
   const auto colon = reason.find(':');
   return colon == std::string::npos ? reason : reason.substr(0, colon);
+}
+
+// A closed day whose runs all have their verdicts, and whose verified runs were all placed (one
+// verified after the close is still turned into a rejection when the placing comes to it).
+bool RunDayFinal(sql::Connection& db, I period) {
+  return !db.Run("SELECT 1 FROM resets WHERE board = 0 AND period = ?", {period}).rows.empty() &&
+         db.Run("SELECT 1 FROM runs WHERE period = ? AND status = 'pending' LIMIT 1", {period}).rows.empty() &&
+         db.Run("SELECT 1 FROM runs WHERE status = 'verified' AND placed = 0 AND period = ? LIMIT 1", {period})
+             .rows.empty();
+}
+
+constexpr const char* kReasonPrefix = "rejected: ";
+
+RunDay ReadKeptRunDay(sql::Connection& db, I period) {
+  RunDay d;
+  d.period = period;
+  for (const auto& r : db.Run("SELECT kind, n FROM run_day_counts WHERE period = ?", {period}).rows) {
+    const std::string kind = r.Text(0);
+    const I n = r.Int(1);
+    if (kind == "posted") d.posted = n;
+    else if (kind == "verified") d.verified = n;
+    else if (kind == "rejected") d.rejected = n;
+    else if (kind == "inhuman") d.inhuman = n;
+    else if (kind.starts_with(kReasonPrefix)) d.rejectedBy[kind.substr(std::strlen(kReasonPrefix))] = n;
+  }
+  return d;
+}
+
+// Kept for the next view; a write that fails (another server kept it first, or the store is busy)
+// only means the day is counted again then.
+void KeepRunDay(sql::Connection& db, const RunDay& d) {
+  std::vector<std::pair<std::string, I>> rows{
+      {"posted", d.posted}, {"verified", d.verified}, {"rejected", d.rejected}, {"inhuman", d.inhuman}};
+  for (const auto& [kind, n] : d.rejectedBy) rows.emplace_back(kReasonPrefix + kind, n);
+  try {
+    sql::Transaction tx(db, sql::Transaction::Mode::Write);
+    for (const auto& [kind, n] : rows)
+      db.Run("INSERT INTO run_day_counts (period, kind, n) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", {d.period, kind, n});
+    tx.Commit();
+  } catch (const sql::Error& e) {
+    servers::LogWarning(std::string("console: a day's run counts were not kept: ") + e.what());
+  }
 }
 
 }  // namespace
@@ -364,28 +409,37 @@ I ConsoleQueries::InhumanRunsOf(I key) {
   return db->Run("SELECT COUNT(*) FROM runs WHERE player = ? AND inhuman = 1", {key}).rows[0].Int(0);
 }
 
-std::vector<RunDay> ConsoleQueries::RunDays(I fromPeriod, I toPeriod) {
-  auto db = pool_.Acquire();
-  std::map<I, RunDay> days;  // by -period: newest first
-  for (const auto& r : db->Run("SELECT period, status, inhuman, COUNT(*) FROM runs WHERE period >= ? AND period <= ?"
-                               " GROUP BY period, status, inhuman",
-                               {fromPeriod, toPeriod})
-                           .rows) {
-    RunDay& d = days[-r.Int(0)];
-    d.period = r.Int(0);
-    const I n = r.Int(3);
+RunDay ConsoleQueries::CountRunDay(sql::Connection& db, I period) {
+  RunDay d;
+  d.period = period;
+  for (const auto& r :
+       db.Run("SELECT status, inhuman, COUNT(*) FROM runs WHERE period = ? GROUP BY status, inhuman", {period}).rows) {
+    const I n = r.Int(2);
     d.posted += n;
-    if (r.Int(2) != 0) d.inhuman += n;
-    const std::string status = r.Text(1);
+    if (r.Int(1) != 0) d.inhuman += n;
+    const std::string status = r.Text(0);
     (status == "verified" ? d.verified : status == "rejected" ? d.rejected : d.pending) += n;
   }
-  for (const auto& r : db->Run("SELECT period, reason, COUNT(*) FROM runs WHERE period >= ? AND period <= ?"
-                               " AND status = 'rejected' GROUP BY period, reason",
-                               {fromPeriod, toPeriod})
-                           .rows)
-    days[-r.Int(0)].rejectedBy[ReasonKind(r.Text(1))] += r.Int(2);
+  if (d.rejected)
+    for (const auto& r : db.Run("SELECT reason, COUNT(*) FROM runs WHERE period = ? AND status = 'rejected'"
+                                " GROUP BY reason",
+                                {period})
+                             .rows)
+      d.rejectedBy[ReasonKind(r.Text(0))] += r.Int(1);
+  return d;
+}
+
+std::vector<RunDay> ConsoleQueries::RunDays(I fromPeriod, I toPeriod) {
+  auto db = pool_.Acquire();
   std::vector<RunDay> out;
-  for (auto& [key, d] : days) out.push_back(std::move(d));
+  for (I period = toPeriod; period >= fromPeriod; --period) {
+    RunDay d = ReadKeptRunDay(*db, period);
+    if (d.posted == 0) {
+      d = CountRunDay(*db, period);
+      if (d.posted > 0 && RunDayFinal(*db, period)) KeepRunDay(*db, d);
+    }
+    if (d.posted > 0) out.push_back(std::move(d));
+  }
   return out;
 }
 

@@ -146,6 +146,7 @@ class ConsoleQueries {
   std::vector<std::int64_t> PlayersNamed(const std::string& name, int limit);
   std::int64_t InhumanRunsOf(std::int64_t key);
   // Days [fromPeriod, toPeriod] of the daily board, newest first, days without runs left out.
+  // A closed day's counts are kept once final, so they are counted once.
   std::vector<RunDay> RunDays(std::int64_t fromPeriod, std::int64_t toPeriod);
 
   // Usage events per name per day, newest day first; one name when `name` is not empty.
@@ -156,6 +157,7 @@ class ConsoleQueries {
 
  private:
   bool HasTable(sql::Connection& db, const std::string& table);
+  RunDay CountRunDay(sql::Connection& db, std::int64_t period);
   sql::ConnectionPool& pool_;
 };
 
