@@ -43,7 +43,8 @@ std::string Series(I n) {
 
 // What BulkLoad leaves out and the console's pages read, in bulk SQL.
 // Posted runs, a day's spread over its hours: the newest 2,000 of today waiting for a verifier,
-// about 3 % rejected for one reason or another, about 2.5 % marked for their input timing.
+// about 3 % rejected for one reason or another, about 2.5 % marked for their input timing. The
+// first view of the Runs page counts the closed days once; the medians show the views after it.
 void FillRuns(sql::Connection& db, I runs, I players, I nowMs, I dailyPeriod) {
   const std::string day = "(x % " + std::to_string(kRunDays) + ")", nth = "(x / " + std::to_string(kRunDays) + ")";
   const std::string status = "CASE WHEN " + day + " = 0 AND " + nth + " < 2000 THEN 'pending'"
@@ -61,6 +62,10 @@ void FillRuns(sql::Connection& db, I runs, I players, I nowMs, I dailyPeriod) {
              " ELSE CAST(? AS BIGINT) - " + day + " * 86400000 - " + nth + " * 800 - 57000 END,"
              " 1, 1, CASE WHEN x % 41 = 0 THEN 1 ELSE 0 END, 0, 'd' || x FROM g",
          {players, dailyPeriod, nowMs, nowMs});
+  // Every earlier day closed (yesterday's with its rewards, above).
+  db.Run(Series(kRunDays - 1) +
+             "INSERT INTO resets (board, period, done_ms, rewarded) SELECT 0, CAST(? AS BIGINT) - x, ?, 0 FROM g WHERE x >= 2",
+         {dailyPeriod, nowMs});
 }
 
 void FillConsoleTables(const std::string& url, I players, I runs, I nowMs, I dailyPeriod) {
