@@ -74,9 +74,13 @@ constexpr const char* kPlayerColumns =
     "p.id, p.public_id, p.name, p.mu, p.sigma, p.multiplier, p.created_ms, p.signed_in_ms, p.items_list,"
     " b.reason, b.by_operator, b.at_ms FROM players p LEFT JOIN bans b ON b.player = p.id";
 
+// The page of runs is cut before the players are joined to it, so the join never weighs on the
+// planner's choice of the runs' index.
 constexpr const char* kRunColumns =
     "SELECT r.id, p.public_id, p.name, r.content_version, r.status, r.reason, r.lease_owner, r.period, r.score,"
-    " r.posted_ms, r.verified_ms, r.lease_until, r.attempts, r.inhuman, r.kept, r.board FROM runs r JOIN players p ON p.id = r.player";
+    " r.posted_ms, r.verified_ms, r.lease_until, r.attempts, r.inhuman, r.kept, r.board FROM (SELECT id, player,"
+    " content_version, status, reason, lease_owner, period, score, posted_ms, verified_ms, lease_until, attempts,"
+    " inhuman, kept, board FROM runs";
 
 RunRow ReadRun(const sql::Row& r) {
   RunRow run;
@@ -371,7 +375,7 @@ std::vector<RunRow> ConsoleQueries::Runs(const RunFilter& filter, const RunCurso
   std::string where = " WHERE 1 = 1";
   Params params;
   if (!filter.players.empty()) {
-    where += " AND r.player IN (";
+    where += " AND player IN (";
     for (std::size_t i = 0; i < filter.players.size(); ++i) {
       where += i ? ", ?" : "?";
       params.emplace_back(filter.players[i]);
@@ -379,18 +383,21 @@ std::vector<RunRow> ConsoleQueries::Runs(const RunFilter& filter, const RunCurso
     where += ")";
   }
   if (!filter.status.empty()) {
-    where += " AND r.status = ?";
+    where += " AND status = ?";
     params.emplace_back(filter.status);
   }
-  if (filter.inhumanOnly) where += " AND r.inhuman = 1";
+  if (filter.inhumanOnly) where += " AND inhuman = 1";
   if (!after.id.empty()) {
-    where += " AND (r.posted_ms, r.id) < (?, ?)";
+    where += " AND (posted_ms, id) < (?, ?)";
     params.insert(params.end(), {after.postedMs, after.id});
   }
   params.emplace_back(I{limit});
   std::vector<RunRow> out;
-  for (const auto& r :
-       db->Run(std::string(kRunColumns) + where + " ORDER BY r.posted_ms DESC, r.id DESC LIMIT ?", params).rows)
+  const std::string order = " ORDER BY posted_ms DESC, id DESC";
+  for (const auto& r : db->Run(std::string(kRunColumns) + where + order +
+                                   " LIMIT ?) r JOIN players p ON p.id = r.player ORDER BY r.posted_ms DESC, r.id DESC",
+                               params)
+                           .rows)
     out.push_back(ReadRun(r));
   return out;
 }
