@@ -442,8 +442,10 @@ std::vector<RunDay> ConsoleQueries::RunDays(I fromPeriod, I toPeriod) {
   for (I period = toPeriod; period >= fromPeriod; --period) {
     RunDay d = ReadKeptRunDay(*db, period);
     if (d.posted == 0) {
+      // Final before the count is final for it: no verdict of a final day changes after.
+      const bool final = RunDayFinal(*db, period);
       d = CountRunDay(*db, period);
-      if (d.posted > 0 && RunDayFinal(*db, period)) KeepRunDay(*db, d);
+      if (final && d.posted > 0 && d.pending == 0) KeepRunDay(*db, d);
     }
     if (d.posted > 0) out.push_back(std::move(d));
   }

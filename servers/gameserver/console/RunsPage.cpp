@@ -98,6 +98,9 @@ std::string RunsBody(PageContext& c, const httplib::Request& req) {
   if (!q.empty()) {
     if (auto p = c.queries.Player(q)) filter.players = {p->key};
     else filter.players = c.queries.PlayersNamed(q, kNameSearchPlayers);
+    if (filter.players.size() == static_cast<std::size_t>(kNameSearchPlayers))
+      body += "<p class=\"note\">The runs of the first " + std::to_string(kNameSearchPlayers) +
+              " players with this name; search by id for another.</p>";
   }
   std::vector<RunRow> rows;
   bool more = false;
