@@ -174,6 +174,14 @@ void RunStore(const std::string& store, const Settings& s) {
       {"audit", "/console/audit"},
   };
   std::printf("%-30s %10s %10s\n", "page", "median ms", "max ms");
+  {
+    // The Runs page's first view counts the closed days and keeps their counts: once, timed apart.
+    auto start = std::chrono::steady_clock::now();
+    auto r = client.Get("/console/runs", cookie);
+    std::printf("%-30s %10.2f %10s%s\n", "runs, first view",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), "",
+                r && r->status == 200 ? "" : "  failed");
+  }
   for (const auto& [name, path] : pages) {
     std::vector<double> ms;
     int status = 0;

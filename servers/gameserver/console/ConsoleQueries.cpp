@@ -391,11 +391,11 @@ std::vector<RunRow> ConsoleQueries::Runs(const RunFilter& filter, const RunCurso
     where += " AND (posted_ms, id) < (?, ?)";
     params.insert(params.end(), {after.postedMs, after.id});
   }
-  params.emplace_back(I{limit});
   std::vector<RunRow> out;
-  const std::string order = " ORDER BY posted_ms DESC, id DESC";
+  // The limit is the page's own number, written in so that the planner sees how short the walk is.
+  const std::string order = " ORDER BY posted_ms DESC, id DESC LIMIT " + std::to_string(limit);
   for (const auto& r : db->Run(std::string(kRunColumns) + where + order +
-                                   " LIMIT ?) r JOIN players p ON p.id = r.player ORDER BY r.posted_ms DESC, r.id DESC",
+                                   ") r JOIN players p ON p.id = r.player ORDER BY r.posted_ms DESC, r.id DESC",
                                params)
                            .rows)
     out.push_back(ReadRun(r));
