@@ -1,9 +1,11 @@
 // The operator's console at scale: a database of a million players (BulkLoad) with a third of
 // them signed in today, 300,000 settled duels, a pending reward each, usage events, promotion
-// reports and an audit table, served by a real game server; each page is asked `--runs` times
+// reports, an audit table and `--verified-runs` posted runs over 30 days (today's newest still
+// pending, some rejected, some marked for their timing), served by a real game server; each page is asked `--runs` times
 // over HTTP and its median and slowest times printed. Every page should stay under 100 ms.
 //
 //   ./build/bin/bench_console [--store sqlite|postgres|both] [--players 1000000] [--runs 21]
+//                             [--verified-runs 3000000]
 #include <httplib.h>
 
 #include <algorithm>
@@ -30,14 +32,43 @@ struct Settings {
   std::string store = "sqlite";
   I players = 1'000'000;
   int runs = 21;
+  I verifiedRuns = 3'000'000;
 };
+
+constexpr I kRunDays = 30;
 
 std::string Series(I n) {
   return "WITH RECURSIVE g(x) AS (SELECT CAST(1 AS BIGINT) UNION ALL SELECT x + 1 FROM g WHERE x < " + std::to_string(n) + ") ";
 }
 
 // What BulkLoad leaves out and the console's pages read, in bulk SQL.
-void FillConsoleTables(const std::string& url, I players, I nowMs, I dailyPeriod) {
+// Posted runs, a day's spread over its hours: the newest 2,000 of today waiting for a verifier,
+// about 3 % rejected for one reason or another, about 2.5 % marked for their input timing. The
+// first view of the Runs page counts the closed days once; the medians show the views after it.
+void FillRuns(sql::Connection& db, I runs, I players, I nowMs, I dailyPeriod) {
+  const std::string day = "(x % " + std::to_string(kRunDays) + ")", nth = "(x / " + std::to_string(kRunDays) + ")";
+  const std::string status = "CASE WHEN " + day + " = 0 AND " + nth + " < 2000 THEN 'pending'"
+                             " WHEN x % 53 = 0 OR x % 89 = 0 THEN 'rejected' ELSE 'verified' END";
+  db.Run(Series(runs) +
+             "INSERT INTO runs (id, player, board, period, score, multiplier, items_list, summary, content_version,"
+             " status, reason, posted_ms, verified_ms, attempts, placed, inhuman, kept, digest)"
+             " SELECT 'u' || x, 1 + (x * 7919) % CAST(? AS BIGINT), 0, CAST(? AS BIGINT) - " + day + ", x % 50000, 3,"
+             " '0;1;2;3;4;5', '{}', 'config 7 data 3', " + status + ","
+             " CASE WHEN " + day + " = 0 AND " + nth + " < 2000 THEN ''"
+             " WHEN x % 53 = 0 THEN 'different result: the post claims more than the run scored'"
+             " WHEN x % 89 = 0 THEN 'claimed state: weapon level 9 above the player''s 4' ELSE '' END,"
+             " CAST(? AS BIGINT) - " + day + " * 86400000 - " + nth + " * 800 - 60000,"
+             " CASE WHEN " + day + " = 0 AND " + nth + " < 2000 THEN NULL"
+             " ELSE CAST(? AS BIGINT) - " + day + " * 86400000 - " + nth + " * 800 - 57000 END,"
+             " 1, 1, CASE WHEN x % 41 = 0 THEN 1 ELSE 0 END, 0, 'd' || x FROM g",
+         {players, dailyPeriod, nowMs, nowMs});
+  // Every earlier day closed (yesterday's with its rewards, above).
+  db.Run(Series(kRunDays - 1) +
+             "INSERT INTO resets (board, period, done_ms, rewarded) SELECT 0, CAST(? AS BIGINT) - x, ?, 0 FROM g WHERE x >= 2",
+         {dailyPeriod, nowMs});
+}
+
+void FillConsoleTables(const std::string& url, I players, I runs, I nowMs, I dailyPeriod) {
   gameserver::PromotionStore promotions(url, 1);  // makes its table
   auto db = sql::Open(url);
   sql::Transaction tx(*db, sql::Transaction::Mode::Write);
@@ -70,6 +101,7 @@ void FillConsoleTables(const std::string& url, I players, I nowMs, I dailyPeriod
               "INSERT INTO audit (at_ms, id, operator, action, details) SELECT CAST(? AS BIGINT) - x * 1000, 'a' || x, 'ops',"
               " 'rename', 'player b' || x FROM g",
           {nowMs});
+  FillRuns(*db, runs, players, nowMs, dailyPeriod);
   tx.Commit();
   if (db->dialect() == sql::Dialect::Postgres) db->RunScript("VACUUM ANALYZE");
   else db->RunScript("ANALYZE");
@@ -89,10 +121,10 @@ void RunStore(const std::string& store, const Settings& s) {
   const I day = gameserver::PeriodAt(gameserver::Board::DailySurvival, now);
   auto loadStart = std::chrono::steady_clock::now();
   bench::BulkLoad(url, s.players, 10, day);
-  FillConsoleTables(url, s.players, now, day);
+  FillConsoleTables(url, s.players, s.verifiedRuns, now, day);
   consoleStore->AddOperator("ops", gameserver::HashPassword("bench password"), {"bench", "operator add", "ops", now});
-  std::printf("%s: %lld players and the console's tables loaded in %.1f s\n", store.c_str(),
-              static_cast<long long>(s.players),
+  std::printf("%s: %lld players, %lld runs and the console's tables loaded in %.1f s\n", store.c_str(),
+              static_cast<long long>(s.players), static_cast<long long>(s.verifiedRuns),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count());
 
   servers::HttpSettings http;
@@ -124,6 +156,14 @@ void RunStore(const std::string& store, const Settings& s) {
       {"players, later page", "/console/players?q=player+5&name=player+555555&after=b555555"},
       {"player", "/console/player?id=" + middle},
       {"player with events", "/console/player?id=b500"},
+      {"runs, newest", "/console/runs"},
+      {"runs, deep page", "/console/runs?at=" + std::to_string(now - 12 * 86'400'000) + "&after=u5"},
+      {"runs waiting", "/console/runs?status=pending"},
+      {"runs rejected, deep page", "/console/runs?status=rejected&at=" + std::to_string(now - 20 * 86'400'000) + "&after=u5"},
+      {"runs marked inhuman", "/console/runs?inhuman=1"},
+      {"runs verified and marked", "/console/runs?status=verified&inhuman=1"},
+      {"runs of a player", "/console/runs?q=" + middle},
+      {"runs of a name", "/console/runs?q=player+500000&status=verified"},
       {"duels, newest", "/console/duels"},
       {"duels, deep page", "/console/duels?at=" + std::to_string(now - 150'000'000) + "&after=r150000"},
       {"duels of a player", "/console/duels?player=" + middle},
@@ -134,6 +174,14 @@ void RunStore(const std::string& store, const Settings& s) {
       {"audit", "/console/audit"},
   };
   std::printf("%-30s %10s %10s\n", "page", "median ms", "max ms");
+  {
+    // The Runs page's first view counts the closed days and keeps their counts: once, timed apart.
+    auto start = std::chrono::steady_clock::now();
+    auto r = client.Get("/console/runs", cookie);
+    std::printf("%-30s %10.2f %10s%s\n", "runs, first view",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), "",
+                r && r->status == 200 ? "" : "  failed");
+  }
   for (const auto& [name, path] : pages) {
     std::vector<double> ms;
     int status = 0;
@@ -172,6 +220,7 @@ int main(int argc, char** argv) {
     if (k == "--store") s.store = v;
     else if (k == "--players") s.players = std::stoll(v);
     else if (k == "--runs") s.runs = std::max(1, std::stoi(v));
+    else if (k == "--verified-runs") s.verifiedRuns = std::max<I>(0, std::stoll(v));
     else {
       std::fprintf(stderr, "unknown option %s\n", k.c_str());
       return 2;

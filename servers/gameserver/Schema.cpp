@@ -141,6 +141,18 @@ const char* kSchemaV10 =
     "CREATE INDEX duels_player2 ON duels (player2, settled_ms);"
     "CREATE INDEX events_by_day ON events (day, name);";
 
+// The console's runs: newest first over all runs, by verdict, by player and by the timing mark,
+// each a walk of its own index; a day's counts read from one covering index, and kept in
+// `run_day_counts` once the day is closed and none of its verdicts can change any more.
+const char* kSchemaV11 =
+    "CREATE TABLE run_day_counts (period BIGINT NOT NULL, kind TEXT NOT NULL, n BIGINT NOT NULL,"
+    " PRIMARY KEY (period, kind));"
+    "CREATE INDEX runs_posted ON runs (posted_ms, id);"
+    "CREATE INDEX runs_status_posted ON runs (status, posted_ms, id);"
+    "CREATE INDEX runs_player_posted ON runs (player, posted_ms, id);"
+    "CREATE INDEX runs_inhuman_posted ON runs (inhuman, posted_ms, id);"
+    "CREATE INDEX runs_day ON runs (period, status, inhuman);";
+
 }  // namespace
 
 void MigrateSchema(sql::Connection& connection, int target) {
@@ -165,6 +177,7 @@ void MigrateSchema(sql::Connection& connection, int target) {
   if (version < 8 && target >= 8) connection.RunScript(kSchemaV8);
   if (version < 9 && target >= 9) connection.RunScript(SchemaV9(connection.dialect()));
   if (version < 10 && target >= 10) connection.RunScript(kSchemaV10);
+  if (version < 11 && target >= 11) connection.RunScript(kSchemaV11);
   // Later versions add their steps here, each guarded by `version < N && target >= N`.
   if (version < target) {
     connection.Run("DELETE FROM schema_version");

@@ -5,7 +5,7 @@
 
 namespace gameserver {
 
-inline constexpr int kSchemaVersion = 10;
+inline constexpr int kSchemaVersion = 11;
 
 // `target` below the current version leaves a database as an older server made it (tests of the
 // migrations).

@@ -1,12 +1,14 @@
 // console_fixture URL PASSWORD: fills a fresh game server database with what the console shows
 // (players with names and scores, a closed day with its rewards, settled duels of which one was
-// stored wrong, usage events, promotion reports, counted runs) and an operator "ops" with the
+// stored wrong, usage events, promotion reports, counted runs, posted runs with the verifiers'
+// verdicts) and an operator "ops" with the
 // password. Prints, as one JSON line, what the browser test looks for.
 #include <cstdio>
 #include <string>
 
 #include "platform/json/Document.h"
 #include "platform/rating/TwoPlayerCalculator.h"
+#include "servers/common/Sql.h"
 #include "servers/gameserver/Clock.h"
 #include "servers/gameserver/Config.h"
 #include "servers/gameserver/Credentials.h"
@@ -30,6 +32,38 @@ std::array<MuSigma, 2> Rated(const std::array<MuSigma, 2>& before, rating::Outco
   auto [a, b] = rating::TwoPlayerCalculator().Rate({before[0].mu, before[0].sigma}, {before[1].mu, before[1].sigma},
                                                    outcome);
   return {{{a.mu, a.sigma}, {b.mu, b.sigma}}};
+}
+
+// Posted runs of the last three days as the verifiers leave them: most verified, some rejected
+// for each kind of reason, a few marked for their timing, today's last still waiting (one under
+// a verifier's lease); the verified ones placed on their boards in time. Every replay holds a marker no page may show.
+// Returns how many of the target's runs are marked.
+I InsertRuns(const std::string& url, const std::vector<Account>& players, const Account& target, I now) {
+  static const char* kReasons[] = {
+      "different result: the post claims 48210, the run scored 12400",
+      "claimed state: weapon level 9 above the player's 4",
+      "content version: recorded with config 6 data 2, verified with config 7 data 3",
+      "damaged file: no zlib stream of a replay",
+  };
+  auto db = sql::Open(url);
+  sql::Transaction tx(*db, sql::Transaction::Mode::Write);
+  for (int n = 0; n < 90; ++n) {
+    const Account& p = n % 9 == 4 ? target : players[static_cast<std::size_t>(n * 7) % players.size()];
+    const I posted = now - n * 2'400'000 - 90'000;
+    const bool pending = n < 3, rejected = !pending && n % 11 == 5, inhuman = n % 9 == 4 || n % 17 == 8;
+    const std::string status = pending ? "pending" : rejected ? "rejected" : "verified";
+    db->Run("INSERT INTO runs (id, player, board, period, score, multiplier, items_list, summary, content_version,"
+            " status, reason, posted_ms, verified_ms, lease_owner, lease_until, attempts, inhuman, kept, placed, digest,"
+            " replay) VALUES (?, ?, 0, ?, ?, 3, '0;1;2;3;4;5', '{}', 'config 7 data 3', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {"r" + std::to_string(100000 + n * 7919), p.key, PeriodAt(Board::DailySurvival, posted),
+             I{800 + (n * 613) % 9000}, status, rejected ? std::string(kReasons[n % 4]) : std::string(), posted,
+             pending ? sql::Param(nullptr) : sql::Param(posted + 4000 + n * 37),
+             n == 0 ? std::string("verifier-2@game-host-b") : std::string(), n == 0 ? now + 240'000 : I{0},
+             I{pending ? n : 1}, I{inhuman}, I{n < 40}, I{status == "verified"}, "fixture-digest-" + std::to_string(n),
+             sql::Blob{"REPLAY-BYTES-NEVER-SHOWN"}});
+  }
+  tx.Commit();
+  return db->Run("SELECT COUNT(*) FROM runs WHERE player = ? AND inhuman = 1", {target.key}).rows[0].Int(0);
 }
 
 }  // namespace
@@ -103,10 +137,13 @@ int main(int argc, char** argv) {
     for (int n = 0; n < 30; ++n)
       promotions.Record({1, n % 2 ? 7 : 9, n % (4 + day) == 0 ? 1 : 0, 3, n % 2, now - day * 86'400'000 - n * 1000});
 
+  const I targetInhuman = InsertRuns(url, players, target, now);
+
   json::Value out = json::Value::MakeObject();
   out.Set("targetId", target.playerId);
   out.Set("targetName", target.name);
   out.Set("wrongRoom", wrongRoom);
+  out.Set("targetInhuman", targetInhuman);
   out.Set("wrongRecomputed", wrongRecomputed);
   std::printf("%s\n", json::Write(out).c_str());
   return 0;

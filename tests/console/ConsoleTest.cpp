@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "ServerHarness.h"
 #include "platform/rating/TwoPlayerCalculator.h"
@@ -397,6 +398,145 @@ TEST_P(ConsoleTest, CountsEachPromotionsOffersShowsAndTapsByDay) {
   EXPECT_EQ(days[0].taps, 1);
 }
 
+// A run as a verifier leaves it; its replay holds a marker no page may show.
+struct RunSeed {
+  std::string id, status, reason, leaseOwner;
+  std::int64_t postedMs = 0, leaseUntil = 0;
+  bool inhuman = false;
+};
+constexpr const char* kReplayMarker = "REPLAY-BYTES-NEVER-SHOWN";
+
+void InsertRuns(const std::string& url, std::int64_t key, std::int64_t period, const std::vector<RunSeed>& runs) {
+  auto db = sql::Open(url);
+  for (const RunSeed& r : runs)
+    db->Run("INSERT INTO runs (id, player, board, period, score, multiplier, items_list, summary, content_version, status,"
+            " reason, posted_ms, verified_ms, lease_owner, lease_until, attempts, inhuman, digest, replay)"
+            " VALUES (?, ?, 0, ?, 1234, 3, '0;1;2;3;4;5', '{}', 'config 7 data 9', ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)",
+            {r.id, key, period, r.status, r.reason, r.postedMs,
+             r.status == "pending" ? sql::Param(nullptr) : sql::Param(r.postedMs + 5000), r.leaseOwner, r.leaseUntil,
+             std::int64_t{r.inhuman}, "digest-" + r.id, sql::Blob{kReplayMarker}});
+}
+
+std::vector<std::string> RunIdsOn(const std::string& page) {
+  std::vector<std::string> ids;
+  const std::regex id("<code class=\"id\">(run-[\\w-]+)</code>");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), id); it != std::sregex_iterator(); ++it)
+    ids.push_back((*it)[1]);
+  return ids;
+}
+
+std::string NextHref(const std::string& page, const char* id) {
+  std::smatch next;
+  if (!std::regex_search(page, next, std::regex(std::string("href=\"([^\"]+)\" id=\"") + id + "\""))) return "";
+  return std::regex_replace(std::string(next[1]), std::regex("&amp;"), "&");
+}
+
+TEST_P(ConsoleTest, RunsPageFiltersPagesAndShowsWhatTheVerifiersFound) {
+  auto server = StartConsole();
+  auto store = Store();
+  const Player steady = AddPlayer(*store, "Alba", 100), odd = AddPlayer(*store, "Brann", 200);
+  const auto keyOf = [&](const Player& p) { return store->FindByPlayerId(p.id)->account.key; };
+  const std::int64_t now = clock_.NowMs(), today = gameserver::PeriodAt(Board::DailySurvival, now);
+  std::vector<RunSeed> many;
+  for (int i = 0; i < 55; ++i)
+    many.push_back({"run-alba-" + std::to_string(100 + i), "verified", "", "", now - 3'600'000 + i * 1000});
+  InsertRuns(dbUrl_, keyOf(steady), today, many);
+  const std::string reason = "different result: the post claims 900 <b>, the run scored 300";
+  InsertRuns(dbUrl_, keyOf(odd), today,
+             {{"run-brann-rejected", "rejected", reason, "", now - 60'000, 0, true},
+              {"run-brann-pending", "pending", "", "verifier-7", now - 30'000, now + 60'000},
+              {"run-brann-bot", "verified", "", "", now - 90'000, 0, true}});
+  Browser browser(server->consolePort());
+  const std::string cookie = browser.SignIn("alice", kPassword);
+  std::vector<std::string> bodies;
+  const auto get = [&](const std::string& path) {
+    Answer a = browser.Get(path, cookie);
+    EXPECT_EQ(a.status, 200) << path;
+    bodies.push_back(a.body);
+    return a.body;
+  };
+
+  // Newest first, a page at a time, every run once.
+  std::string page = get("/console/runs");
+  auto ids = RunIdsOn(page);
+  ASSERT_EQ(ids.size(), 50u);
+  EXPECT_EQ(ids[0], "run-brann-pending");
+  std::set<std::string> seen(ids.begin(), ids.end());
+  for (std::string next = NextHref(page, "next-page"); !next.empty(); next = NextHref(page, "next-page")) {
+    page = get(next);
+    for (const auto& id : RunIdsOn(page)) EXPECT_TRUE(seen.insert(id).second) << id << " shown twice";
+  }
+  EXPECT_EQ(seen.size(), 58u);
+
+  const struct {
+    std::string query;
+    std::vector<std::string> shown;
+  } filters[] = {
+      {"q=Brann", {"run-brann-pending", "run-brann-rejected", "run-brann-bot"}},
+      {"q=" + odd.id, {"run-brann-pending", "run-brann-rejected", "run-brann-bot"}},
+      {"status=rejected", {"run-brann-rejected"}},
+      {"status=pending", {"run-brann-pending"}},
+      {"inhuman=1", {"run-brann-rejected", "run-brann-bot"}},
+      {"q=Brann&status=verified&inhuman=1", {"run-brann-bot"}},
+      {"q=Alba&status=rejected", {}},
+      {"q=nobody-by-this-name", {}},
+  };
+  for (const auto& f : filters) EXPECT_EQ(RunIdsOn(get("/console/runs?" + f.query)), f.shown) << f.query;
+  const std::string rejected = get("/console/runs?status=rejected");
+  EXPECT_NE(rejected.find("different result: the post claims 900 &lt;b&gt;, the run scored 300"), std::string::npos);
+  EXPECT_NE(get("/console/runs?status=pending").find("verifier-7"), std::string::npos) << "the lease holder";
+  EXPECT_NE(get("/console/runs?q=nobody-by-this-name").find("No player has this id or name"), std::string::npos);
+
+  // The day's counts: 58 posted, one pending, one rejected for its result, two marked.
+  std::smatch day;
+  ASSERT_TRUE(std::regex_search(page, day, std::regex("<table id=\"run-days\">.*?</tr><tr>(.*?)</tr>")));
+  EXPECT_EQ(std::regex_replace(std::string(day[1]), std::regex("<[^>]+>"), "|"),
+            "|2026-12-21||58||1||56||1||different result: 1|||2||");
+  // The overview counts the queue the verifiers take from.
+  EXPECT_NE(get("/console/overview").find("id=\"pending-runs\"><b>1</b>"), std::string::npos);
+
+  // A player's page: their runs, the last ones first, paged, and how many were marked.
+  const std::string brann = get("/console/player?id=" + odd.id);
+  EXPECT_NE(brann.find("inhuman input timing: <b>2</b>"), std::string::npos);
+  EXPECT_EQ(RunIdsOn(brann), (std::vector<std::string>{"run-brann-pending", "run-brann-rejected", "run-brann-bot"}));
+  const std::string alba = get("/console/player?id=" + steady.id);
+  EXPECT_EQ(RunIdsOn(alba).front(), "run-alba-154");
+  EXPECT_EQ(RunIdsOn(get(NextHref(alba, "next-runs"))).front(), "run-alba-144");
+  for (const std::string& body : bodies) EXPECT_EQ(body.find(kReplayMarker), std::string::npos);
+}
+
+// A closed day's counts are kept once no verdict of it can change: not while a run waits, and
+// then no longer read from the runs (a forgotten run leaves them as they were).
+TEST_P(ConsoleTest, KeepsADaysRunCountsOnlyOnceItsVerdictsAreFinal) {
+  auto server = StartConsole();
+  auto store = Store();
+  const Player p = AddPlayer(*store, "Cato", 100);
+  const auto key = store->FindByPlayerId(p.id)->account.key;
+  const std::int64_t now = clock_.NowMs(), yesterday = gameserver::PeriodAt(Board::DailySurvival, now) - 1;
+  const std::int64_t then = gameserver::PeriodStartMs(Board::DailySurvival, yesterday) + 3'600'000;
+  InsertRuns(dbUrl_, key, yesterday,
+             {{"run-cato-1", "verified", "", "", then}, {"run-cato-2", "pending", "", "", then + 1000}});
+  auto db = sql::Open(dbUrl_);
+  db->Run("UPDATE runs SET placed = 1 WHERE status = 'verified'");
+  db->Run("INSERT INTO resets (board, period, done_ms) VALUES (0, ?, ?)", {yesterday, now});
+  Browser browser(server->consolePort());
+  const std::string cookie = browser.SignIn("alice", kPassword);
+  const auto dayRow = [&] {
+    const std::string page = browser.Get("/console/runs", cookie).body;
+    std::smatch day;
+    EXPECT_TRUE(std::regex_search(page, day, std::regex("<table id=\"run-days\">.*?</tr><tr>(.*?)</tr>")));
+    return std::regex_replace(std::string(day[1]), std::regex("<[^>]+>"), "|");
+  };
+  const std::string day = "|" + gameserver::html::Day(gameserver::PeriodStartMs(Board::DailySurvival, yesterday) /
+                                                      gameserver::kDayMs);
+  EXPECT_EQ(dayRow(), day + "||2||1||1||0||||0|");
+  db->Run("UPDATE runs SET status = 'rejected', reason = 'damaged file: no zlib stream of a replay'"
+          " WHERE id = 'run-cato-2'");
+  EXPECT_EQ(dayRow(), day + "||2||0||1||1||damaged file: 1||0|") << "a waiting run kept the day open";
+  db->Run("DELETE FROM runs WHERE id = 'run-cato-1'");
+  EXPECT_EQ(dayRow(), day + "||2||0||1||1||damaged file: 1||0|") << "the final counts are kept";
+}
+
 // Every page answers with data in it, on both stores, and so does the page a "next" link leads to.
 TEST_P(ConsoleTest, EveryPageAnswersAndPagesOnWithData) {
   auto server = StartConsole();
@@ -412,7 +552,7 @@ TEST_P(ConsoleTest, EveryPageAnswersAndPagesOnWithData) {
   const std::string cookie = browser.SignIn("alice", kPassword);
   for (const std::string& path : std::vector<std::string>{"/console/overview", "/console/boards", "/console/boards?board=1", "/console/boards?board=2",
         "/console/boards?board=3", "/console/players", "/console/players?q=player%2011", "/console/player?id=" + p.id,
-        "/console/duels", "/console/duels?player=" + p.id, "/console/promotions", "/console/promotions?app=7&to=1", "/console/events",
+        "/console/runs", "/console/runs?status=bad&at=x", "/console/duels", "/console/duels?player=" + p.id, "/console/promotions", "/console/promotions?app=7&to=1", "/console/events",
         "/console/events?q=GameOver", "/console/audit", "/console/boards?board=0&period=bad&score=x"}) {
     Answer a = browser.Get(path, cookie);
     EXPECT_EQ(a.status, 200) << path;

@@ -116,6 +116,25 @@ async function run(page, base, fixture) {
     `the recomputed mean is ${recomputed[0]}, not ${fixture.wrongRecomputed}`);
   await shot(page, 'duel-mismatch');
 
+  step('the runs show what the verifiers found, and never a replay');
+  await go('/console/runs');
+  check((await texts(page, 'table.runs code.id')).length === 50, 'the Runs page does not show a full page of runs');
+  check(await page.$('#next-page'), 'the Runs page has no next page');
+  check((await texts(page, '#run-days td:nth-child(2)')).length >= 3, 'the days\' counts are missing');
+  await shot(page, 'runs');
+  await (await page.$('#run-days')).screenshot({ path: join(shots, 'run-days.png') });
+  await go('/console/runs?status=rejected');
+  const verdicts = await texts(page, 'table.runs td:nth-child(6)');
+  check(verdicts.length > 0 && verdicts.every((v) => v === 'rejected'), 'the rejected filter shows ' + verdicts);
+  const reasons = await texts(page, 'table.runs td.reason');
+  check(reasons.length === verdicts.length && reasons.every((r) => r.includes(': ')), 'a rejected run shows no reason: ' + reasons);
+  await shot(page, 'runs-rejected');
+  await go('/console/player?id=' + fixture.targetId);
+  check((await page.$eval('#inhuman-runs b', (e) => e.textContent)) === String(fixture.targetInhuman),
+    'the player\'s marked runs are not counted');
+  check(!(await page.content()).includes('REPLAY-BYTES'), 'a replay\'s bytes are on the page');
+  await (await page.$('table.runs')).screenshot({ path: join(shots, 'player-runs.png') });
+
   step('the remaining pages');
   for (const [path, name] of [['/console/promotions', 'promotions'], ['/console/events', 'events'],
     ['/console/audit', 'audit']]) {

@@ -69,6 +69,7 @@ void Console::Install(httplib::Server& server, bool tls) {
   server.Get("/console/boards", Page(&Console::Boards));
   server.Get("/console/players", Page(&Console::Players));
   server.Get("/console/player", Page(&Console::Player));
+  server.Get("/console/runs", Page(&Console::Runs));
   server.Get("/console/duels", Page(&Console::Duels));
   server.Get("/console/promotions", Page(&Console::Promotions));
   server.Get("/console/events", Page(&Console::Events));
@@ -269,6 +270,10 @@ void Console::Boards(const httplib::Request& req, httplib::Response& res, const 
 void Console::Players(const httplib::Request& req, httplib::Response& res, const Session& s) {
   auto c = Context();
   Show(res, s, "Players", html::Nav::Players, PlayersBody(c, req));
+}
+void Console::Runs(const httplib::Request& req, httplib::Response& res, const Session& s) {
+  auto c = Context();
+  Show(res, s, "Runs", html::Nav::Runs, RunsBody(c, req));
 }
 void Console::Duels(const httplib::Request& req, httplib::Response& res, const Session& s) {
   auto c = Context();

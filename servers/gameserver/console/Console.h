@@ -64,6 +64,7 @@ class Console {
   void Boards(const httplib::Request& req, httplib::Response& res, const Session& s);
   void Players(const httplib::Request& req, httplib::Response& res, const Session& s);
   void Player(const httplib::Request& req, httplib::Response& res, const Session& s);
+  void Runs(const httplib::Request& req, httplib::Response& res, const Session& s);
   void Duels(const httplib::Request& req, httplib::Response& res, const Session& s);
   void Promotions(const httplib::Request& req, httplib::Response& res, const Session& s);
   void Events(const httplib::Request& req, httplib::Response& res, const Session& s);

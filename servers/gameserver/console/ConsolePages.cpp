@@ -11,6 +11,8 @@ namespace {
 using I = std::int64_t;
 using namespace pages;
 
+constexpr int kPlayerRunRows = 10;
+
 std::string Tile(const std::string& value, const std::string& label, const std::string& id = "") {
   return "<div class=\"tile\"" + (id.empty() ? std::string() : " id=\"" + id + "\"") + "><b>" + html::Esc(value) +
          "</b><span>" + html::Esc(label) + "</span></div>";
@@ -58,7 +60,6 @@ std::string RewardText(const std::string& reward) {
 std::string OverviewBody(PageContext& c) {
   const I now = c.clock.NowMs();
   const I hour = now / kHourMs, from = hour - 23;
-  auto pending = c.queries.PendingVerifications();
   std::string body = "<div class=\"tiles\">";
   body += Tile(html::Count(c.queries.PlayersSignedInSince(now - now % kDayMs)), "players signed in today (UTC)",
                "signed-in-today");
@@ -69,8 +70,8 @@ std::string OverviewBody(PageContext& c) {
   for (I n : duels) duelsToday += n;
   body += Tile(html::Count(runsToday), "survival runs, last 24 h");
   body += Tile(html::Count(duelsToday), "duels settled, last 24 h");
-  body += Tile(pending ? html::Count(*pending) : "—", pending ? "runs waiting for verification"
-                                                              : "runs waiting for verification (no queue yet)");
+  body += "<a class=\"tile-link\" href=\"/console/runs?status=pending\">" +
+          Tile(html::Count(c.queries.PendingVerifications()), "runs waiting for verification", "pending-runs") + "</a>";
   body += Tile(html::Count(c.queries.BannedPlayers()), "banned players");
   auto minutes = c.history.Minutes(now, c.metrics.Sum());
   std::uint64_t answers = 0, errors = 0;
@@ -267,6 +268,20 @@ std::string PlayerBody(PageContext& c, const httplib::Request& req, const std::s
   if (scores.empty()) body += "<tr><td colspan=\"4\" class=\"note\">No scores on the boards on show.</td></tr>";
   body += "</table>";
 
+  const std::string first = "/console/player?id=" + html::Url(p.publicId);
+  body += "<h2>Runs</h2><p id=\"inhuman-runs\">Runs marked for inhuman input timing: <b>" +
+          html::Count(c.queries.InhumanRunsOf(p.key)) + "</b> <span class=\"note\">(a signal the verifiers count, "
+          "not a verdict)</span></p>";
+  auto runs = c.queries.Runs({{p.key}, "", false}, {IntParam(req, "rat").value_or(0), TextParam(req, "rid")},
+                             kPlayerRunRows + 1);
+  const bool moreRuns = runs.size() > static_cast<std::size_t>(kPlayerRunRows);
+  if (moreRuns) runs.pop_back();
+  body += RunTable(runs, now, false);
+  body += Pager(moreRuns,
+                moreRuns ? first + "&rat=" + std::to_string(runs.back().postedMs) + "&rid=" + html::Url(runs.back().id)
+                         : "",
+                first, "next-runs");
+
   body += "<h2>Rating history</h2><table id=\"ratings\"><tr><th>Settled</th><th>Opponent</th><th class=\"n\">Score"
           "</th><th class=\"n\">Rating before</th><th class=\"n\">Rating after</th><th>Room</th></tr>";
   auto duels = c.queries.Duels({}, p.publicId, 20);
@@ -310,7 +325,6 @@ std::string PlayerBody(PageContext& c, const httplib::Request& req, const std::s
             html::Time(e.receivedMs, true) + "</td></tr>";
   if (events.empty()) body += "<tr><td colspan=\"3\" class=\"note\">No usage events kept.</td></tr>";
   body += "</table>";
-  const std::string first = "/console/player?id=" + html::Url(p.publicId);
   std::string next;
   if (more) next = first + "&eat=" + std::to_string(events.back().atMs) + "&eid=" + html::Url(events.back().id);
   return body + Pager(more, next, first);

@@ -30,6 +30,9 @@ std::string BoardsBody(PageContext& c, const httplib::Request& req);
 std::string PlayersBody(PageContext& c, const httplib::Request& req);
 // Empty when no player has the id the request names.
 std::string PlayerBody(PageContext& c, const httplib::Request& req, const std::string& csrf);
+std::string RunsBody(PageContext& c, const httplib::Request& req);
+// The table of runs the Runs page and (without the player's column) a player's page show.
+std::string RunTable(const std::vector<RunRow>& runs, std::int64_t nowMs, bool withPlayer);
 std::string DuelsBody(PageContext& c, const httplib::Request& req);
 std::string PromotionsBody(PageContext& c, const httplib::Request& req);
 std::string EventsBody(PageContext& c, const httplib::Request& req);

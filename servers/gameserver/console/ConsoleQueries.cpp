@@ -1,6 +1,9 @@
 #include "servers/gameserver/console/ConsoleQueries.h"
 
+#include <cstring>
 #include <map>
+
+#include "servers/common/Log.h"
 
 #include "servers/gameserver/console/Counters.h"
 
@@ -71,10 +74,81 @@ constexpr const char* kPlayerColumns =
     "p.id, p.public_id, p.name, p.mu, p.sigma, p.multiplier, p.created_ms, p.signed_in_ms, p.items_list,"
     " b.reason, b.by_operator, b.at_ms FROM players p LEFT JOIN bans b ON b.player = p.id";
 
-// The verifier's queue arrives with its own schema step. The count is read only once the table
-// exists, and a statement that does not fit it yet shows as "not known" instead of failing the
-// page. Hook: this statement follows the queue's columns.
-constexpr const char* kPendingRunsStatement = "SELECT COUNT(*) FROM runs WHERE status = 'pending'";
+// The page of runs is cut before the players are joined to it, so the join never weighs on the
+// planner's choice of the runs' index.
+constexpr const char* kRunColumns =
+    "SELECT r.id, p.public_id, p.name, r.content_version, r.status, r.reason, r.lease_owner, r.period, r.score,"
+    " r.posted_ms, r.verified_ms, r.lease_until, r.attempts, r.inhuman, r.kept, r.board FROM (SELECT id, player,"
+    " content_version, status, reason, lease_owner, period, score, posted_ms, verified_ms, lease_until, attempts,"
+    " inhuman, kept, board FROM runs";
+
+RunRow ReadRun(const sql::Row& r) {
+  RunRow run;
+  run.id = r.Text(0);
+  run.playerId = r.Text(1);
+  run.playerName = r.Text(2);
+  run.contentVersion = r.Text(3);
+  run.status = r.Text(4);
+  run.reason = r.Text(5);
+  run.leaseOwner = r.Text(6);
+  run.period = r.Int(7);
+  run.score = r.Int(8);
+  run.postedMs = r.Int(9);
+  run.verifiedMs = r.IsNull(10) ? 0 : r.Int(10);
+  run.leaseUntil = r.Int(11);
+  run.attempts = r.Int(12);
+  run.inhuman = r.Int(13) != 0;
+  run.kept = r.Int(14) != 0;
+  run.board = static_cast<Board>(r.Int(15));
+  return run;
+}
+
+std::string ReasonKind(const std::string& reason) {
+  const auto colon = reason.find(':');
+  return colon == std::string::npos ? reason : reason.substr(0, colon);
+}
+
+// A closed day whose runs all have their verdicts, and whose verified runs were all placed (one
+// verified after the close is still turned into a rejection when the placing comes to it).
+bool RunDayFinal(sql::Connection& db, I period) {
+  return !db.Run("SELECT 1 FROM resets WHERE board = 0 AND period = ?", {period}).rows.empty() &&
+         db.Run("SELECT 1 FROM runs WHERE period = ? AND status = 'pending' LIMIT 1", {period}).rows.empty() &&
+         db.Run("SELECT 1 FROM runs WHERE status = 'verified' AND placed = 0 AND period = ? LIMIT 1", {period})
+             .rows.empty();
+}
+
+constexpr const char* kReasonPrefix = "rejected: ";
+
+RunDay ReadKeptRunDay(sql::Connection& db, I period) {
+  RunDay d;
+  d.period = period;
+  for (const auto& r : db.Run("SELECT kind, n FROM run_day_counts WHERE period = ?", {period}).rows) {
+    const std::string kind = r.Text(0);
+    const I n = r.Int(1);
+    if (kind == "posted") d.posted = n;
+    else if (kind == "verified") d.verified = n;
+    else if (kind == "rejected") d.rejected = n;
+    else if (kind == "inhuman") d.inhuman = n;
+    else if (kind.starts_with(kReasonPrefix)) d.rejectedBy[kind.substr(std::strlen(kReasonPrefix))] = n;
+  }
+  return d;
+}
+
+// Kept for the next view; a write that fails (another server kept it first, or the store is busy)
+// only means the day is counted again then.
+void KeepRunDay(sql::Connection& db, const RunDay& d) {
+  std::vector<std::pair<std::string, I>> rows{
+      {"posted", d.posted}, {"verified", d.verified}, {"rejected", d.rejected}, {"inhuman", d.inhuman}};
+  for (const auto& [kind, n] : d.rejectedBy) rows.emplace_back(kReasonPrefix + kind, n);
+  try {
+    sql::Transaction tx(db, sql::Transaction::Mode::Write);
+    for (const auto& [kind, n] : rows)
+      db.Run("INSERT INTO run_day_counts (period, kind, n) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", {d.period, kind, n});
+    tx.Commit();
+  } catch (const sql::Error& e) {
+    servers::LogWarning(std::string("console: a day's run counts were not kept: ") + e.what());
+  }
+}
 
 }  // namespace
 
@@ -118,14 +192,9 @@ std::vector<I> ConsoleQueries::DuelsByHour(I fromHour, I toHour) {
   return out;
 }
 
-std::optional<I> ConsoleQueries::PendingVerifications() {
+I ConsoleQueries::PendingVerifications() {
   auto db = pool_.Acquire();
-  if (!HasTable(*db, "runs")) return std::nullopt;
-  try {
-    return db->Run(kPendingRunsStatement).rows[0].Int(0);
-  } catch (const sql::Error&) {
-    return std::nullopt;
-  }
+  return db->Run("SELECT COUNT(*) FROM runs WHERE status = 'pending'").rows[0].Int(0);
 }
 
 I ConsoleQueries::BoardSize(Board board, I period) {
@@ -299,6 +368,88 @@ std::optional<DuelRow> ConsoleQueries::Duel(const std::string& roomId) {
   std::vector<DuelRow> one{ReadDuel(rows[0])};
   NameDuels(*db, one);
   return one[0];
+}
+
+std::vector<RunRow> ConsoleQueries::Runs(const RunFilter& filter, const RunCursor& after, int limit) {
+  auto db = pool_.Acquire();
+  std::string where = " WHERE 1 = 1";
+  Params params;
+  if (!filter.players.empty()) {
+    where += " AND player IN (";
+    for (std::size_t i = 0; i < filter.players.size(); ++i) {
+      where += i ? ", ?" : "?";
+      params.emplace_back(filter.players[i]);
+    }
+    where += ")";
+  }
+  if (!filter.status.empty()) {
+    where += " AND status = ?";
+    params.emplace_back(filter.status);
+  }
+  if (filter.inhumanOnly) where += " AND inhuman = 1";
+  if (!after.id.empty()) {
+    where += " AND (posted_ms, id) < (?, ?)";
+    params.insert(params.end(), {after.postedMs, after.id});
+  }
+  std::vector<RunRow> out;
+  // The limit is the page's own number, written in so that the planner sees how short the walk is.
+  const std::string order = " ORDER BY posted_ms DESC, id DESC LIMIT " + std::to_string(limit);
+  for (const auto& r : db->Run(std::string(kRunColumns) + where + order +
+                                   ") r JOIN players p ON p.id = r.player ORDER BY r.posted_ms DESC, r.id DESC",
+                               params)
+                           .rows)
+    out.push_back(ReadRun(r));
+  return out;
+}
+
+std::vector<I> ConsoleQueries::PlayersNamed(const std::string& name, int limit) {
+  auto db = pool_.Acquire();
+  std::vector<I> out;
+  for (const auto& r :
+       db->Run("SELECT id FROM players WHERE name = ? ORDER BY name, public_id LIMIT ?", {name, I{limit}}).rows)
+    out.push_back(r.Int(0));
+  return out;
+}
+
+I ConsoleQueries::InhumanRunsOf(I key) {
+  auto db = pool_.Acquire();
+  return db->Run("SELECT COUNT(*) FROM runs WHERE player = ? AND inhuman = 1", {key}).rows[0].Int(0);
+}
+
+RunDay ConsoleQueries::CountRunDay(sql::Connection& db, I period) {
+  RunDay d;
+  d.period = period;
+  for (const auto& r :
+       db.Run("SELECT status, inhuman, COUNT(*) FROM runs WHERE period = ? GROUP BY status, inhuman", {period}).rows) {
+    const I n = r.Int(2);
+    d.posted += n;
+    if (r.Int(1) != 0) d.inhuman += n;
+    const std::string status = r.Text(0);
+    (status == "verified" ? d.verified : status == "rejected" ? d.rejected : d.pending) += n;
+  }
+  if (d.rejected)
+    for (const auto& r : db.Run("SELECT reason, COUNT(*) FROM runs WHERE period = ? AND status = 'rejected'"
+                                " GROUP BY reason",
+                                {period})
+                             .rows)
+      d.rejectedBy[ReasonKind(r.Text(0))] += r.Int(1);
+  return d;
+}
+
+std::vector<RunDay> ConsoleQueries::RunDays(I fromPeriod, I toPeriod) {
+  auto db = pool_.Acquire();
+  std::vector<RunDay> out;
+  for (I period = toPeriod; period >= fromPeriod; --period) {
+    RunDay d = ReadKeptRunDay(*db, period);
+    if (d.posted == 0) {
+      // Final before the count is final for it: no verdict of a final day changes after.
+      const bool final = RunDayFinal(*db, period);
+      d = CountRunDay(*db, period);
+      if (final && d.posted > 0 && d.pending == 0) KeepRunDay(*db, d);
+    }
+    if (d.posted > 0) out.push_back(std::move(d));
+  }
+  return out;
 }
 
 std::vector<DayCount> ConsoleQueries::EventDays(I beforeDay, const std::string& afterName, const std::string& name,

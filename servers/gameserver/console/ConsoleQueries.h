@@ -4,6 +4,7 @@
 // first row and at the millionth.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,30 @@ struct PromotionDay {
   std::int64_t adAppId = 0, day = 0, offers = 0, shows = 0, taps = 0;
 };
 
+// A posted run as the console lists it; never its replay.
+struct RunRow {
+  Board board = Board::DailySurvival;
+  std::string id, playerId, playerName, contentVersion, status, reason, leaseOwner;
+  std::int64_t period = 0, score = 0, postedMs = 0, verifiedMs = 0, leaseUntil = 0, attempts = 0;
+  bool inhuman = false, kept = false;
+};
+struct RunCursor {
+  std::int64_t postedMs = 0;
+  std::string id;  // empty: from the newest
+};
+// Which runs a list shows: the players' (none: everyone's), one verdict, the marked only.
+struct RunFilter {
+  std::vector<std::int64_t> players;
+  std::string status;
+  bool inhumanOnly = false;
+};
+// One day's runs by what the verifiers made of them; rejections by the kind of reason
+// (the words before its colon).
+struct RunDay {
+  std::int64_t period = 0, posted = 0, pending = 0, verified = 0, rejected = 0, inhuman = 0;
+  std::map<std::string, std::int64_t> rejectedBy;
+};
+
 class ConsoleQueries {
  public:
   explicit ConsoleQueries(sql::ConnectionPool& pool) : pool_(pool) {}
@@ -89,8 +114,8 @@ class ConsoleQueries {
   // Counts by hour from `fromHour` on (hours since 1970), one entry per hour up to `toHour`.
   std::vector<std::int64_t> HourlyCounter(const std::string& name, std::int64_t fromHour, std::int64_t toHour);
   std::vector<std::int64_t> DuelsByHour(std::int64_t fromHour, std::int64_t toHour);
-  // Runs waiting for the verifier, once its queue exists in this database; nothing before.
-  std::optional<std::int64_t> PendingVerifications();
+  // Runs waiting for a verifier.
+  std::int64_t PendingVerifications();
 
   // Boards.
   std::int64_t BoardSize(Board board, std::int64_t period);
@@ -115,6 +140,15 @@ class ConsoleQueries {
   std::vector<DuelRow> Duels(const DuelCursor& after, const std::string& playerId, int limit);
   std::optional<DuelRow> Duel(const std::string& roomId);
 
+  // Runs, newest posted first, before `after`.
+  std::vector<RunRow> Runs(const RunFilter& filter, const RunCursor& after, int limit);
+  // The players' keys with exactly this name, for a search by name.
+  std::vector<std::int64_t> PlayersNamed(const std::string& name, int limit);
+  std::int64_t InhumanRunsOf(std::int64_t key);
+  // Days [fromPeriod, toPeriod] of the daily board, newest first, days without runs left out.
+  // A closed day's counts are kept once final, so they are counted once.
+  std::vector<RunDay> RunDays(std::int64_t fromPeriod, std::int64_t toPeriod);
+
   // Usage events per name per day, newest day first; one name when `name` is not empty.
   std::vector<DayCount> EventDays(std::int64_t beforeDay, const std::string& afterName, const std::string& name,
                                   int limit);
@@ -123,6 +157,7 @@ class ConsoleQueries {
 
  private:
   bool HasTable(sql::Connection& db, const std::string& table);
+  RunDay CountRunDay(sql::Connection& db, std::int64_t period);
   sql::ConnectionPool& pool_;
 };
 

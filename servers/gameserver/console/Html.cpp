@@ -95,7 +95,7 @@ std::string Page(const std::string& title, Nav active, const std::string& operat
                  const std::string& body) {
   static const std::pair<Nav, std::pair<const char*, const char*>> kLinks[] = {
       {Nav::Overview, {"Overview", "/console/overview"}}, {Nav::Boards, {"Leaderboards", "/console/boards"}},
-      {Nav::Players, {"Players", "/console/players"}},    {Nav::Duels, {"Duels", "/console/duels"}},
+      {Nav::Players, {"Players", "/console/players"}},    {Nav::Runs, {"Runs", "/console/runs"}}, {Nav::Duels, {"Duels", "/console/duels"}},
       {Nav::Promotions, {"Promotions", "/console/promotions"}}, {Nav::Events, {"Usage events", "/console/events"}},
       {Nav::Audit, {"Audit", "/console/audit"}}};
   std::string nav = "<nav><span class=\"brand\">Dravo</span>";
@@ -175,6 +175,11 @@ code.id { display: block; color: var(--soft); font-size: 12px; }
 .tile { background: #fff; border: 1px solid var(--line); border-radius: 6px; padding: 12px 14px; }
 .tile b { display: block; font-size: 24px; }
 .tile span { color: var(--soft); }
+.tile-link { color: inherit; text-decoration: none; display: block; }
+.tile-link:hover .tile { border-color: var(--soft); }
+.wide { overflow-x: auto; }
+table.runs td { white-space: nowrap; }
+table.runs td.reason { white-space: normal; min-width: 12em; font-size: 13px; }
 .charts { display: grid; grid-template-columns: repeat(auto-fill, minmax(420px, 1fr)); gap: 12px; margin-top: 16px; }
 figure.chart { margin: 0; background: #fff; border: 1px solid var(--line); border-radius: 6px; padding: 10px; }
 figure.chart svg { width: 100%; height: auto; display: block; }

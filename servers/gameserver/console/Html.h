@@ -21,7 +21,7 @@ std::string Count(std::int64_t n);
 std::string Percent(double ratio);
 std::string Fixed(double value, int decimals);
 
-enum class Nav { Overview, Boards, Players, Duels, Promotions, Events, Audit, None };
+enum class Nav { Overview, Boards, Players, Runs, Duels, Promotions, Events, Audit, None };
 
 // The whole document: head, the navigation with the operator and a sign-out button, `body`.
 std::string Page(const std::string& title, Nav active, const std::string& operatorName, const std::string& csrf,

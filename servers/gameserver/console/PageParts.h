@@ -46,9 +46,11 @@ inline const char* BoardName(Board board) {
 inline bool Periodic(Board board) { return board == Board::DailySurvival || board == Board::WeeklyDuel; }
 
 // A "next page" link, or a note that this is the last.
-inline std::string Pager(bool more, const std::string& nextHref, const std::string& firstHref) {
+// `id` names the link for a page with more than one list.
+inline std::string Pager(bool more, const std::string& nextHref, const std::string& firstHref,
+                         const char* id = "next-page") {
   std::string out = "<div class=\"pager\"><a href=\"" + html::Esc(firstHref) + "\">First page</a>";
-  out += more ? "<a href=\"" + html::Esc(nextHref) + "\" id=\"next-page\">Next page</a>" : "<span class=\"note\">last page</span>";
+  out += more ? "<a href=\"" + html::Esc(nextHref) + "\" id=\"" + id + "\">Next page</a>" : "<span class=\"note\">last page</span>";
   return out + "</div>";
 }
 
