@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: once in a normal build, the servers' package
-# installed and purged, once under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# browser build in headless chromium.
+# installed and purged, once under AddressSanitizer and UndefinedBehaviorSanitizer, the operator's
+# console and the browser build in headless chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
