@@ -11,6 +11,7 @@
 #include "servers/common/ConnectionPool.h"
 #include "servers/common/Log.h"
 #include "servers/common/PostgresListener.h"
+#include "servers/gameserver/BoardRows.h"
 #include "servers/gameserver/Credentials.h"
 #include "servers/gameserver/PlayerCache.h"
 #include "servers/gameserver/Schema.h"
@@ -20,36 +21,18 @@
 namespace gameserver {
 namespace {
 
+using namespace board_rows;
 using sql::Params;
 using sql::Transaction;
 using Mode = sql::Transaction::Mode;
 using I = std::int64_t;
 
-constexpr int kLevels = 6;
-constexpr int kBits = 6;
-constexpr I kFanout = I{1} << kBits;
-constexpr int kTopLevel = kLevels - 1;
-
 // Where every write to a player's data is announced (PostgreSQL only), with the player's key or
 // kEveryone as the payload; see PlayerCache.h.
 constexpr const char* kChangeChannel = "dravo_player_changes";
 constexpr const char* kEveryone = "*";
-// The advisory locks of board periods, (kPeriodLocks, period * 4 + board): see OpenPeriod.
-constexpr I kPeriodLocks = 7431003;
 // Players whose data one server keeps in memory.
 constexpr std::size_t kCachedPlayers = 100000;
-
-I BoardId(Board board) { return static_cast<I>(board); }
-
-// Changes to bucket counts by (board, period, level, bucket). A transaction collects its own and
-// writes them in one statement at its end, so every transaction locks bucket rows in this one
-// order: rows locked by separate statements in their own orders deadlock on PostgreSQL.
-using BucketDeltas = std::map<std::array<I, 4>, I>;
-
-// One entry's place in a board: bigger is better, column by column.
-struct Key {
-  I score = 0, tie = 0, nid = 0;
-};
 
 class SqlStore : public Store {
  public:
@@ -928,38 +911,6 @@ class SqlStore : public Store {
     }
   }
 
-  // The period a write to `board` lands in, first thing in its transaction: `period` (the one in
-  // force when the request read the clock) unless that one was closed since, else the next one
-  // open. On PostgreSQL the write holds the period's lock shared until it commits and a close
-  // takes it alone, so a close waits for the writes in flight and none starts during it; taken
-  // before any row lock, it never closes a cycle with the close's own. SQLite writes one at a
-  // time, so the check alone does.
-  static I OpenPeriod(sql::Connection& db, Board board, I period) {
-    for (;; ++period) {
-      if (db.dialect() == sql::Dialect::Postgres)
-        db.Run("SELECT pg_advisory_xact_lock_shared(?, ?)", {kPeriodLocks, PeriodLockKey(board, period)});
-      if (db.Run("SELECT 1 FROM resets WHERE board = ? AND period = ?", {BoardId(board), period}).rows.empty())
-        return period;
-    }
-  }
-  static I PeriodLockKey(Board board, I period) { return period * 4 + BoardId(board); }
-
-  // Every (board, period) on show, with the periods' locks held shared as a score post holds
-  // them, so a ban or unban never changes a board while it is being closed. A few rows: the
-  // server keeps the open period and the last closed one of each board.
-  static std::vector<std::pair<I, I>> LockedPeriods(sql::Connection& db) {
-    std::vector<std::pair<I, I>> out;
-    for (const auto& r : db.Run("SELECT DISTINCT board, period FROM buckets WHERE lvl = ? ORDER BY board, period",
-                                {I{kTopLevel}})
-                             .rows)
-      out.emplace_back(r.Int(0), r.Int(1));
-    if (db.dialect() == sql::Dialect::Postgres)
-      for (const auto& [board, period] : out)
-        db.Run("SELECT pg_advisory_xact_lock_shared(?, ?)",
-               {kPeriodLocks, PeriodLockKey(static_cast<Board>(board), period)});
-    return out;
-  }
-
   // The new rating, a point on the week's duel board for a win (joining the board in any case)
   // and the overall duel board's score, inside the caller's transaction; the bucket counts into
   // `buckets`.
@@ -1022,121 +973,6 @@ class SqlStore : public Store {
 
   static void SetEntryRun(sql::Connection& db, Board board, I period, I key, const std::string& id) {
     db.Run("UPDATE entries SET run = ? WHERE board = ? AND period = ? AND player = ?", {id, BoardId(board), period, key});
-  }
-
-  static std::optional<Key> OwnKey(sql::Connection& db, Board board, I period, I key) {
-    auto rows = db.Run("SELECT score, tie, nid FROM entries WHERE board = ? AND period = ? AND player = ?",
-                       {BoardId(board), period, key})
-                    .rows;
-    if (rows.empty()) return std::nullopt;
-    return Key{rows[0].Int(0), rows[0].Int(1), rows[0].Int(2)};
-  }
-
-  // Sets the player's score on a board (only upwards when `onlyHigher`); the bucket counts that
-  // keep in step go into `buckets`, for AddToBuckets in the same transaction. False when the
-  // score stays as it was.
-  static bool SetEntry(sql::Connection& db, BucketDeltas& buckets, Board board, I period, I key, I score, I nowMs,
-                       bool onlyHigher) {
-    auto old = OwnKey(db, board, period, key);
-    if (old && (score == old->score || (onlyHigher && score < old->score))) return false;
-    if (old) CountIn(buckets, BoardId(board), period, old->score, -1);
-    CountIn(buckets, BoardId(board), period, score, +1);
-    if (old)
-      db.Run("UPDATE entries SET score = ?, tie = ?, run = NULL WHERE board = ? AND period = ? AND player = ?",
-             {score, -nowMs, BoardId(board), period, key});
-    else
-      db.Run("INSERT INTO entries (board, period, player, score, tie, nid) VALUES (?, ?, ?, ?, ?, ?)",
-             {BoardId(board), period, key, score, -nowMs, -key});
-    return true;
-  }
-
-  // An entry of `score` coming onto (+1) or leaving (-1) the board's bucket counts, at every level.
-  static void CountIn(BucketDeltas& buckets, I board, I period, I score, I delta) {
-    for (int level = 0; level < kLevels; ++level) buckets[{board, period, level, score >> (kBits * level)}] += delta;
-  }
-
-  // One statement, rows in key order.
-  static void AddToBuckets(sql::Connection& db, const BucketDeltas& buckets) {
-    std::string statement = "INSERT INTO buckets (board, period, lvl, b, n) VALUES ";
-    Params params;
-    int rows = 0;
-    for (const auto& [bucket, delta] : buckets) {
-      if (delta == 0) continue;
-      statement += rows++ ? ",(?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?)";
-      params.insert(params.end(), {bucket[0], bucket[1], bucket[2], bucket[3], delta});
-    }
-    if (rows > 0)
-      db.Run(statement + " ON CONFLICT (board, period, lvl, b) DO UPDATE SET n = buckets.n + excluded.n", params);
-  }
-
-  // A board's window in one statement: a row of part 0 with the board's size and the count of
-  // entries above the player's (-1 when the player is not on it), then up to `size` rows each of
-  // part 1, the entries just above the player, and part 2, the player's and those just below, or,
-  // for a player not on the board, part 2 its top. Entry rows carry (part, score, tie, nid,
-  // public_id, name, mu, sigma, items_list, multiplier, duel_week, run). Counts above come from the
-  // buckets (at most 63 siblings a level) and the ties from the index; every part walks the order
-  // index from the player's place, bounded by the player's key as a value the planner knows is
-  // one (a scalar subquery), not a join. `board`, `period` and `key` stand in the text as
-  // {B}, {P} and {K}, which WindowStatement turns into parameters.
-  static std::string WindowText(int size, sql::Dialect dialect) {
-    std::string rank;
-    for (int level = 0; level < kLevels; ++level) {
-      const std::string b = "(o.score >> " + std::to_string(kBits * level) + ")";
-      const std::string last =
-          level == kTopLevel ? std::to_string(INT64_MAX) : "(" + b + " | " + std::to_string(kFanout - 1) + ")";
-      rank += "(SELECT COALESCE(SUM(k.n), 0) FROM buckets k WHERE k.board = {B} AND k.period = {P} AND k.lvl = " +
-              std::to_string(level) + " AND k.b > " + b + " AND k.b <= " + last + ") + ";
-    }
-    rank += "(SELECT COUNT(*) FROM entries t WHERE t.board = {B} AND t.period = {P} AND t.score = o.score"
-            " AND (t.tie, t.nid) > (o.tie, o.nid))";
-    const std::string limit = " LIMIT " + std::to_string(size);
-    const std::string rows =
-        "e.score, e.tie, e.nid, p.public_id, p.name, p.mu, p.sigma, p.items_list, p.multiplier, p.duel_week, e.run "
-        "FROM entries e JOIN players p ON p.id = -e.nid WHERE e.board = {B} AND e.period = {P}";
-    const std::string own = "((SELECT score FROM o), (SELECT tie FROM o), (SELECT nid FROM o))";
-    const std::string bestFirst = " ORDER BY e.score DESC, e.tie DESC, e.nid DESC";
-    return "WITH o AS (SELECT score, tie, nid FROM entries WHERE board = {B} AND period = {P} AND player = {K}) "
-           "SELECT 0, (SELECT COALESCE(SUM(k.n), 0) FROM buckets k WHERE k.board = {B} AND k.period = {P} AND k.lvl = " +
-           std::to_string(kTopLevel) + "), COALESCE((SELECT " + rank + " FROM o), -1), 0, '', '', 0.0, 0.0, '', 0, 0, '' "
-           "UNION ALL SELECT * FROM (SELECT 1, " + rows + " AND (e.score, e.tie, e.nid) > " + own +
-           " ORDER BY e.score, e.tie, e.nid" + limit + ") x "
-           "UNION ALL SELECT * FROM (SELECT 2, " + rows + " AND (e.score, e.tie, e.nid) <= " + own + bestFirst + limit +
-           ") y "
-           "UNION ALL SELECT * FROM (SELECT 2, " + rows + TopOnlyWithoutOwn(size, dialect) + ") z";
-  }
-
-  // The board's top is read only for a player not on it. PostgreSQL tests the condition once
-  // before the walk; SQLite would test it on every row of the board, so there the limit says it.
-  static std::string TopOnlyWithoutOwn(int size, sql::Dialect dialect) {
-    const std::string bestFirst = " ORDER BY e.score DESC, e.tie DESC, e.nid DESC";
-    if (dialect == sql::Dialect::Postgres)
-      return " AND NOT EXISTS (SELECT 1 FROM o)" + bestFirst + " LIMIT " + std::to_string(size);
-    return bestFirst + " LIMIT (CASE WHEN EXISTS (SELECT 1 FROM o) THEN 0 ELSE " + std::to_string(size) + " END)";
-  }
-
-  // The window's statement for `size` rows a side, made once per size, and its parameters.
-  static std::pair<const std::string&, Params> WindowStatement(sql::Dialect dialect, int size, I board, I period,
-                                                               I key) {
-    static std::mutex mutex;
-    // By dialect and size: the statement and its parameters' order.
-    static std::map<std::pair<sql::Dialect, int>, std::pair<std::string, std::string>> made;
-    const std::lock_guard lock(mutex);
-    auto& [statement, order] = made[{dialect, size}];
-    if (statement.empty()) {
-      const std::string text = WindowText(size, dialect);
-      for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, "{B}") == 0 || text.compare(i, 3, "{P}") == 0 || text.compare(i, 3, "{K}") == 0) {
-          order += text[i + 1];
-          statement += '?';
-          i += 2;
-        } else {
-          statement += text[i];
-        }
-      }
-    }
-    Params params;
-    for (char c : order) params.push_back(c == 'B' ? board : c == 'P' ? period : key);
-    return {statement, std::move(params)};
   }
 
   sql::ConnectionPool pool_;
