@@ -4,7 +4,7 @@
 #include <map>
 
 #include "servers/common/Log.h"
-
+#include "servers/gameserver/BoardRows.h"
 #include "servers/gameserver/console/Counters.h"
 
 namespace gameserver {
@@ -199,8 +199,9 @@ I ConsoleQueries::PendingVerifications() {
 
 I ConsoleQueries::BoardSize(Board board, I period) {
   auto db = pool_.Acquire();
-  return db->Run("SELECT COALESCE(SUM(n), 0) FROM buckets WHERE board = ? AND period = ? AND lvl = 5",
-                 {static_cast<I>(board), period})
+  // The top level's buckets count every entry of the board.
+  return db->Run("SELECT COALESCE(SUM(n), 0) FROM buckets WHERE board = ? AND period = ? AND lvl = ?",
+                 {board_rows::BoardId(board), period, I{board_rows::kTopLevel}})
       .rows[0]
       .Int(0);
 }
